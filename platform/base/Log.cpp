@@ -1,0 +1,50 @@
+#include "platform/base/Log.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <mutex>
+
+namespace base {
+
+namespace {
+std::mutex logMutex;
+Log::Sink sink;
+bool quiet = false;
+}  // namespace
+
+void log(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  va_list copy;
+  va_copy(copy, args);
+  int size = std::vsnprintf(nullptr, 0, format, copy);
+  va_end(copy);
+  std::string line(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
+  if (size > 0) std::vsnprintf(line.data(), line.size() + 1, format, args);
+  va_end(args);
+
+  std::lock_guard lock(logMutex);
+  if (sink) {
+    sink(line);
+  } else if (!quiet) {
+    std::fprintf(stderr, "%s\n", line.c_str());
+  }
+}
+
+std::string mask(std::string_view secret) {
+  if (secret.empty()) return "";
+  // Short secrets show nothing of themselves.
+  return std::string(secret.size() >= 8 ? secret.substr(0, 2) : std::string_view()) + "***";
+}
+
+void Log::setSink(Sink newSink) {
+  std::lock_guard lock(logMutex);
+  sink = std::move(newSink);
+}
+
+void Log::setQuiet(bool q) {
+  std::lock_guard lock(logMutex);
+  quiet = q;
+}
+
+}  // namespace base

@@ -1,0 +1,255 @@
+#include "platform/base/SettingsStore.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/base/AppHome.h"
+#include "platform/base/Log.h"
+#include "platform/base/Text.h"
+
+namespace base {
+
+namespace {
+
+using nlohmann::json;
+
+std::mutex standardMutex;
+std::shared_ptr<SettingsStore> standardStore;
+
+const char* kHex = "0123456789abcdef";
+
+std::string toHex(const SettingsStore::Bytes& bytes) {
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  for (auto b : bytes) {
+    out.push_back(kHex[b >> 4]);
+    out.push_back(kHex[b & 15]);
+  }
+  return out;
+}
+
+std::optional<SettingsStore::Bytes> fromHex(const std::string& text) {
+  if (text.size() % 2) return std::nullopt;
+  SettingsStore::Bytes out;
+  out.reserve(text.size() / 2);
+  auto nibble = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+  };
+  for (std::size_t i = 0; i < text.size(); i += 2) {
+    int hi = nibble(text[i]), lo = nibble(text[i + 1]);
+    if (hi < 0 || lo < 0) return std::nullopt;
+    out.push_back(static_cast<std::uint8_t>(hi << 4 | lo));
+  }
+  return out;
+}
+
+// Each value is stored with its kind, so a text "1" and a number 1 stay apart.
+json encode(const SettingsStore::Value& value) {
+  return std::visit(
+      [](const auto& v) -> json {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, std::string>) return {{"text", v}};
+        else if constexpr (std::is_same_v<T, std::int64_t>) return {{"integer", v}};
+        else if constexpr (std::is_same_v<T, double>) return {{"real", v}};
+        else if constexpr (std::is_same_v<T, bool>) return {{"bool", v}};
+        else if constexpr (std::is_same_v<T, SettingsStore::Bytes>) return {{"bytes", toHex(v)}};
+        else return {{"array", v}};
+      },
+      value);
+}
+
+std::optional<SettingsStore::Value> decode(const json& entry) {
+  if (!entry.is_object() || entry.size() != 1) return std::nullopt;
+  const auto& [kind, v] = *entry.items().begin();
+  if (kind == "text" && v.is_string()) return v.get<std::string>();
+  if (kind == "integer" && v.is_number_integer()) return v.get<std::int64_t>();
+  if (kind == "real" && v.is_number()) return v.get<double>();
+  if (kind == "bool" && v.is_boolean()) return v.get<bool>();
+  if (kind == "bytes" && v.is_string()) {
+    if (auto bytes = fromHex(v.get<std::string>())) return *bytes;
+    return std::nullopt;
+  }
+  if (kind == "array" && v.is_array()) {
+    SettingsStore::Array array;
+    for (const auto& item : v) {
+      if (!item.is_string()) return std::nullopt;
+      array.push_back(item.get<std::string>());
+    }
+    return array;
+  }
+  return std::nullopt;
+}
+
+std::string numberText(double d) {
+  std::ostringstream out;
+  out.precision(17);
+  out << d;
+  return out.str();
+}
+
+}  // namespace
+
+SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file)) { load(); }
+
+std::shared_ptr<SettingsStore> SettingsStore::standard() {
+  std::lock_guard lock(standardMutex);
+  if (!standardStore) standardStore = std::make_shared<SettingsStore>(AppHome::path() / "settings.json");
+  return standardStore;
+}
+
+void SettingsStore::setStandard(std::shared_ptr<SettingsStore> store) {
+  std::lock_guard lock(standardMutex);
+  standardStore = std::move(store);
+}
+
+void SettingsStore::load() {
+  std::ifstream in(file_, std::ios::binary);
+  if (!in) return;
+  json doc = json::parse(in, nullptr, /*allow_exceptions=*/false);
+  if (!doc.is_object()) {
+    log("settings: %s is unreadable; starting empty", file_.c_str());
+    return;
+  }
+  for (const auto& [key, entry] : doc.items()) {
+    if (auto value = decode(entry)) {
+      values_.emplace(key, std::move(*value));
+    } else {
+      log("settings: dropped the unreadable value of %s", key.c_str());
+    }
+  }
+}
+
+bool SettingsStore::write() const {
+  json doc = json::object();
+  for (const auto& [key, value] : values_) doc[key] = encode(value);
+  const std::string text = doc.dump();
+
+  std::error_code ec;
+  const auto dir = file_.parent_path();
+  if (!dir.empty() && !std::filesystem::exists(dir, ec)) {
+    std::filesystem::create_directories(dir, ec);
+    ::chmod(dir.c_str(), 0700);
+  }
+  const std::string tmp = file_.string() + ".tmp";
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    log("settings: cannot write %s", tmp.c_str());
+    return false;
+  }
+  ::fchmod(fd, 0600);
+  const char* p = text.data();
+  std::size_t left = text.size();
+  bool ok = true;
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ok = false;
+      break;
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  ok = ::close(fd) == 0 && ok;
+  if (!ok || ::rename(tmp.c_str(), file_.c_str()) != 0) {
+    ::unlink(tmp.c_str());
+    log("settings: cannot write %s", file_.c_str());
+    return false;
+  }
+  return true;
+}
+
+std::optional<SettingsStore::Value> SettingsStore::object(const std::string& key) const {
+  std::lock_guard lock(mutex_);
+  if (auto it = values_.find(key); it != values_.end()) return it->second;
+  if (auto it = registered_.find(key); it != registered_.end()) return it->second;
+  return std::nullopt;
+}
+
+std::optional<std::string> SettingsStore::string(const std::string& key) const {
+  auto value = object(key);
+  if (!value) return std::nullopt;
+  if (auto* s = std::get_if<std::string>(&*value)) return *s;
+  if (auto* i = std::get_if<std::int64_t>(&*value)) return std::to_string(*i);
+  if (auto* d = std::get_if<double>(&*value)) return numberText(*d);
+  if (auto* b = std::get_if<bool>(&*value)) return std::string(*b ? "1" : "0");
+  return std::nullopt;
+}
+
+std::int64_t SettingsStore::integer(const std::string& key) const {
+  auto value = object(key);
+  if (!value) return 0;
+  if (auto* i = std::get_if<std::int64_t>(&*value)) return *i;
+  if (auto* d = std::get_if<double>(&*value)) return text::doubleToInt64(*d);
+  if (auto* b = std::get_if<bool>(&*value)) return *b ? 1 : 0;
+  if (auto* s = std::get_if<std::string>(&*value)) return text::longLongValue(*s);
+  return 0;
+}
+
+double SettingsStore::number(const std::string& key) const {
+  auto value = object(key);
+  if (!value) return 0;
+  if (auto* i = std::get_if<std::int64_t>(&*value)) return static_cast<double>(*i);
+  if (auto* d = std::get_if<double>(&*value)) return *d;
+  if (auto* b = std::get_if<bool>(&*value)) return *b ? 1 : 0;
+  if (auto* s = std::get_if<std::string>(&*value)) return text::doubleValue(*s);
+  return 0;
+}
+
+bool SettingsStore::boolean(const std::string& key) const { return number(key) != 0; }
+
+std::optional<SettingsStore::Bytes> SettingsStore::bytes(const std::string& key) const {
+  auto value = object(key);
+  if (!value) return std::nullopt;
+  if (auto* b = std::get_if<Bytes>(&*value)) return *b;
+  return std::nullopt;
+}
+
+std::optional<SettingsStore::Array> SettingsStore::array(const std::string& key) const {
+  auto value = object(key);
+  if (!value) return std::nullopt;
+  if (auto* a = std::get_if<Array>(&*value)) return *a;
+  return std::nullopt;
+}
+
+void SettingsStore::set(const std::string& key, Value value) {
+  std::lock_guard lock(mutex_);
+  values_[key] = std::move(value);
+  write();
+}
+
+void SettingsStore::remove(const std::string& key) {
+  std::lock_guard lock(mutex_);
+  if (values_.erase(key)) write();
+}
+
+void SettingsStore::removeDomain() {
+  std::lock_guard lock(mutex_);
+  values_.clear();
+  write();
+}
+
+void SettingsStore::registerDefaults(const std::map<std::string, Value>& defaults) {
+  std::lock_guard lock(mutex_);
+  for (const auto& [key, value] : defaults) registered_[key] = value;
+}
+
+bool SettingsStore::synchronize() {
+  std::lock_guard lock(mutex_);
+  if (!write()) return false;
+  int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
+}  // namespace base

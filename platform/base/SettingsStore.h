@@ -1,0 +1,74 @@
+#pragma once
+// SettingsStore: the app's flat, persistent key-value map (the phone's user defaults).
+// Values are text, number (integer or floating), bool, bytes or an array of texts. A value
+// written is visible at once to every later read; every change is written to one file,
+// atomically (temp file + rename), readable only by its owner. A registration domain holds
+// process-only defaults that are never written. Thread-safe: the HTTP worker writes too.
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace base {
+
+class SettingsStore {
+ public:
+  using Bytes = std::vector<std::uint8_t>;
+  using Array = std::vector<std::string>;
+  using Value = std::variant<std::string, std::int64_t, double, bool, Bytes, Array>;
+
+  // Opens (or starts) the store kept in `file`. A missing or corrupt file gives an empty
+  // store and, for a corrupt one, a log line.
+  explicit SettingsStore(std::filesystem::path file);
+
+  // The app's store, in the app home ("settings.json"); opened on first use.
+  static std::shared_ptr<SettingsStore> standard();
+  // Tests: replaces the app's store (nullptr: reopen from the app home on next use).
+  static void setStandard(std::shared_ptr<SettingsStore> store);
+
+  std::optional<Value> object(const std::string& key) const;
+  bool contains(const std::string& key) const { return object(key).has_value(); }
+
+  // Text of a text value, or the decimal text of a number; nullopt otherwise.
+  std::optional<std::string> string(const std::string& key) const;
+  // Number, bool, or the leading number of a text; 0 otherwise.
+  std::int64_t integer(const std::string& key) const;
+  double number(const std::string& key) const;
+  bool boolean(const std::string& key) const;
+  std::optional<Bytes> bytes(const std::string& key) const;
+  std::optional<Array> array(const std::string& key) const;
+
+  void set(const std::string& key, Value value);
+  void setString(const std::string& key, std::string value) { set(key, Value(std::move(value))); }
+  void setInteger(const std::string& key, std::int64_t value) { set(key, Value(value)); }
+  void setNumber(const std::string& key, double value) { set(key, Value(value)); }
+  void setBool(const std::string& key, bool value) { set(key, Value(value)); }
+  void setBytes(const std::string& key, Bytes value) { set(key, Value(std::move(value))); }
+  void setArray(const std::string& key, Array value) { set(key, Value(std::move(value))); }
+  void remove(const std::string& key);
+  // Removes every stored value of the app (the registration domain stays).
+  void removeDomain();
+  // Process-only defaults, read when no stored value exists; never written.
+  void registerDefaults(const std::map<std::string, Value>& defaults);
+  // Forces the file to disk now (every change is already in the file).
+  bool synchronize();
+
+  const std::filesystem::path& file() const { return file_; }
+
+ private:
+  void load();
+  bool write() const;  // caller holds mutex_
+
+  std::filesystem::path file_;
+  mutable std::mutex mutex_;
+  std::map<std::string, Value> values_;
+  std::map<std::string, Value> registered_;
+};
+
+}  // namespace base

@@ -1,0 +1,140 @@
+#include "platform/base/Text.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+namespace base::text {
+
+namespace {
+
+// Bytes of the UTF-8 sequence starting with `lead`; invalid leads count as one byte.
+std::size_t sequenceLength(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if ((lead >> 5) == 0x6) return 2;
+  if ((lead >> 4) == 0xE) return 3;
+  if ((lead >> 3) == 0x1E) return 4;
+  return 1;
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+template <typename Int>
+Int leadingInteger(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && isBlank(text[i])) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  // Accumulate negatively so the minimum is reachable, then saturate.
+  Int value = 0;
+  bool saturated = false;
+  for (; i < text.size() && isAsciiDigit(text[i]); ++i) {
+    const Int digit = text[i] - '0';
+    if (!saturated) {
+      if (value < (std::numeric_limits<Int>::min() + digit) / 10) {
+        saturated = true;
+      } else {
+        value = value * 10 - digit;
+      }
+    }
+  }
+  if (saturated) return negative ? std::numeric_limits<Int>::min() : std::numeric_limits<Int>::max();
+  if (negative) return value;
+  return value == std::numeric_limits<Int>::min() ? std::numeric_limits<Int>::max() : -value;
+}
+
+}  // namespace
+
+std::size_t utf16Length(std::string_view utf8) {
+  std::size_t units = 0;
+  for (std::size_t i = 0; i < utf8.size();) {
+    std::size_t n = sequenceLength(static_cast<unsigned char>(utf8[i]));
+    units += n == 4 ? 2 : 1;
+    i += n;
+  }
+  return units;
+}
+
+std::size_t byteOffset(std::string_view utf8, std::size_t units) {
+  std::size_t i = 0, seen = 0;
+  while (i < utf8.size() && seen < units) {
+    std::size_t n = sequenceLength(static_cast<unsigned char>(utf8[i]));
+    seen += n == 4 ? 2 : 1;
+    i += n;
+  }
+  return std::min(i, utf8.size());
+}
+
+bool fits(std::string_view utf8, Range range) { return range.location + range.length <= utf16Length(utf8); }
+
+std::string substring(std::string_view utf8, Range range) {
+  std::size_t begin = byteOffset(utf8, range.location);
+  std::size_t end = byteOffset(utf8, range.location + range.length);
+  return std::string(utf8.substr(begin, end - begin));
+}
+
+std::string replacing(std::string_view utf8, Range range, std::string_view replacement) {
+  std::size_t begin = byteOffset(utf8, range.location);
+  std::size_t end = byteOffset(utf8, range.location + range.length);
+  std::string out(utf8.substr(0, begin));
+  out += replacement;
+  out += utf8.substr(end);
+  return out;
+}
+
+std::int32_t intValue(std::string_view text) { return leadingInteger<std::int32_t>(text); }
+
+std::int64_t longLongValue(std::string_view text) { return leadingInteger<std::int64_t>(text); }
+
+double doubleValue(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && isBlank(text[i])) ++i;
+  std::string rest(text.substr(i));
+  if (rest.empty()) return 0;
+  // strtod also reads hex, infinity and nan; the phone reads decimal numbers only.
+  std::size_t j = 0;
+  if (j < rest.size() && (rest[j] == '+' || rest[j] == '-')) ++j;
+  if (j >= rest.size() || !(isAsciiDigit(rest[j]) || rest[j] == '.')) return 0;
+  if (rest.size() > j + 1 && rest[j] == '0' && (rest[j + 1] == 'x' || rest[j + 1] == 'X')) return 0;
+  return std::strtod(rest.c_str(), nullptr);
+}
+
+std::int64_t doubleToInt64(double value) {
+  if (std::isnan(value)) return 0;
+  if (value >= 9223372036854775807.0) return std::numeric_limits<std::int64_t>::max();
+  if (value <= -9223372036854775808.0) return std::numeric_limits<std::int64_t>::min();
+  return static_cast<std::int64_t>(value);
+}
+
+std::int32_t doubleToInt32(double value) {
+  if (std::isnan(value)) return 0;
+  if (value >= 2147483647.0) return std::numeric_limits<std::int32_t>::max();
+  if (value <= -2147483648.0) return std::numeric_limits<std::int32_t>::min();
+  return static_cast<std::int32_t>(value);
+}
+
+bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string trim(std::string_view text) {
+  std::size_t b = 0, e = text.size();
+  while (b < e && isBlank(text[b])) ++b;
+  while (e > b && isBlank(text[e - 1])) --e;
+  return std::string(text.substr(b, e - b));
+}
+
+std::string replaceAll(std::string_view text, std::string_view from, std::string_view to) {
+  if (from.empty()) return std::string(text);
+  std::string out;
+  std::size_t pos = 0;
+  for (;;) {
+    std::size_t hit = text.find(from, pos);
+    if (hit == std::string_view::npos) break;
+    out.append(text.substr(pos, hit - pos));
+    out.append(to);
+    pos = hit + from.size();
+  }
+  out.append(text.substr(pos));
+  return out;
+}
+
+}  // namespace base::text

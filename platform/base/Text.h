@@ -1,0 +1,43 @@
+#pragma once
+// Text as the phone's runtime sees it: lengths and ranges count UTF-16 units over our UTF-8
+// strings, and text-to-number conversion reads leading digits the way the phone does.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace base::text {
+
+// A range in UTF-16 units, as the phone's text ranges are given.
+struct Range {
+  std::size_t location = 0;
+  std::size_t length = 0;
+};
+
+std::size_t utf16Length(std::string_view utf8);
+// The byte offset in `utf8` of the UTF-16 offset `units` (clamped to the end).
+std::size_t byteOffset(std::string_view utf8, std::size_t units);
+// Whether the range lies within the text (location + length <= UTF-16 length).
+bool fits(std::string_view utf8, Range range);
+std::string substring(std::string_view utf8, Range range);
+// The text with `range` replaced; a range beyond the end is clamped to it.
+std::string replacing(std::string_view utf8, Range range, std::string_view replacement);
+
+// Leading blanks skipped, optional sign, leading decimal digits; 0 when there are none.
+// Out-of-range values saturate.
+std::int32_t intValue(std::string_view text);
+std::int64_t longLongValue(std::string_view text);
+// Leading blanks skipped, then the longest decimal number (sign, digits, point, exponent).
+double doubleValue(std::string_view text);
+
+// A double converted to an integer the way the phone does: fraction dropped, saturating,
+// NaN gives 0.
+std::int64_t doubleToInt64(double value);
+std::int32_t doubleToInt32(double value);
+
+bool isAsciiDigit(char c);
+std::string trim(std::string_view text);  // spaces, tabs and line ends at both ends
+std::string replaceAll(std::string_view text, std::string_view from, std::string_view to);
+
+}  // namespace base::text

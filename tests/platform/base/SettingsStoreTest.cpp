@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <thread>
+
+#include "platform/base/SettingsStore.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace {
+
+class SettingsStoreTest : public testsupport::AppTest {
+ protected:
+  std::filesystem::path file() { return home() / "store.json"; }
+};
+
+TEST_F(SettingsStoreTest, ValuesOfEveryKindSurviveReopening) {
+  {
+    base::SettingsStore store(file());
+    store.setString("Token", "abc");
+    store.setInteger("msg_id_max", 9007199254740993LL);
+    store.setNumber("ratio", 2.5);
+    store.setBool("flag", true);
+    store.setBytes("socketSecretKey", {0, 1, 0xfe, 0xff});
+    store.setArray("longConnect", {"10.0.0.1:8000", "10.0.0.2:8001"});
+    store.setString("gone", "x");
+    store.remove("gone");
+  }
+  base::SettingsStore store(file());
+  EXPECT_EQ(store.string("Token"), "abc");
+  EXPECT_EQ(store.integer("msg_id_max"), 9007199254740993LL);
+  EXPECT_DOUBLE_EQ(store.number("ratio"), 2.5);
+  EXPECT_TRUE(store.boolean("flag"));
+  EXPECT_EQ(store.bytes("socketSecretKey"), (base::SettingsStore::Bytes{0, 1, 0xfe, 0xff}));
+  EXPECT_EQ(store.array("longConnect"), (base::SettingsStore::Array{"10.0.0.1:8000", "10.0.0.2:8001"}));
+  EXPECT_FALSE(store.contains("gone"));
+
+  struct stat st {};
+  ASSERT_EQ(::stat(file().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600);
+}
+
+TEST_F(SettingsStoreTest, TextAndNumbersConvertAsThePhoneDoes) {
+  base::SettingsStore store(file());
+  store.setString("user_id", "25abc");
+  store.setInteger("n", 12);
+  EXPECT_EQ(store.integer("user_id"), 25);
+  EXPECT_EQ(store.string("n"), "12");
+  EXPECT_EQ(store.integer("missing"), 0);
+  EXPECT_EQ(store.string("missing"), std::nullopt);
+  EXPECT_EQ(store.array("user_id"), std::nullopt);
+}
+
+TEST_F(SettingsStoreTest, RegisteredDefaultsAreReadButNeverStored) {
+  {
+    base::SettingsStore store(file());
+    store.registerDefaults({{"UserAgent", std::string("agent")}});
+    EXPECT_EQ(store.string("UserAgent"), "agent");
+    store.setString("UserAgent", "stored");
+    EXPECT_EQ(store.string("UserAgent"), "stored");
+    store.removeDomain();
+    EXPECT_EQ(store.string("UserAgent"), "agent");  // the registration domain stays
+    store.setString("kept", "1");
+  }
+  base::SettingsStore store(file());
+  EXPECT_FALSE(store.contains("UserAgent"));
+  EXPECT_EQ(store.string("kept"), "1");
+}
+
+TEST_F(SettingsStoreTest, CorruptFileGivesAnEmptyStoreAndALogLine) {
+  for (const char* content : {"{not json", "[1,2]", "", "{\"a\":{\"text\":1},\"b\":{\"text\":\"ok\"}}"}) {
+    std::ofstream(file(), std::ios::trunc) << content;
+    base::SettingsStore store(file());
+    EXPECT_FALSE(store.contains("a")) << content;
+    store.setString("c", "written");
+    EXPECT_EQ(base::SettingsStore(file()).string("c"), "written") << content;
+  }
+  EXPECT_EQ(base::SettingsStore(file()).string("b"), "ok");  // a bad value costs only itself
+  EXPECT_FALSE(logLines().empty());
+}
+
+TEST_F(SettingsStoreTest, ConcurrentWritersLoseNothing) {
+  base::SettingsStore store(file());
+  auto writer = [&](const std::string& prefix) {
+    for (int i = 0; i < 200; ++i) store.setInteger(prefix + std::to_string(i), i);
+  };
+  std::thread a(writer, "a"), b(writer, "b");
+  a.join();
+  b.join();
+  base::SettingsStore reopened(file());
+  for (int i = 0; i < 200; ++i) {
+    ASSERT_EQ(reopened.integer("a" + std::to_string(i)), i);
+    ASSERT_EQ(reopened.integer("b" + std::to_string(i)), i);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+#include "tests/support/TestEnvironment.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <mutex>
+
+#include "platform/base/AppHome.h"
+#include "platform/base/AppInfo.h"
+#include "platform/base/Log.h"
+#include "platform/base/NotificationCenter.h"
+#include "platform/net/Reachability.h"
+
+namespace testsupport {
+
+struct TestEnvironment::Capture {
+  std::mutex mutex;
+  std::vector<std::string> lines;
+};
+
+TestEnvironment::TestEnvironment() : capture_(std::make_shared<Capture>()) {
+  char pattern[] = "/tmp/pelorin-test-XXXXXX";
+  const char* dir = ::mkdtemp(pattern);
+  home_ = dir ? dir : "/tmp/pelorin-test";
+  base::AppHome::setPath(home_);
+  base::SettingsStore::setStandard(nullptr);
+  base::NotificationCenter::defaultCenter().reset();
+  auto& queue = base::MainQueue::shared();
+  queue.reset();
+  queue.bindToCurrentThread();
+  queue.useManualClock();
+  base::AppInfo::reset();
+  base::AppInfo::setPauseHandler([](double) {});
+  base::AppInfo::setExitHandler([](int code) { ADD_FAILURE() << "unexpected exit(" << code << ")"; });
+  net::Reachability::setOverride(net::NetworkStatus::ReachableViaWiFi);
+
+  const char* verbose = std::getenv("PELORIN_LOG");
+  const bool print = verbose && std::string(verbose) == "1";
+  std::weak_ptr<Capture> weak = capture_;
+  base::Log::setSink([weak, print](const std::string& line) {
+    if (print) std::fprintf(stderr, "%s\n", line.c_str());
+    if (auto c = weak.lock()) {
+      std::lock_guard lock(c->mutex);
+      c->lines.push_back(line);
+    }
+  });
+}
+
+TestEnvironment::~TestEnvironment() {
+  auto& queue = base::MainQueue::shared();
+  queue.runUntilIdle();
+  queue.reset();
+  base::NotificationCenter::defaultCenter().reset();
+  base::SettingsStore::setStandard(nullptr);
+  net::Reachability::setOverride(std::nullopt);
+  base::AppInfo::reset();
+  base::Log::setSink(nullptr);
+  base::AppHome::setPath({});
+  std::error_code ec;
+  std::filesystem::remove_all(home_, ec);
+}
+
+std::vector<std::string> TestEnvironment::logLines() const {
+  std::lock_guard lock(capture_->mutex);
+  return capture_->lines;
+}
+
+}  // namespace testsupport
