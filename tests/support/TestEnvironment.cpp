@@ -10,6 +10,8 @@
 #include "platform/base/Log.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/net/Reachability.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Screen.h"
 
 namespace testsupport {
 
@@ -33,6 +35,8 @@ TestEnvironment::TestEnvironment() : capture_(std::make_shared<Capture>()) {
   base::AppInfo::setPauseHandler([](double) {});
   base::AppInfo::setExitHandler([](int code) { ADD_FAILURE() << "unexpected exit(" << code << ")"; });
   net::Reachability::setOverride(net::NetworkStatus::ReachableViaWiFi);
+  ui::Application::shared().reset();
+  ui::Screen::reset();
 
   const char* verbose = std::getenv("PELORIN_LOG");
   const bool print = verbose && std::string(verbose) == "1";
@@ -53,6 +57,8 @@ TestEnvironment::~TestEnvironment() {
   base::NotificationCenter::defaultCenter().reset();
   base::SettingsStore::setStandard(nullptr);
   net::Reachability::setOverride(std::nullopt);
+  ui::Application::shared().reset();
+  ui::Screen::reset();
   base::AppInfo::reset();
   base::Log::setSink(nullptr);
   base::AppHome::setPath({});

@@ -1,0 +1,39 @@
+#include "core/common/CommonHelper.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TextMeasure.h"
+#include "platform/ui/Window.h"
+
+void CommonHelper::showMessage(const std::optional<std::string>& message, double seconds) {
+  showMessage(message, seconds, -1);
+}
+
+void CommonHelper::showMessage(const std::optional<std::string>& message, double seconds, double y) {
+  if (!message) return;
+  const ui::Rect screen = ui::Screen::mainBounds();
+  // Measured at 17 points while drawn at 15 bold: the box is a little roomier than its text.
+  const ui::Size size = ui::TextMeasure::boundingSize(*message, ui::Font::systemFont(17), {290, 9000});
+
+  auto box = std::make_shared<ui::View>();
+  box->setBackgroundColor(ui::Color::black());
+  box->setAlpha(1);
+  box->layer().cornerRadius = 5;
+  box->setClipsToBounds(true);
+  if (auto window = ui::Application::shared().keyWindow()) window->addSubview(box);
+
+  auto label = std::make_shared<ui::Label>(ui::Rect(10, 5, size.width, size.height));
+  label->setText(*message);
+  label->setTextColor(ui::Color::white());
+  label->setTextAlignment(ui::TextAlignment::Center);
+  label->setBackgroundColor(ui::Color::clear());
+  label->setFont(ui::Font::boldSystemFont(15));
+  box->addSubview(label);
+
+  const double top = y < 0 ? screen.height() - 100 : y;
+  box->setFrame(ui::Rect((screen.width() - size.width - 20) / 2, top, size.width + 20, size.height + 10));
+
+  // The fade starts at once; there is no time at full opacity.
+  ui::View::animateWithDuration(seconds, [box] { box->setAlpha(0); },
+                                [box](bool) { box->removeFromSuperview(); });
+}

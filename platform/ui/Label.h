@@ -1,0 +1,59 @@
+#pragma once
+// Label: a view that shows text in one font and colour.
+
+#include <string>
+
+#include "platform/ui/View.h"
+
+namespace ui {
+
+enum class TextAlignment { Left, Center, Right, Justified, Natural };
+enum class LineBreakMode { WordWrap, CharWrap, Clip, TruncateHead, TruncateTail, TruncateMiddle };
+
+class Label : public View {
+ public:
+  using View::View;
+  std::string className() const override { return "Label"; }
+
+  const std::string& text() const { return text_; }
+  void setText(std::string text) { text_ = std::move(text); }
+  const Font& font() const { return font_; }
+  void setFont(Font font) { font_ = font; }
+  const Color& textColor() const { return textColor_; }
+  void setTextColor(Color color) { textColor_ = color; }
+  TextAlignment textAlignment() const { return alignment_; }
+  void setTextAlignment(TextAlignment alignment) { alignment_ = alignment; }
+  // 1 by default; 0 means as many lines as the text needs.
+  int numberOfLines() const { return numberOfLines_; }
+  void setNumberOfLines(int lines) { numberOfLines_ = lines; }
+  LineBreakMode lineBreakMode() const { return lineBreakMode_; }
+  void setLineBreakMode(LineBreakMode mode) { lineBreakMode_ = mode; }
+  const std::optional<Color>& shadowColor() const { return shadowColor_; }
+  void setShadowColor(std::optional<Color> color) { shadowColor_ = color; }
+  Size shadowOffset() const { return shadowOffset_; }
+  void setShadowOffset(Size offset) { shadowOffset_ = offset; }
+  bool adjustsFontSizeToFitWidth() const { return adjustsFontSize_; }
+  void setAdjustsFontSizeToFitWidth(bool adjusts) { adjustsFontSize_ = adjusts; }
+
+  // The lines as drawn in the current width and number of lines (a cut line is kept whole).
+  std::vector<std::string> displayedLines() const;
+
+  Size sizeThatFits(Size size) const override;
+  std::string dumpDetails() const override;
+
+ private:
+  std::string text_;
+  Font font_ = Font::systemFont(17);
+  Color textColor_ = Color::black();
+  TextAlignment alignment_ = TextAlignment::Natural;
+  int numberOfLines_ = 1;
+  LineBreakMode lineBreakMode_ = LineBreakMode::TruncateTail;
+  std::optional<Color> shadowColor_;
+  Size shadowOffset_{0, -1};
+  bool adjustsFontSize_ = false;
+};
+
+// Quoted for dumps, with line ends escaped.
+std::string quoteForDump(const std::string& text);
+
+}  // namespace ui

@@ -1,0 +1,36 @@
+#pragma once
+// TextMeasure: the one font model of the headless platform. Every size of text in the app
+// (labels, buttons, toasts, text heights) comes from here, so it is deterministic:
+//
+//   - a wide character (CJK ideographs and punctuation, kana, Hangul, full-width forms,
+//     emoji) advances 1.0 x the point size; every other character 0.5 x; bold is as wide;
+//   - a line is 1.2 x the point size high;
+//   - text wraps at the width offered: after the last space that still fits, else before
+//     any wide character, else at the character that overflows; "\n" always breaks;
+//   - a text that wraps is as wide as the width offered; one line is as wide as its text
+//     (trailing spaces not counted); an empty text measures (0, 0).
+//
+//   auto size = ui::TextMeasure::boundingSize("你好", ui::Font::systemFont(17), {290, 9000});
+//   // size == (34, 20.4)
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ui/Geometry.h"
+
+namespace ui {
+
+class TextMeasure {
+ public:
+  // The size of the text laid out within `limit`; a width or height of 0 means unlimited.
+  // At most `maxLines` lines when that is above 0 (as a label's number of lines).
+  static Size boundingSize(std::string_view text, const Font& font, Size limit, int maxLines = 0);
+  // The lines the text breaks into at `width` (0: only at "\n").
+  static std::vector<std::string> lines(std::string_view text, const Font& font, double width);
+  static double lineHeight(const Font& font);
+  // The advance of one line of text (no wrapping).
+  static double width(std::string_view text, const Font& font);
+};
+
+}  // namespace ui

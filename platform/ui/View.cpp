@@ -1,0 +1,166 @@
+#include "platform/ui/View.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include "platform/base/MainQueue.h"
+#include "platform/ui/Window.h"
+
+namespace ui {
+
+void View::setFrame(Rect frame) {
+  if (frame.size != frame_.size) needsLayout_ = true;
+  frame_ = frame;
+}
+
+void View::setCenter(Point c) {
+  setFrame(Rect(c.x - frame_.width() / 2, c.y - frame_.height() / 2, frame_.width(), frame_.height()));
+}
+
+Rect View::frameInWindow() const {
+  Rect r = frame_;
+  for (auto s = superview(); s; s = s->superview()) {
+    if (s->superview() == nullptr && dynamic_cast<Window*>(s.get())) break;  // a window's own frame is the screen
+    r.origin.x += s->frame_.x();
+    r.origin.y += s->frame_.y();
+  }
+  return r;
+}
+
+bool View::isVisibleInTree() const {
+  for (const View* v = this; v; v = v->superview_.lock().get()) {
+    if (v->hidden_ || v->alpha_ <= 0.01) return false;
+  }
+  return true;
+}
+
+void View::detach() {
+  auto parent = superview_.lock();
+  if (!parent) return;
+  auto& list = parent->subviews_;
+  list.erase(std::remove_if(list.begin(), list.end(), [this](const auto& v) { return v.get() == this; }), list.end());
+  superview_.reset();
+}
+
+void View::addSubview(const std::shared_ptr<View>& view) { insertSubview(view, subviews_.size()); }
+
+void View::insertSubview(const std::shared_ptr<View>& view, std::size_t index) {
+  if (!view || view.get() == this) return;
+  auto keep = view;  // removal below may drop the last owner
+  const bool sameParent = view->superview_.lock().get() == this;
+  if (!sameParent) view->willMoveToSuperview(this);
+  if (sameParent) {
+    auto it = std::find(subviews_.begin(), subviews_.end(), view);
+    auto old = static_cast<std::size_t>(it - subviews_.begin());
+    subviews_.erase(it);
+    if (old < index) --index;
+  } else {
+    view->detach();
+  }
+  index = std::min(index, subviews_.size());
+  subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(index), view);
+  view->superview_ = weak_from_this();
+  needsLayout_ = true;
+  if (!sameParent) view->didMoveToSuperview();
+}
+
+void View::insertSubviewBelow(const std::shared_ptr<View>& view, const std::shared_ptr<View>& sibling) {
+  auto it = std::find(subviews_.begin(), subviews_.end(), sibling);
+  insertSubview(view, it == subviews_.end() ? 0 : static_cast<std::size_t>(it - subviews_.begin()));
+}
+
+void View::insertSubviewAbove(const std::shared_ptr<View>& view, const std::shared_ptr<View>& sibling) {
+  auto it = std::find(subviews_.begin(), subviews_.end(), sibling);
+  insertSubview(view, it == subviews_.end() ? subviews_.size() : static_cast<std::size_t>(it - subviews_.begin()) + 1);
+}
+
+void View::removeFromSuperview() {
+  auto parent = superview_.lock();
+  if (!parent) return;
+  auto keep = shared_from_this();
+  willMoveToSuperview(nullptr);
+  detach();
+  parent->needsLayout_ = true;
+  didMoveToSuperview();
+}
+
+void View::bringSubviewToFront(const std::shared_ptr<View>& view) {
+  if (view && view->superview_.lock().get() == this) insertSubview(view, subviews_.size());
+}
+
+void View::sendSubviewToBack(const std::shared_ptr<View>& view) {
+  if (view && view->superview_.lock().get() == this) insertSubview(view, 0);
+}
+
+bool View::isDescendantOfView(const View* view) const {
+  for (const View* v = this; v; v = v->superview_.lock().get()) {
+    if (v == view) return true;
+  }
+  return false;
+}
+
+std::shared_ptr<View> View::viewWithTag(long tag) {
+  if (tag_ == tag) return shared_from_this();
+  for (auto& sub : subviews_) {
+    if (auto found = sub->viewWithTag(tag)) return found;
+  }
+  return nullptr;
+}
+
+std::shared_ptr<Window> View::window() const {
+  std::shared_ptr<View> v = std::const_pointer_cast<View>(shared_from_this());
+  while (v) {
+    if (auto w = std::dynamic_pointer_cast<Window>(v)) return w;
+    v = v->superview();
+  }
+  return nullptr;
+}
+
+void View::layoutIfNeeded() {
+  if (needsLayout_) {
+    needsLayout_ = false;
+    layoutSubviews();
+  }
+  auto children = subviews_;  // layout may change the tree
+  for (auto& sub : children) sub->layoutIfNeeded();
+}
+
+void View::sizeToFit() {
+  Size s = sizeThatFits(frame_.size);
+  setFrame(Rect(frame_.x(), frame_.y(), s.width, s.height));
+}
+
+void View::animateWithDuration(double duration, const std::function<void()>& animations, Completion completion) {
+  animateWithDuration(duration, 0, AnimationCurve::EaseInOut, animations, std::move(completion));
+}
+
+void View::animateWithDuration(double duration, double delay, AnimationCurve, const std::function<void()>& animations,
+                               Completion completion) {
+  if (animations) animations();
+  if (!completion) return;
+  base::MainQueue::shared().postDelayed(std::max(0.0, duration) + std::max(0.0, delay),
+                                        [completion = std::move(completion)] { completion(true); });
+}
+
+namespace {
+
+void dumpInto(std::ostringstream& out, const View& view, int depth) {
+  out << std::string(static_cast<std::size_t>(depth) * 2, ' ') << view.className() << ' ' << describe(view.frame());
+  if (view.tag() != 0) out << " tag=" << view.tag();
+  if (view.isHidden()) out << " hidden";
+  if (view.alpha() < 1) out << " alpha=" << view.alpha();
+  auto details = view.dumpDetails();
+  if (!details.empty()) out << ' ' << details;
+  out << '\n';
+  for (auto& sub : view.subviews()) dumpInto(out, *sub, depth + 1);
+}
+
+}  // namespace
+
+std::string dumpViewTree(const std::shared_ptr<View>& root) {
+  std::ostringstream out;
+  if (root) dumpInto(out, *root, 0);
+  return out.str();
+}
+
+}  // namespace ui

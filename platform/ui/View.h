@@ -1,0 +1,181 @@
+#pragma once
+// View: the headless view. It keeps every property a screen sets (frame, colours, alpha,
+// hidden, tag, layer styling, transform) and the view tree, so tests can read what a screen
+// shows and a renderer can draw it later. Views are always held by shared_ptr:
+//
+//   auto box = std::make_shared<ui::View>(ui::Rect(0, 0, 100, 40));
+//   window->addSubview(box);
+//   ui::View::animateWithDuration(0.3, [&] { box->setAlpha(0); }, [box](bool) { box->removeFromSuperview(); });
+//
+// Animations are headless: the new values are set at once and the completion runs when the
+// duration has passed on the main queue's clock.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Geometry.h"
+
+namespace ui {
+
+class Window;
+
+// An affine transform (a b c d tx ty), as views are scaled and moved.
+struct Transform {
+  double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+  static Transform identity() { return {}; }
+  static Transform scale(double sx, double sy) { return {sx, 0, 0, sy, 0, 0}; }
+  static Transform translation(double x, double y) { return {1, 0, 0, 1, x, y}; }
+  bool isIdentity() const { return *this == Transform{}; }
+  bool operator==(const Transform&) const = default;
+};
+
+// Corners of a rectangle, combined as flags.
+enum RectCorner : unsigned {
+  kCornerTopLeft = 1,
+  kCornerTopRight = 2,
+  kCornerBottomLeft = 4,
+  kCornerBottomRight = 8,
+  kAllCorners = 15,
+};
+
+// A rounded-rectangle outline (the only kind of path the app draws masks with).
+struct RoundedRectPath {
+  Rect rect;
+  unsigned corners = kAllCorners;
+  Size cornerRadii;
+  bool operator==(const RoundedRectPath&) const = default;
+};
+
+// A shape layer used as a mask: its frame and path.
+struct ShapeLayer {
+  Rect frame;
+  RoundedRectPath path;
+};
+
+// The layer-level styling of a view.
+struct Layer {
+  double cornerRadius = 0;
+  bool masksToBounds = false;
+  double borderWidth = 0;
+  Color borderColor = Color::black();
+  std::optional<Color> shadowColor;
+  double shadowOpacity = 0;
+  Size shadowOffset{0, -3};
+  double shadowRadius = 3;
+  std::shared_ptr<ShapeLayer> mask;
+};
+
+enum class ContentMode { ScaleToFill, ScaleAspectFit, ScaleAspectFill, Center, Top, Bottom, Left, Right };
+
+enum class AnimationCurve { EaseInOut, EaseIn, EaseOut, Linear };
+
+class View : public std::enable_shared_from_this<View> {
+ public:
+  View() = default;
+  explicit View(Rect frame) : frame_(frame) {}
+  virtual ~View() = default;
+  View(const View&) = delete;
+  View& operator=(const View&) = delete;
+
+  // The class name shown in view-tree dumps; subclasses name themselves.
+  virtual std::string className() const { return "View"; }
+
+  // Geometry.
+  Rect frame() const { return frame_; }
+  virtual void setFrame(Rect frame);
+  Rect bounds() const { return Rect(0, 0, frame_.width(), frame_.height()); }
+  Point center() const { return {frame_.x() + frame_.width() / 2, frame_.y() + frame_.height() / 2}; }
+  void setCenter(Point center);
+  const Transform& transform() const { return transform_; }
+  void setTransform(const Transform& t) { transform_ = t; }
+  // The frame in the coordinates of the view's window (or of its top-most superview).
+  Rect frameInWindow() const;
+
+  // Looks.
+  const std::optional<Color>& backgroundColor() const { return backgroundColor_; }
+  void setBackgroundColor(std::optional<Color> color) { backgroundColor_ = color; }
+  double alpha() const { return alpha_; }
+  void setAlpha(double alpha) { alpha_ = alpha; }
+  bool isHidden() const { return hidden_; }
+  virtual void setHidden(bool hidden) { hidden_ = hidden; }
+  bool clipsToBounds() const { return layer_.masksToBounds; }
+  void setClipsToBounds(bool clips) { layer_.masksToBounds = clips; }
+  Layer& layer() { return layer_; }
+  const Layer& layer() const { return layer_; }
+  ContentMode contentMode() const { return contentMode_; }
+  void setContentMode(ContentMode mode) { contentMode_ = mode; }
+  bool isOpaque() const { return opaque_; }
+  void setOpaque(bool opaque) { opaque_ = opaque; }
+
+  // Identity and touches.
+  long tag() const { return tag_; }
+  void setTag(long tag) { tag_ = tag; }
+  bool isUserInteractionEnabled() const { return userInteractionEnabled_; }
+  void setUserInteractionEnabled(bool enabled) { userInteractionEnabled_ = enabled; }
+  // Whether the view and every superview are shown (not hidden, alpha above 0.01).
+  bool isVisibleInTree() const;
+
+  // The tree.
+  std::shared_ptr<View> superview() const { return superview_.lock(); }
+  const std::vector<std::shared_ptr<View>>& subviews() const { return subviews_; }
+  // Adding a view that is already a subview moves it to the front.
+  void addSubview(const std::shared_ptr<View>& view);
+  void insertSubview(const std::shared_ptr<View>& view, std::size_t index);
+  void insertSubviewBelow(const std::shared_ptr<View>& view, const std::shared_ptr<View>& sibling);
+  void insertSubviewAbove(const std::shared_ptr<View>& view, const std::shared_ptr<View>& sibling);
+  void removeFromSuperview();
+  void bringSubviewToFront(const std::shared_ptr<View>& view);
+  void sendSubviewToBack(const std::shared_ptr<View>& view);
+  bool isDescendantOfView(const View* view) const;
+  // Depth-first, the view itself first.
+  std::shared_ptr<View> viewWithTag(long tag);
+  // The window the view is in, if any.
+  std::shared_ptr<Window> window() const;
+
+  // Layout: a pass runs layoutSubviews on views marked as needing it, top down.
+  virtual void layoutSubviews() {}
+  void setNeedsLayout() { needsLayout_ = true; }
+  void layoutIfNeeded();
+  virtual Size sizeThatFits(Size size) const { return frame_.size; }
+  void sizeToFit();
+
+  // Called around a change of superview.
+  virtual void willMoveToSuperview(View* newSuperview) {}
+  virtual void didMoveToSuperview() {}
+
+  // Text of the view in dumps ("" when it shows none) and other state worth dumping.
+  virtual std::string dumpDetails() const { return ""; }
+
+  // Headless animations: `animations` runs at once, `completion(true)` after delay+duration.
+  using Completion = std::function<void(bool finished)>;
+  static void animateWithDuration(double duration, const std::function<void()>& animations,
+                                  Completion completion = nullptr);
+  static void animateWithDuration(double duration, double delay, AnimationCurve curve,
+                                  const std::function<void()>& animations, Completion completion = nullptr);
+
+ private:
+  void detach();
+
+  Rect frame_;
+  Transform transform_;
+  std::optional<Color> backgroundColor_;
+  double alpha_ = 1;
+  bool hidden_ = false;
+  bool opaque_ = true;
+  Layer layer_;
+  ContentMode contentMode_ = ContentMode::ScaleToFill;
+  long tag_ = 0;
+  bool userInteractionEnabled_ = true;
+  bool needsLayout_ = true;
+  std::weak_ptr<View> superview_;
+  std::vector<std::shared_ptr<View>> subviews_;
+};
+
+// One line per view from `root` down, indented by depth: class, frame, tag, text, state.
+//   Label (10,5,34,20.4) text="好的"
+std::string dumpViewTree(const std::shared_ptr<View>& root);
+
+}  // namespace ui

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include "core/common/CommonHelper.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace {
+
+class ToastTest : public testsupport::AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    window_ = std::make_shared<ui::Window>();
+    window_->makeKeyAndVisible();
+    window_->addSubview(std::make_shared<ui::View>(ui::Screen::mainBounds()));  // a screen below
+  }
+  std::shared_ptr<ui::View> topView() const { return window_->subviews().back(); }
+  std::shared_ptr<ui::Window> window_;
+};
+
+TEST_F(ToastTest, PlacesTheBoxAroundTheMeasuredText) {
+  struct Case {
+    std::optional<std::string> message;
+    double y;
+    ui::Rect box;
+  };
+  // 17-point measurement: wide characters 17 points, others 8.5; lines 20.4 high, at most 290 wide.
+  const std::vector<Case> cases = {
+      {"网络错误", 0, ui::Rect(143.5, 0, 88, 30.4)},
+      {"网络错误", -1, ui::Rect(143.5, 567, 88, 30.4)},
+      {"网络错误", -250, ui::Rect(143.5, 567, 88, 30.4)},
+      {"网络错误", 120, ui::Rect(143.5, 120, 88, 30.4)},
+      {"ok", -1, ui::Rect(169, 567, 37, 30.4)},
+      {std::string(100, 'x'), -1, ui::Rect(32.5, 567, 310, 71.2)},
+      {"", -1, ui::Rect(177.5, 567, 20, 10)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(*c.message + " y=" + std::to_string(c.y));
+    CommonHelper::showMessage(c.message, 3.0, c.y);
+    auto box = topView();
+    EXPECT_EQ(box->frame(), c.box) << ui::describe(box->frame());
+    box->removeFromSuperview();
+  }
+}
+
+TEST_F(ToastTest, LongTextIsMeasuredOnSeveralLinesButDrawnOnOne) {
+  const std::string text =
+      "服务器开小差了，请稍后再试一次，如果问题一直存在，请联系客服人员为您处理这个问题，谢谢您的耐心";
+  CommonHelper::showMessage(text, 3.0);
+  auto box = topView();
+  ASSERT_EQ(box->subviews().size(), 1u);
+  auto label = std::dynamic_pointer_cast<ui::Label>(box->subviews()[0]);
+  ASSERT_TRUE(label);
+  // 47 wide characters at 17 points: 17 to a line, three lines.
+  EXPECT_EQ(box->frame(), ui::Rect(32.5, 567, 310, 71.2));
+  EXPECT_EQ(label->frame(), ui::Rect(10, 5, 290, 61.2));
+  EXPECT_EQ(label->text(), text);
+  EXPECT_EQ(label->numberOfLines(), 1);
+  EXPECT_EQ(label->font(), ui::Font::boldSystemFont(15));
+  EXPECT_EQ(label->textColor(), ui::Color::white());
+  EXPECT_EQ(label->textAlignment(), ui::TextAlignment::Center);
+  EXPECT_EQ(box->backgroundColor(), ui::Color::black());
+  EXPECT_EQ(box->layer().cornerRadius, 5);
+  EXPECT_TRUE(box->clipsToBounds());
+}
+
+TEST_F(ToastTest, FadesAtOnceAndIsRemovedAfterTheDuration) {
+  CommonHelper::showMessage(std::string("加载失败，请检查网络设置"), 2.0);
+  auto box = topView();
+  EXPECT_EQ(box->alpha(), 0);  // the fade's end value is set as it starts
+  queue().advance(1.99);
+  EXPECT_EQ(box->superview(), window_);
+  queue().advance(0.02);
+  EXPECT_EQ(box->superview(), nullptr);
+  EXPECT_EQ(window_->subviews().size(), 1u);
+}
+
+TEST_F(ToastTest, TwoToastsLieOneAboveTheOther) {
+  CommonHelper::showMessage(std::string("第一"), 3.0);
+  queue().advance(1.0);
+  CommonHelper::showMessage(std::string("第二"), 1.3);
+  ASSERT_EQ(window_->subviews().size(), 3u);
+  auto first = window_->subviews()[1], second = window_->subviews()[2];
+  EXPECT_EQ(first->frame(), second->frame());
+  queue().advance(1.31);
+  EXPECT_EQ(second->superview(), nullptr);
+  EXPECT_EQ(first->superview(), window_);
+  queue().advance(0.7);
+  EXPECT_EQ(window_->subviews().size(), 1u);
+}
+
+TEST_F(ToastTest, NilMessageShowsNothing) {
+  CommonHelper::showMessage(std::nullopt, 3.0);
+  CommonHelper::showMessage(std::nullopt, 3.0, 0);
+  EXPECT_EQ(window_->subviews().size(), 1u);
+}
+
+TEST_F(ToastTest, FollowsTheScreenSize) {
+  ui::Screen::setMainSize({320, 480});
+  CommonHelper::showMessage(std::string("好"), 3.0);
+  EXPECT_EQ(topView()->frame(), ui::Rect(141.5, 380, 37, 30.4));
+}
+
+}  // namespace
