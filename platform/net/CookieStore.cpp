@@ -1,0 +1,293 @@
+#include "platform/net/CookieStore.h"
+
+#include <arpa/inet.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <ctime>
+
+#include "platform/base/Text.h"
+#include "platform/net/Url.h"
+
+namespace net {
+
+namespace {
+
+std::string lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+bool isIpAddress(const std::string& host) {
+  unsigned char buffer[16];
+  return ::inet_pton(AF_INET, host.c_str(), buffer) == 1 || ::inet_pton(AF_INET6, host.c_str(), buffer) == 1;
+}
+
+// RFC 6265 section 5.1.3.
+bool domainMatches(const std::string& host, const std::string& domain) {
+  if (host == domain) return true;
+  return host.size() > domain.size() && host.ends_with(domain) && host[host.size() - domain.size() - 1] == '.' &&
+         !isIpAddress(host);
+}
+
+// RFC 6265 section 5.1.4.
+bool pathMatches(const std::string& requestPath, const std::string& cookiePath) {
+  if (requestPath == cookiePath) return true;
+  if (!requestPath.starts_with(cookiePath)) return false;
+  return cookiePath.ends_with('/') || requestPath[cookiePath.size()] == '/';
+}
+
+std::string requestPath(const Url& url) { return url.path().empty() ? "/" : url.path(); }
+
+// RFC 6265 section 5.1.4: the directory of the request path.
+std::string defaultPath(const Url& url) {
+  const std::string& path = url.path();
+  if (path.empty() || path[0] != '/') return "/";
+  std::size_t slash = path.rfind('/');
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool sameIdentity(const Cookie& a, const Cookie& b) {
+  return a.name == b.name && a.domain == b.domain && a.path == b.path;
+}
+
+bool expiredAt(const Cookie& c, base::TimeInterval now) { return c.expires && *c.expires <= now; }
+
+// One Set-Cookie value; nullopt when the cookie must be ignored.
+std::optional<Cookie> parseSetCookie(const Url& url, std::string_view header, base::TimeInterval now) {
+  std::size_t semicolon = header.find(';');
+  std::string_view pair = header.substr(0, semicolon);
+  std::size_t equals = pair.find('=');
+  if (equals == std::string_view::npos) return std::nullopt;
+  Cookie cookie;
+  cookie.name = base::text::trim(pair.substr(0, equals));
+  cookie.value = base::text::trim(pair.substr(equals + 1));
+  if (cookie.name.empty()) return std::nullopt;
+  cookie.created = now;
+
+  std::optional<base::TimeInterval> maxAgeExpiry;
+  std::optional<base::TimeInterval> expiresAttribute;
+  std::string domainAttribute;
+  bool hasPath = false;
+  std::string_view rest = semicolon == std::string_view::npos ? std::string_view() : header.substr(semicolon + 1);
+  while (!rest.empty()) {
+    std::size_t next = rest.find(';');
+    std::string_view attribute = rest.substr(0, next);
+    rest = next == std::string_view::npos ? std::string_view() : rest.substr(next + 1);
+    std::size_t eq = attribute.find('=');
+    std::string name = lower(base::text::trim(attribute.substr(0, eq)));
+    std::string value = eq == std::string_view::npos ? std::string() : base::text::trim(attribute.substr(eq + 1));
+    if (name == "expires") {
+      if (auto date = CookieStore::parseCookieDate(value)) expiresAttribute = date;
+    } else if (name == "max-age") {
+      bool valid = !value.empty() && (value[0] == '-' || base::text::isAsciiDigit(value[0]));
+      for (std::size_t i = 1; i < value.size() && valid; ++i) valid = base::text::isAsciiDigit(value[i]);
+      if (valid) {
+        std::int64_t seconds = base::text::longLongValue(value);
+        maxAgeExpiry = seconds <= 0 ? now - 1 : now + static_cast<double>(seconds);
+      }
+    } else if (name == "domain") {
+      std::string d = lower(value);
+      if (!d.empty() && d[0] == '.') d.erase(0, 1);
+      domainAttribute = d;
+    } else if (name == "path") {
+      if (!value.empty() && value[0] == '/') {
+        cookie.path = value;
+        hasPath = true;
+      }
+    } else if (name == "secure") {
+      cookie.secure = true;
+    } else if (name == "httponly") {
+      cookie.httpOnly = true;
+    }
+  }
+  cookie.expires = maxAgeExpiry ? maxAgeExpiry : expiresAttribute;
+  if (!hasPath) cookie.path = defaultPath(url);
+
+  const std::string& host = url.host();
+  if (domainAttribute.empty()) {
+    cookie.domain = host;
+    cookie.hostOnly = true;
+  } else {
+    // A server may set cookies for its own domain or a parent of it, never for another.
+    if (!domainMatches(host, domainAttribute)) return std::nullopt;
+    cookie.domain = domainAttribute;
+    cookie.hostOnly = false;
+  }
+  return cookie;
+}
+
+}  // namespace
+
+CookieStore& CookieStore::shared() {
+  static CookieStore* store = new CookieStore();  // lives for the process; the worker uses it
+  return *store;
+}
+
+void CookieStore::storeLocked(Cookie cookie, base::TimeInterval now) {
+  auto existing = std::find_if(cookies_.begin(), cookies_.end(), [&](const Cookie& c) { return sameIdentity(c, cookie); });
+  if (expiredAt(cookie, now)) {
+    if (existing != cookies_.end()) cookies_.erase(existing);
+    return;
+  }
+  if (existing != cookies_.end()) {
+    cookie.created = existing->created;  // a replaced cookie keeps its place in the order
+    *existing = std::move(cookie);
+  } else {
+    cookies_.push_back(std::move(cookie));
+  }
+}
+
+void CookieStore::setCookiesFromHeaders(const Url& url, const std::vector<std::string>& setCookieValues) {
+  if (url.host().empty()) return;
+  base::TimeInterval now = base::MainQueue::shared().now();
+  std::lock_guard lock(mutex_);
+  for (const auto& value : setCookieValues) {
+    if (auto cookie = parseSetCookie(url, value, now)) storeLocked(std::move(*cookie), now);
+  }
+}
+
+void CookieStore::setCookie(Cookie cookie) {
+  base::TimeInterval now = base::MainQueue::shared().now();
+  cookie.domain = lower(cookie.domain);
+  if (!cookie.domain.empty() && cookie.domain[0] == '.') cookie.domain.erase(0, 1);
+  if (cookie.path.empty()) cookie.path = "/";
+  if (cookie.created == 0) cookie.created = now;
+  std::lock_guard lock(mutex_);
+  storeLocked(std::move(cookie), now);
+}
+
+std::vector<Cookie> CookieStore::cookiesForUrl(const Url& url) const {
+  base::TimeInterval now = base::MainQueue::shared().now();
+  const std::string path = requestPath(url);
+  const bool secureScheme = url.scheme() == "https";
+  std::vector<Cookie> out;
+  {
+    std::lock_guard lock(mutex_);
+    for (const auto& c : cookies_) {
+      if (expiredAt(c, now)) continue;
+      bool domainOk = c.hostOnly ? url.host() == c.domain : domainMatches(url.host(), c.domain);
+      if (!domainOk || !pathMatches(path, c.path) || (c.secure && !secureScheme)) continue;
+      out.push_back(c);
+    }
+  }
+  std::stable_sort(out.begin(), out.end(), [](const Cookie& a, const Cookie& b) {
+    if (a.path.size() != b.path.size()) return a.path.size() > b.path.size();
+    return a.created < b.created;
+  });
+  return out;
+}
+
+std::string CookieStore::cookieHeader(const Url& url) const {
+  std::string header;
+  for (const auto& c : cookiesForUrl(url)) {
+    if (!header.empty()) header += "; ";
+    header += c.name + "=" + c.value;
+  }
+  return header;
+}
+
+void CookieStore::deleteCookie(const Cookie& cookie) {
+  std::string domain = lower(cookie.domain);
+  if (!domain.empty() && domain[0] == '.') domain.erase(0, 1);
+  std::lock_guard lock(mutex_);
+  std::erase_if(cookies_, [&](const Cookie& c) { return c.name == cookie.name && c.domain == domain && c.path == cookie.path; });
+}
+
+void CookieStore::deleteAll() {
+  std::lock_guard lock(mutex_);
+  cookies_.clear();
+}
+
+std::vector<Cookie> CookieStore::all() const {
+  base::TimeInterval now = base::MainQueue::shared().now();
+  std::lock_guard lock(mutex_);
+  std::vector<Cookie> out;
+  for (const auto& c : cookies_) {
+    if (!expiredAt(c, now)) out.push_back(c);
+  }
+  return out;
+}
+
+std::optional<base::TimeInterval> CookieStore::parseCookieDate(std::string_view text) {
+  auto isDelimiter = [](unsigned char c) {
+    return c == 0x09 || (c >= 0x20 && c <= 0x2F) || (c >= 0x3B && c <= 0x40) || (c >= 0x5B && c <= 0x60) ||
+           (c >= 0x7B && c <= 0x7E);
+  };
+  std::optional<int> hour, minute, second, day, month, year;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && isDelimiter(static_cast<unsigned char>(text[i]))) ++i;
+    std::size_t start = i;
+    while (i < text.size() && !isDelimiter(static_cast<unsigned char>(text[i]))) ++i;
+    std::string token(text.substr(start, i - start));
+    if (token.empty()) continue;
+
+    auto leadingDigits = [&token](std::size_t from, std::size_t& end) {
+      end = from;
+      while (end < token.size() && base::text::isAsciiDigit(token[end])) ++end;
+      return end - from;
+    };
+    std::size_t end = 0;
+    if (!hour) {
+      int h = 0, m = 0, s = 0;
+      std::size_t n1 = leadingDigits(0, end);
+      if (n1 >= 1 && n1 <= 2 && end < token.size() && token[end] == ':') {
+        h = std::stoi(token.substr(0, end));
+        std::size_t mStart = end + 1;
+        std::size_t n2 = leadingDigits(mStart, end);
+        if (n2 >= 1 && n2 <= 2 && end < token.size() && token[end] == ':') {
+          m = std::stoi(token.substr(mStart, n2));
+          std::size_t sStart = end + 1;
+          std::size_t n3 = leadingDigits(sStart, end);
+          if (n3 >= 1 && n3 <= 2) {
+            s = std::stoi(token.substr(sStart, n3));
+            hour = h, minute = m, second = s;
+            continue;
+          }
+        }
+      }
+    }
+    if (!day) {
+      std::size_t n = leadingDigits(0, end);
+      if (n >= 1 && n <= 2) {
+        day = std::stoi(token.substr(0, n));
+        continue;
+      }
+    }
+    if (!month && token.size() >= 3) {
+      static constexpr const char* kMonths[] = {"jan", "feb", "mar", "apr", "may", "jun",
+                                                "jul", "aug", "sep", "oct", "nov", "dec"};
+      std::string prefix = lower(token.substr(0, 3));
+      auto found = std::find_if(std::begin(kMonths), std::end(kMonths), [&](const char* m) { return prefix == m; });
+      if (found != std::end(kMonths)) {
+        month = static_cast<int>(found - std::begin(kMonths)) + 1;
+        continue;
+      }
+    }
+    if (!year) {
+      std::size_t n = leadingDigits(0, end);
+      if (n >= 2 && n <= 4) {
+        year = std::stoi(token.substr(0, n));
+        continue;
+      }
+    }
+  }
+  if (!hour || !day || !month || !year) return std::nullopt;
+  int y = *year;
+  if (y >= 70 && y <= 99) y += 1900;
+  if (y >= 0 && y <= 69) y += 2000;
+  if (*day < 1 || *day > 31 || y < 1601 || *hour > 23 || *minute > 59 || *second > 59) return std::nullopt;
+  std::tm tm{};
+  tm.tm_year = y - 1900;
+  tm.tm_mon = *month - 1;
+  tm.tm_mday = *day;
+  tm.tm_hour = *hour;
+  tm.tm_min = *minute;
+  tm.tm_sec = *second;
+  return static_cast<base::TimeInterval>(::timegm(&tm));
+}
+
+}  // namespace net

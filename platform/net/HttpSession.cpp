@@ -1,0 +1,329 @@
+#include "platform/net/HttpSession.h"
+
+#include <curl/curl.h>
+
+#include <cstring>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "platform/base/Log.h"
+#include "platform/base/MainQueue.h"
+#include "platform/net/CookieStore.h"
+#include "platform/net/Reachability.h"
+#include "platform/net/Url.h"
+
+namespace net {
+
+namespace {
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  }
+  return true;
+}
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n')) {
+    text.remove_suffix(1);
+  }
+  return text;
+}
+
+// The phone's error codes for libcurl's failures.
+TransportError transportError(CURLcode code, const char* detail) {
+  TransportError error;
+  error.description = detail && *detail ? detail : curl_easy_strerror(code);
+  switch (code) {
+    case CURLE_OPERATION_TIMEDOUT:
+      error.kind = TransportError::Kind::TimedOut;
+      error.code = -1001;
+      break;
+    case CURLE_COULDNT_RESOLVE_HOST:
+      error.code = -1003;
+      break;
+    case CURLE_COULDNT_CONNECT:
+      error.code = -1004;
+      break;
+    case CURLE_GOT_NOTHING:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_PARTIAL_FILE:
+      error.code = -1005;
+      break;
+    case CURLE_TOO_MANY_REDIRECTS:
+      error.code = -1007;
+      break;
+    case CURLE_URL_MALFORMAT:
+      error.code = -1000;
+      break;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+      error.code = -1002;
+      break;
+    case CURLE_SSL_CONNECT_ERROR:
+      error.code = -1200;
+      break;
+    case CURLE_PEER_FAILED_VERIFICATION:
+      error.code = -1202;
+      break;
+    default:
+      error.code = -1;
+      break;
+  }
+  return error;
+}
+
+TransportError notConnected() {
+  return TransportError{TransportError::Kind::NotConnected, -1009, "The Internet connection appears to be offline."};
+}
+
+}  // namespace
+
+std::optional<std::string> HttpResponse::header(std::string_view name) const {
+  for (const auto& [key, value] : headers) {
+    if (equalsIgnoringCase(key, name)) return value;
+  }
+  return std::nullopt;
+}
+
+namespace {
+
+struct Transfer {
+  HttpRequest request;
+  HttpSession::Completion completion;
+  bool onMainQueue = false;
+  bool offline = false;
+
+  CURL* easy = nullptr;
+  curl_slist* headerList = nullptr;
+  HttpResponse response;
+  bool sawStatus = false;
+  char errorBuffer[CURL_ERROR_SIZE] = {};
+
+  ~Transfer() {
+    if (headerList) curl_slist_free_all(headerList);
+    if (easy) curl_easy_cleanup(easy);
+  }
+
+  // The answer's Set-Cookie values go to the store once each response's headers are in,
+  // for the URL that answered (a redirect's too).
+  void storeCookies() {
+    if (!request.handlesCookies) return;
+    std::vector<std::string> values;
+    for (const auto& [key, value] : response.headers) {
+      if (equalsIgnoringCase(key, "Set-Cookie")) values.push_back(value);
+    }
+    if (values.empty()) return;
+    char* effective = nullptr;
+    curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effective);
+    if (auto url = Url::parse(effective ? effective : request.url)) CookieStore::shared().setCookiesFromHeaders(*url, values);
+  }
+
+  static size_t onHeader(char* data, size_t size, size_t count, void* self) {
+    auto* t = static_cast<Transfer*>(self);
+    std::string_view line(data, size * count);
+    if (line.starts_with("HTTP/")) {
+      // Each response of the exchange (interim, redirect, final) starts afresh.
+      t->response = HttpResponse{};
+      t->sawStatus = true;
+      std::size_t space = line.find(' ');
+      if (space != std::string_view::npos) t->response.status = std::atoi(std::string(line.substr(space + 1, 3)).c_str());
+    } else if (trimmed(line).empty()) {
+      t->storeCookies();
+    } else if ((line[0] == ' ' || line[0] == '\t') && !t->response.headers.empty()) {
+      t->response.headers.back().second += " " + std::string(trimmed(line));
+    } else if (std::size_t colon = line.find(':'); colon != std::string_view::npos) {
+      t->response.headers.emplace_back(std::string(trimmed(line.substr(0, colon))),
+                                       std::string(trimmed(line.substr(colon + 1))));
+    }
+    return size * count;
+  }
+
+  static size_t onBody(char* data, size_t size, size_t count, void* self) {
+    static_cast<Transfer*>(self)->response.body.append(data, size * count);
+    return size * count;
+  }
+
+  bool prepare() {
+    easy = curl_easy_init();
+    if (!easy) return false;
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, this);
+    curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
+    // The environment's proxies never apply: requests go where the app sends them.
+    curl_easy_setopt(easy, CURLOPT_PROXY, "");
+    curl_easy_setopt(easy, CURLOPT_NOPROXY, "*");
+#if LIBCURL_VERSION_NUM >= 0x075500
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+#endif
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 16L);
+    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout * 1000));
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+
+    if (request.method == "GET") {
+      curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    } else if (request.method == "HEAD") {
+      curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+    } else {
+      if (request.method == "POST") {
+        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+      } else {
+        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+      }
+      if (request.method == "POST" || !request.body.empty()) {
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.data());
+      }
+    }
+
+    bool hasCookieHeader = false;
+    for (const auto& [name, value] : request.headers) {
+      hasCookieHeader = hasCookieHeader || equalsIgnoringCase(name, "Cookie");
+      // "Name;" is libcurl's way to send a header with an empty value.
+      std::string line = value.empty() ? name + ";" : name + ": " + value;
+      headerList = curl_slist_append(headerList, line.c_str());
+    }
+    if (request.handlesCookies && !hasCookieHeader) {
+      if (auto url = Url::parse(request.url)) {
+        std::string cookies = CookieStore::shared().cookieHeader(*url);
+        if (!cookies.empty()) headerList = curl_slist_append(headerList, ("Cookie: " + cookies).c_str());
+      }
+    }
+    headerList = curl_slist_append(headerList, "Expect:");  // no 100-continue round trip
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headerList);
+    return true;
+  }
+};
+
+}  // namespace
+
+struct HttpSession::Impl {
+  CURLM* multi = nullptr;
+  std::mutex mutex;
+  std::deque<std::unique_ptr<Transfer>> incoming;
+  std::map<CURL*, std::unique_ptr<Transfer>> active;
+  bool stopping = false;
+  std::thread worker;
+
+  void deliver(std::unique_ptr<Transfer> transfer, HttpResult result) {
+    if (transfer->onMainQueue) {
+      base::MainQueue::shared().post(
+          [completion = std::move(transfer->completion), result = std::move(result)]() mutable { completion(std::move(result)); });
+    } else {
+      transfer->completion(std::move(result));
+    }
+  }
+
+  void start(std::unique_ptr<Transfer> transfer) {
+    if (transfer->offline) {
+      deliver(std::move(transfer), HttpResult{std::nullopt, notConnected()});
+      return;
+    }
+    if (!transfer->prepare() || curl_multi_add_handle(multi, transfer->easy) != CURLM_OK) {
+      deliver(std::move(transfer), HttpResult{std::nullopt, TransportError{TransportError::Kind::Other, -1, "cannot start"}});
+      return;
+    }
+    CURL* easy = transfer->easy;
+    active.emplace(easy, std::move(transfer));
+  }
+
+  void finish(CURL* easy, CURLcode code) {
+    auto it = active.find(easy);
+    if (it == active.end()) return;
+    std::unique_ptr<Transfer> transfer = std::move(it->second);
+    active.erase(it);
+    curl_multi_remove_handle(multi, easy);
+
+    HttpResult result;
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    if (transfer->sawStatus && status > 0) {
+      transfer->response.status = static_cast<int>(status);
+      result.response = std::move(transfer->response);
+    }
+    if (code != CURLE_OK) result.error = transportError(code, transfer->errorBuffer);
+    deliver(std::move(transfer), std::move(result));
+  }
+
+  void run() {
+    for (;;) {
+      std::deque<std::unique_ptr<Transfer>> fresh;
+      {
+        std::lock_guard lock(mutex);
+        if (stopping) break;
+        fresh.swap(incoming);
+      }
+      for (auto& t : fresh) start(std::move(t));
+
+      int running = 0;
+      curl_multi_perform(multi, &running);
+      int left = 0;
+      while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+        if (message->msg == CURLMSG_DONE) finish(message->easy_handle, message->data.result);
+      }
+      curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+    }
+    for (auto& [easy, transfer] : active) curl_multi_remove_handle(multi, easy);
+    active.clear();  // unanswered requests at shutdown are dropped with the session
+  }
+
+  void enqueue(HttpRequest request, Completion completion, bool onMainQueue) {
+    auto transfer = std::make_unique<Transfer>();
+    // The phone answers at once when it knows it has no network.
+    transfer->offline = Reachability::forInternetConnection()->currentStatus() == NetworkStatus::NotReachable;
+    transfer->request = std::move(request);
+    transfer->completion = std::move(completion);
+    transfer->onMainQueue = onMainQueue;
+    {
+      std::lock_guard lock(mutex);
+      incoming.push_back(std::move(transfer));
+    }
+    curl_multi_wakeup(multi);
+  }
+};
+
+HttpSession& HttpSession::shared() {
+  static HttpSession session;
+  return session;
+}
+
+HttpSession::HttpSession() : impl_(new Impl) {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  impl_->multi = curl_multi_init();
+  impl_->worker = std::thread([impl = impl_] { impl->run(); });
+}
+
+HttpSession::~HttpSession() {
+  {
+    std::lock_guard lock(impl_->mutex);
+    impl_->stopping = true;
+  }
+  curl_multi_wakeup(impl_->multi);
+  if (impl_->worker.joinable()) impl_->worker.join();
+  impl_->incoming.clear();
+  curl_multi_cleanup(impl_->multi);
+  delete impl_;
+}
+
+void HttpSession::dataTask(HttpRequest request, Completion completion) {
+  impl_->enqueue(std::move(request), std::move(completion), false);
+}
+
+void HttpSession::send(HttpRequest request, Completion completion) {
+  impl_->enqueue(std::move(request), std::move(completion), true);
+}
+
+}  // namespace net

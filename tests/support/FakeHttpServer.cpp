@@ -1,0 +1,167 @@
+#include "tests/support/FakeHttpServer.h"
+
+#include <arpa/inet.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cctype>
+
+namespace testsupport {
+
+namespace {
+
+bool equalsIgnoringCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  }
+  return true;
+}
+
+int boundPort(int fd) {
+  sockaddr_in address{};
+  socklen_t length = sizeof(address);
+  if (::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) return -1;
+  return ntohs(address.sin_port);
+}
+
+int peerPort(int fd) {
+  sockaddr_in address{};
+  socklen_t length = sizeof(address);
+  if (::getpeername(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0 || address.sin_family != AF_INET) return -1;
+  return ntohs(address.sin_port);
+}
+
+// httplib gives a handler no access to its connection; the socket is found by its two
+// ports and shut down, which ends the exchange without a byte of answer.
+void shutDownConnection(int localPort, int remotePort) {
+  rlimit limit{};
+  ::getrlimit(RLIMIT_NOFILE, &limit);
+  int maxFd = limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur > 65536 ? 65536 : static_cast<int>(limit.rlim_cur);
+  for (int fd = 3; fd < maxFd; ++fd) {
+    if (boundPort(fd) == localPort && peerPort(fd) == remotePort) {
+      ::shutdown(fd, SHUT_RDWR);
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> RecordedRequest::header(const std::string& name) const {
+  for (const auto& [key, value] : headers) {
+    if (equalsIgnoringCase(key, name)) return value;
+  }
+  return std::nullopt;
+}
+
+struct FakeHttpServer::Impl {
+  httplib::Server server;
+  std::thread thread;
+  mutable std::mutex mutex;
+  mutable std::condition_variable changed;
+  std::map<std::pair<std::string, std::string>, FakeAnswer> answers;
+  std::vector<RecordedRequest> requests;
+
+  void handle(const httplib::Request& request, httplib::Response& response) {
+    RecordedRequest record;
+    record.method = request.method;
+    record.target = request.target;
+    std::size_t question = request.target.find('?');
+    record.path = request.target.substr(0, question);
+    if (question != std::string::npos) record.query = request.target.substr(question + 1);
+    for (const auto& [key, value] : request.headers) {
+      // httplib adds these of its own; they were not sent.
+      if (key == "REMOTE_ADDR" || key == "REMOTE_PORT" || key == "LOCAL_ADDR" || key == "LOCAL_PORT") continue;
+      record.headers.emplace_back(key, value);
+    }
+    record.body = request.body;
+
+    std::optional<FakeAnswer> answer;
+    {
+      std::lock_guard lock(mutex);
+      auto it = answers.find({record.method, record.path});
+      if (it != answers.end()) answer = it->second;
+      requests.push_back(std::move(record));
+    }
+    changed.notify_all();
+
+    if (!answer) {
+      response.status = 404;
+      return;
+    }
+    if (answer->delay > 0) std::this_thread::sleep_for(std::chrono::duration<double>(answer->delay));
+    if (answer->drop) {
+      shutDownConnection(request.local_port, request.remote_port);
+      return;
+    }
+    response.status = answer->status;
+    std::string contentType = "text/plain";
+    for (const auto& [key, value] : answer->headers) {
+      if (equalsIgnoringCase(key, "Content-Type")) {
+        contentType = value;
+      } else {
+        response.headers.emplace(key, value);
+      }
+    }
+    if (!answer->body.empty()) response.set_content(answer->body, contentType.c_str());
+  }
+};
+
+FakeHttpServer::FakeHttpServer() : impl_(std::make_unique<Impl>()) {
+  httplib::Server::Handler handler = [impl = impl_.get()](const httplib::Request& request,
+                                                           httplib::Response& response) {
+    impl->handle(request, response);
+  };
+  impl_->server.Get(".*", handler);
+  impl_->server.Post(".*", handler);
+  impl_->server.Put(".*", handler);
+  impl_->server.Patch(".*", handler);
+  impl_->server.Delete(".*", handler);
+  impl_->server.Options(".*", handler);
+  port_ = impl_->server.bind_to_any_port("127.0.0.1");
+  impl_->thread = std::thread([impl = impl_.get()] { impl->server.listen_after_bind(); });
+  while (!impl_->server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+FakeHttpServer::~FakeHttpServer() {
+  impl_->server.stop();
+  if (impl_->thread.joinable()) impl_->thread.join();
+}
+
+std::string FakeHttpServer::url(const std::string& path) const {
+  return "http://127.0.0.1:" + std::to_string(port_) + path;
+}
+
+void FakeHttpServer::answer(const std::string& method, const std::string& path, FakeAnswer answer) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->answers[{method, path}] = std::move(answer);
+}
+
+std::vector<RecordedRequest> FakeHttpServer::requests() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->requests;
+}
+
+bool FakeHttpServer::waitForRequests(std::size_t count, double seconds) const {
+  std::unique_lock lock(impl_->mutex);
+  return impl_->changed.wait_for(lock, std::chrono::duration<double>(seconds),
+                                 [&] { return impl_->requests.size() >= count; });
+}
+
+int FakeHttpServer::refusedPort() {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = 0;
+  int port = -1;
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0) port = boundPort(fd);
+  ::close(fd);
+  return port;
+}
+
+}  // namespace testsupport

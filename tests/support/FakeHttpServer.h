@@ -1,0 +1,86 @@
+#pragma once
+// FakeHttpServer: a scripted HTTP server on 127.0.0.1 at a random port, for tests that send
+// real requests. Answers are scripted per method and path; every request is recorded.
+//
+//   testsupport::FakeHttpServer server;
+//   server.answer("GET", "/v1/user/shopList", {200, {{"Token", "t2"}}, R"({"shopList":[]})"});
+//   server.answer("POST", "/v1/user/login", FakeAnswer::dropped());
+//   ... send to server.url("/v1/") ...
+//   server.waitForRequests(1);
+//   server.requests()[0].query;  // the raw query text
+//
+// An unscripted path gets 404. Answer header values are sent as the given bytes (UTF-8
+// included). cpp-httplib 0.11 reads request headers loosely: a header with an empty value
+// is not recorded, and percent escapes in values are decoded.
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace testsupport {
+
+struct FakeAnswer {
+  using Headers = std::vector<std::pair<std::string, std::string>>;
+  FakeAnswer(int status = 200, Headers headers = {}, std::string body = {}, double delay = 0)
+      : status(status), headers(std::move(headers)), body(std::move(body)), delay(delay) {}
+  // Closes the connection without a byte of answer.
+  static FakeAnswer dropped(double delay = 0) {
+    FakeAnswer a(0, {}, {}, delay);
+    a.drop = true;
+    return a;
+  }
+
+  int status;
+  Headers headers;
+  std::string body;
+  double delay;       // seconds (real time) before answering
+  bool drop = false;
+};
+
+struct RecordedRequest {
+  std::string method;
+  std::string target;                // as written in the request line
+  std::string path;                  // the target before "?", still percent-encoded
+  std::optional<std::string> query;  // the raw text after "?"; nullopt without "?"
+  std::vector<std::pair<std::string, std::string>> headers;
+  std::string body;
+  // The first header of that name (case-insensitive).
+  std::optional<std::string> header(const std::string& name) const;
+};
+
+class FakeHttpServer {
+ public:
+  FakeHttpServer();
+  ~FakeHttpServer();
+  FakeHttpServer(const FakeHttpServer&) = delete;
+  FakeHttpServer& operator=(const FakeHttpServer&) = delete;
+
+  int port() const { return port_; }
+  // "http://127.0.0.1:<port>" followed by `path`.
+  std::string url(const std::string& path = "/") const;
+
+  // Answers every later request with this method and path (the path before "?").
+  void answer(const std::string& method, const std::string& path, FakeAnswer answer);
+
+  std::vector<RecordedRequest> requests() const;
+  // Waits (real time) until `count` requests arrived; false on timeout.
+  bool waitForRequests(std::size_t count, double seconds = 5.0) const;
+
+  // A loopback port where nothing listens: bound, then closed (connection refused).
+  static int refusedPort();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  int port_ = 0;
+};
+
+}  // namespace testsupport
