@@ -16,6 +16,7 @@
 #include "platform/ui/Geometry.h"
 
 namespace ui {
+class Image;
 class View;
 class ImageView;
 class Label;
@@ -74,6 +75,13 @@ class CommonHelper {
   // --- Bank-card names ---
   // The issuing bank of a card number; "XX银行" when unknown, empty for nullopt.
   static std::string getBankName(const std::optional<std::string>& cardNumber);
+
+  // --- Barcode and sized image URLs ---
+  // The Code 128 barcode of the text's ISO Latin-1 bytes, exactly width x height points;
+  // nullptr when there is no barcode for the text.
+  static std::shared_ptr<ui::Image> generateBarCode(const std::string& text, double width, double height);
+  // The object-storage URL of the picture scaled and cut to width x height (whole numbers).
+  static std::string qiNiuWith(const std::string& imageUrl, double width, double height);
 };
 
 // Card numbers regrouped in blocks of four (NumberFormate).

@@ -1,0 +1,38 @@
+#include "push/store/VKTMessageModel.h"
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+const nlohmann::json* member(const nlohmann::json& dic, const char* key) {
+  if (!dic.is_object()) return nullptr;
+  auto it = dic.find(key);
+  return it == dic.end() ? nullptr : &*it;
+}
+
+}  // namespace
+
+std::string VKTMessageModel::toString(const nlohmann::json* value) {
+  if (!value || value->is_null()) return {};
+  if (value->is_string()) return value->get<std::string>();
+  if (value->is_boolean()) return value->get<bool>() ? "1" : "0";
+  return value->dump();
+}
+
+VKTMessageModel VKTMessageModel::initWithDic(const nlohmann::json& dic) {
+  VKTMessageModel model;
+  model.msg = toString(member(dic, "msg"));
+  model.type = toString(member(dic, "type"));
+  model.time = toString(member(dic, "time"));
+  model.user_id = toString(member(dic, "user_id"));
+  if (const auto* id = member(dic, "msg_id")) {
+    if (id->is_number_unsigned()) {
+      model.msg_id = id->get<std::uint64_t>();
+    } else if (id->is_number_float()) {
+      const double value = id->get<double>();
+      if (std::isfinite(value) && value >= 0 && value < 18446744073709551616.0) model.msg_id = static_cast<std::uint64_t>(value);
+    }
+  }
+  return model;
+}

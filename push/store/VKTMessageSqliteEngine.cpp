@@ -1,0 +1,259 @@
+#include "push/store/VKTMessageSqliteEngine.h"
+
+#include <sqlite3.h>
+
+#include <charconv>
+#include <map>
+#include <mutex>
+#include <utility>
+
+#include "platform/base/AppHome.h"
+#include "platform/base/Log.h"
+
+namespace {
+
+constexpr const char* kTablePrefix = "t_message_";
+
+}  // namespace
+
+// A prepared statement that finalizes itself.
+struct VKTMessageSqliteEngine::Statement {
+  sqlite3_stmt* handle = nullptr;
+  Statement(sqlite3* db, const std::string& sql) {
+    if (db) sqlite3_prepare_v2(db, sql.c_str(), -1, &handle, nullptr);
+  }
+  ~Statement() { sqlite3_finalize(handle); }
+  Statement(Statement&& other) noexcept : handle(std::exchange(other.handle, nullptr)) {}
+  Statement(const Statement&) = delete;
+  explicit operator bool() const { return handle != nullptr; }
+  void bindText(int index, const std::optional<std::string>& text) {
+    if (text) {
+      sqlite3_bind_text(handle, index, text->data(), static_cast<int>(text->size()), SQLITE_TRANSIENT);
+    } else {
+      sqlite3_bind_null(handle, index);
+    }
+  }
+  // Ids of 2^63 and above keep their bits as negative 64-bit integers.
+  void bindId(int index, std::uint64_t id) { sqlite3_bind_int64(handle, index, static_cast<sqlite3_int64>(id)); }
+};
+
+std::shared_ptr<VKTMessageSqliteEngine> VKTMessageSqliteEngine::sharedMessageSqliteEngine() {
+  static std::mutex mutex;
+  static std::shared_ptr<VKTMessageSqliteEngine> shared;
+  static std::filesystem::path openedAt;
+  std::lock_guard lock(mutex);
+  // The store follows the app's home, which moves only between tests.
+  const auto file = base::AppHome::documents() / "message.db";
+  if (!shared || file != openedAt) {
+    shared = std::make_shared<VKTMessageSqliteEngine>(file);
+    openedAt = file;
+  }
+  return shared;
+}
+
+VKTMessageSqliteEngine::VKTMessageSqliteEngine(const std::filesystem::path& file) {
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) logError();
+  createTableWithUser_id("0");
+}
+
+VKTMessageSqliteEngine::~VKTMessageSqliteEngine() { sqlite3_close_v2(db); }
+
+std::optional<std::string> VKTMessageSqliteEngine::tableNameForUserId(std::string_view userId) {
+  if (userId.empty() || (userId.size() > 1 && userId.front() == '0')) return std::nullopt;
+  std::uint64_t id = 0;
+  auto [end, error] = std::from_chars(userId.data(), userId.data() + userId.size(), id);
+  if (error != std::errc() || end != userId.data() + userId.size()) return std::nullopt;
+  return kTablePrefix + std::to_string(id);
+}
+
+void VKTMessageSqliteEngine::logError() { base::log("%s", db ? sqlite3_errmsg(db) : "message store not open"); }
+
+bool VKTMessageSqliteEngine::exec(const char* sql) {
+  if (db && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+  logError();
+  return false;
+}
+
+void VKTMessageSqliteEngine::createTableWithUser_id(const std::string& userId) {
+  auto table = tableNameForUserId(userId);
+  if (!table) {
+    base::log("[VKTMessageSqliteEngine] invalid user id, no table");
+    return;
+  }
+  const std::string sql = "CREATE TABLE IF NOT EXISTS " + *table +
+                          " (msg_id UNSIGNED BIG INT PRIMARY KEY,msg text NOT NULL,type text,currentTime text,isread integer);";
+  exec(sql.c_str());
+}
+
+void VKTMessageSqliteEngine::saveMessage(const std::optional<std::string>& msg, const std::optional<std::string>& time,
+                                         std::uint64_t msgId, const std::optional<std::string>& type,
+                                         const std::string& userId) {
+  auto table = tableNameForUserId(userId);
+  if (!table) {
+    base::log("[VKTMessageSqliteEngine] message %llu skipped: invalid user id", static_cast<unsigned long long>(msgId));
+    return;
+  }
+  base::log("sql:INSERT INTO %s", table->c_str());
+  Statement insert(db, "INSERT INTO " + *table + "(msg,msg_id,type,currentTime,isread) VALUES (?,?,?,?,0);");
+  if (!insert) return logError();
+  insert.bindText(1, msg);
+  insert.bindId(2, msgId);
+  insert.bindText(3, type);
+  insert.bindText(4, time);
+  if (sqlite3_step(insert.handle) != SQLITE_DONE) logError();
+}
+
+VKTMessageSqliteEngine::Existence VKTMessageSqliteEngine::tableExists(const std::string& table) {
+  Statement query(db, "SELECT 1 FROM sqlite_master WHERE type='table' AND name=?;");
+  if (!query) return Existence::Failed;
+  query.bindText(1, table);
+  switch (sqlite3_step(query.handle)) {
+    case SQLITE_ROW: return Existence::Exists;
+    case SQLITE_DONE: return Existence::Missing;
+    default: return Existence::Failed;
+  }
+}
+
+bool VKTMessageSqliteEngine::saveMessages(const std::vector<VKTMessageModel>& messages) {
+  if (messages.empty()) return true;
+  // One prepared insert per table of the batch; none for a user without a table.
+  std::map<std::string, std::optional<Statement>> inserts;
+  auto fail = [&] {
+    logError();
+    inserts.clear();
+    sqlite3_exec(db, "ROLLBACK;", nullptr, nullptr, nullptr);
+    return false;
+  };
+  if (!exec("BEGIN IMMEDIATE;")) return false;
+  for (const auto& message : messages) {
+    auto table = tableNameForUserId(message.user_id);
+    if (!table) {
+      base::log("[VKTMessageSqliteEngine] message %llu skipped: invalid user id",
+                static_cast<unsigned long long>(message.msg_id));
+      continue;
+    }
+    auto it = inserts.find(*table);
+    if (it == inserts.end()) {
+      switch (tableExists(*table)) {
+        case Existence::Failed: return fail();
+        case Existence::Missing:
+          base::log("[VKTMessageSqliteEngine] no table %s", table->c_str());
+          it = inserts.emplace(*table, std::nullopt).first;
+          break;
+        case Existence::Exists: {
+          Statement insert(db, "INSERT INTO " + *table + "(msg,msg_id,type,currentTime,isread) VALUES (?,?,?,?,0);");
+          if (!insert) return fail();
+          it = inserts.emplace(*table, std::move(insert)).first;
+          break;
+        }
+      }
+    }
+    if (!it->second) continue;
+    Statement& insert = *it->second;
+    base::log("sql:INSERT INTO %s", table->c_str());
+    sqlite3_reset(insert.handle);
+    insert.bindText(1, message.msg);
+    insert.bindId(2, message.msg_id);
+    insert.bindText(3, message.type);
+    insert.bindText(4, message.time);
+    const int status = sqlite3_step(insert.handle);
+    if (status == SQLITE_DONE) continue;
+    // A msg_id already stored keeps its first row.
+    if ((status & 0xff) == SQLITE_CONSTRAINT) {
+      logError();
+      continue;
+    }
+    return fail();
+  }
+  inserts.clear();
+  if (!exec("COMMIT;")) return fail();
+  return true;
+}
+
+std::int64_t VKTMessageSqliteEngine::countUnread(const std::string& table) {
+  Statement query(db, "SELECT count(msg_id) as msg_count FROM " + table + " where isread=0");
+  if (!query) {
+    logError();
+    return 0;
+  }
+  return sqlite3_step(query.handle) == SQLITE_ROW ? sqlite3_column_int64(query.handle, 0) : 0;
+}
+
+std::int64_t VKTMessageSqliteEngine::selectUnreadMessageWithUserId(const std::string& userId) {
+  std::int64_t total = countUnread(std::string(kTablePrefix) + "0");
+  if (userId.empty() || userId == "0") return total;
+  if (auto table = tableNameForUserId(userId)) total += countUnread(*table);
+  return total;
+}
+
+std::vector<VKTMessageModel> VKTMessageSqliteEngine::selectUnSystemMessageWithUserId(const std::string& userId,
+                                                                                     std::int64_t pageNum,
+                                                                                     std::int64_t pageSize) {
+  auto table = tableNameForUserId(userId);
+  std::int64_t offset = 0;
+  if (!table || __builtin_mul_overflow(pageNum, pageSize, &offset)) return {};
+  Statement query(db, "SELECT * FROM " + *table + " order by msg_id desc limit ?, ?");
+  if (!query) {
+    logError();
+    return {};
+  }
+  sqlite3_bind_int64(query.handle, 1, offset);
+  sqlite3_bind_int64(query.handle, 2, pageSize);
+  return readRows(query);
+}
+
+std::vector<VKTMessageModel> VKTMessageSqliteEngine::selectMessageWithSql(const std::string& sql) {
+  Statement query(db, sql);
+  if (!query) {
+    logError();
+    return {};
+  }
+  return readRows(query);
+}
+
+std::vector<VKTMessageModel> VKTMessageSqliteEngine::readRows(Statement& statement) {
+  std::map<std::string, int> columns;
+  for (int i = 0; i < sqlite3_column_count(statement.handle); ++i) columns[sqlite3_column_name(statement.handle, i)] = i;
+  auto text = [&](const char* name) -> std::string {
+    auto it = columns.find(name);
+    if (it == columns.end()) return {};
+    const auto* value = sqlite3_column_text(statement.handle, it->second);
+    return value ? std::string(reinterpret_cast<const char*>(value), sqlite3_column_bytes(statement.handle, it->second))
+                 : std::string();
+  };
+  auto integer = [&](const char* name) -> std::int64_t {
+    auto it = columns.find(name);
+    return it == columns.end() ? 0 : sqlite3_column_int64(statement.handle, it->second);
+  };
+  std::vector<VKTMessageModel> rows;
+  int status;
+  while ((status = sqlite3_step(statement.handle)) == SQLITE_ROW) {
+    VKTMessageModel model;
+    model.msg = text("msg");
+    model.msg_id = static_cast<std::uint64_t>(integer("msg_id"));
+    model.type = text("type");
+    model.time = text("currentTime");
+    model.isread = integer("isread");
+    rows.push_back(std::move(model));
+  }
+  if (status != SQLITE_DONE) {
+    logError();
+    return {};
+  }
+  return rows;
+}
+
+void VKTMessageSqliteEngine::execute(const std::string& sql, std::uint64_t msgId) {
+  Statement statement(db, sql);
+  if (!statement) return logError();
+  statement.bindId(1, msgId);
+  if (sqlite3_step(statement.handle) != SQLITE_DONE) logError();
+}
+
+void VKTMessageSqliteEngine::deletMessage(std::uint64_t msgId, const std::string& userId) {
+  if (auto table = tableNameForUserId(userId)) execute("DELETE FROM " + *table + " WHERE msg_id = ?;", msgId);
+}
+
+void VKTMessageSqliteEngine::setIsReadWithMsg_id(std::uint64_t msgId, const std::string& userId) {
+  if (auto table = tableNameForUserId(userId)) execute("update " + *table + " set isread=1 where msg_id = ?", msgId);
+}

@@ -1,0 +1,66 @@
+#pragma once
+// VKTMessageSqliteEngine: the message store. One SQLite file ("message.db" in the app's
+// Documents folder) with one table per user, "t_message_<id>", and the shared table
+// "t_message_0" whose unread rows count for everyone. Every operation runs on the caller's
+// (main) thread and reports nothing but its result.
+//
+// A user id names a table only when it is a canonical non-negative decimal integer of at
+// most 64 bits; any other id is refused and logged. Values always go in as bound parameters.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "push/store/VKTMessageModel.h"
+
+struct sqlite3;
+
+class VKTMessageSqliteEngine {
+ public:
+  // The store of the app's current home, opened (and its shared table created) on first use.
+  static std::shared_ptr<VKTMessageSqliteEngine> sharedMessageSqliteEngine();
+
+  explicit VKTMessageSqliteEngine(const std::filesystem::path& file);
+  ~VKTMessageSqliteEngine();
+  VKTMessageSqliteEngine(const VKTMessageSqliteEngine&) = delete;
+  VKTMessageSqliteEngine& operator=(const VKTMessageSqliteEngine&) = delete;
+
+  void createTableWithUser_id(const std::string& userId);
+  // One unread message into the user's table. An absent text is stored as NULL (refused
+  // for msg); a msg_id already there is refused and the stored row stays.
+  void saveMessage(const std::optional<std::string>& msg, const std::optional<std::string>& time,
+                   std::uint64_t msgId, const std::optional<std::string>& type, const std::string& userId);
+  // A fetched batch, each message unread in its user's table, in one transaction. Messages
+  // of an invalid user id, of a user without a table, or already stored are skipped. False
+  // on a database error: then nothing of the batch is stored.
+  bool saveMessages(const std::vector<VKTMessageModel>& messages);
+
+  // Unread rows of the shared table plus, for a user id other than "" and "0", the user's.
+  std::int64_t selectUnreadMessageWithUserId(const std::string& userId);
+  // One page of the user's messages, highest msg_id first; pages count from 0.
+  std::vector<VKTMessageModel> selectUnSystemMessageWithUserId(const std::string& userId, std::int64_t pageNum,
+                                                               std::int64_t pageSize);
+  // Runs a query and reads its rows as records; empty when it fails.
+  std::vector<VKTMessageModel> selectMessageWithSql(const std::string& sql);
+  void deletMessage(std::uint64_t msgId, const std::string& userId);
+  void setIsReadWithMsg_id(std::uint64_t msgId, const std::string& userId);
+
+  // "t_message_<id>" for a valid user id.
+  static std::optional<std::string> tableNameForUserId(std::string_view userId);
+
+  sqlite3* db = nullptr;
+
+ private:
+  struct Statement;
+  enum class Existence { Exists, Missing, Failed };
+  Existence tableExists(const std::string& table);
+  std::int64_t countUnread(const std::string& table);
+  std::vector<VKTMessageModel> readRows(Statement& statement);
+  void execute(const std::string& sql, std::uint64_t msgId);
+  bool exec(const char* sql);
+  void logError();
+};

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+#include <random>
+
+#include "platform/base/AppHome.h"
+#include "push/store/VKTMessageSqliteEngine.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace {
+
+VKTMessageModel message(std::uint64_t id, std::string user, std::string text = "hello") {
+  VKTMessageModel m;
+  m.msg_id = id;
+  m.msg = std::move(text);
+  m.time = "2024-05-01 10:00:00";
+  m.type = "平台通知";
+  m.user_id = std::move(user);
+  return m;
+}
+
+class MessageStoreTest : public testsupport::AppTest {
+ protected:
+  std::shared_ptr<VKTMessageSqliteEngine> store;
+
+  void SetUp() override {
+    AppTest::SetUp();
+    store = VKTMessageSqliteEngine::sharedMessageSqliteEngine();
+  }
+
+  std::vector<std::uint64_t> ids(const std::vector<VKTMessageModel>& rows) {
+    std::vector<std::uint64_t> out;
+    for (const auto& r : rows) out.push_back(r.msg_id);
+    return out;
+  }
+
+  int tableCount() {
+    auto rows = store->selectMessageWithSql("SELECT count(*) AS msg_id FROM sqlite_master WHERE type='table'");
+    return rows.empty() ? -1 : static_cast<int>(rows[0].msg_id);
+  }
+};
+
+TEST_F(MessageStoreTest, OpensMessageDbInDocumentsWithTheSharedTable) {
+  EXPECT_TRUE(std::filesystem::exists(base::AppHome::documents() / "message.db"));
+  EXPECT_EQ(tableCount(), 1);
+  EXPECT_EQ(store, VKTMessageSqliteEngine::sharedMessageSqliteEngine());
+  store->createTableWithUser_id("7");
+  store->createTableWithUser_id("7");
+  EXPECT_EQ(tableCount(), 2);
+}
+
+TEST_F(MessageStoreTest, UnreadTotalAddsTheSharedTableOnce) {
+  store->createTableWithUser_id("25");
+  for (std::uint64_t id = 1; id <= 5; ++id) store->saveMessage("m", "t", id, "提问通知", "25");
+  store->setIsReadWithMsg_id(1, "25");
+  store->setIsReadWithMsg_id(2, "25");
+  store->setIsReadWithMsg_id(2, "25");
+  store->saveMessage("all", "t", 100, "平台通知", "0");
+
+  EXPECT_EQ(store->selectUnreadMessageWithUserId("25"), 4);
+  EXPECT_EQ(store->selectUnreadMessageWithUserId("0"), 1);
+  EXPECT_EQ(store->selectUnreadMessageWithUserId(""), 1);
+  EXPECT_EQ(store->selectUnreadMessageWithUserId("26"), 1);  // no table: adds 0
+}
+
+TEST_F(MessageStoreTest, PagesRunFromTheHighestId) {
+  store->createTableWithUser_id("3");
+  std::vector<VKTMessageModel> batch;
+  for (std::uint64_t id = 1; id <= 25; ++id) batch.push_back(message(id * 10, "3"));
+  std::shuffle(batch.begin(), batch.end(), std::mt19937(4));
+  ASSERT_TRUE(store->saveMessages(batch));
+
+  auto first = store->selectUnSystemMessageWithUserId("3", 0, 10);
+  EXPECT_EQ(ids(first), (std::vector<std::uint64_t>{250, 240, 230, 220, 210, 200, 190, 180, 170, 160}));
+  EXPECT_EQ(first[0].msg, "hello");
+  EXPECT_EQ(first[0].time, "2024-05-01 10:00:00");
+  EXPECT_EQ(first[0].type, "平台通知");
+  EXPECT_EQ(first[0].isread, 0);
+  EXPECT_EQ(ids(store->selectUnSystemMessageWithUserId("3", 2, 10)), (std::vector<std::uint64_t>{50, 40, 30, 20, 10}));
+  EXPECT_TRUE(store->selectUnSystemMessageWithUserId("3", 3, 10).empty());
+  EXPECT_TRUE(store->selectUnSystemMessageWithUserId("4", 0, 10).empty());
+}
+
+TEST_F(MessageStoreTest, DuplicateIdKeepsTheFirstRowAndItsReadFlag) {
+  store->createTableWithUser_id("8");
+  store->saveMessage("first", "t1", 42, "a", "8");
+  store->setIsReadWithMsg_id(42, "8");
+  store->saveMessage("second", "t2", 42, "b", "8");
+  ASSERT_TRUE(store->saveMessages({message(42, "8", "third"), message(43, "8")}));
+
+  auto rows = store->selectUnSystemMessageWithUserId("8", 0, 10);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[1].msg, "first");
+  EXPECT_EQ(rows[1].time, "t1");
+  EXPECT_EQ(rows[1].isread, 1);
+}
+
+TEST_F(MessageStoreTest, AbsentAndEmptyTexts) {
+  store->createTableWithUser_id("9");
+  store->saveMessage(std::nullopt, "t", 1, "a", "9");  // refused: msg is NOT NULL
+  store->saveMessage("", "t", 2, std::nullopt, "9");
+  auto model = VKTMessageModel::initWithDic(nlohmann::json::parse(R"({"msg":"x","msg_id":3,"type":null,"user_id":9})"));
+  EXPECT_EQ(model.user_id, "9");
+  EXPECT_EQ(model.time, "");
+  ASSERT_TRUE(store->saveMessages({model}));
+
+  auto rows = store->selectUnSystemMessageWithUserId("9", 0, 10);
+  ASSERT_EQ(ids(rows), (std::vector<std::uint64_t>{3, 2}));
+  EXPECT_EQ(rows[0].type, "");
+  EXPECT_EQ(rows[1].msg, "");
+}
+
+TEST_F(MessageStoreTest, IdsBeyond32And63BitsAreFoundAgain) {
+  store->createTableWithUser_id("18446744073709551615");
+  const std::string user = "18446744073709551615";
+  const std::uint64_t big = 18446744073709551557ULL, wide = 1ULL << 40;
+  store->saveMessage("big", "t", big, "a", user);
+  store->saveMessage("wide", "t", wide, "a", user);
+  auto rows = store->selectUnSystemMessageWithUserId(user, 0, 10);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [&](auto& r) { return r.msg_id == big && r.msg == "big"; }), 1);
+
+  store->setIsReadWithMsg_id(big, user);
+  EXPECT_EQ(store->selectUnreadMessageWithUserId(user), 1);
+  store->deletMessage(big, user);
+  store->deletMessage(big, user);
+  EXPECT_EQ(ids(store->selectUnSystemMessageWithUserId(user, 0, 10)), (std::vector<std::uint64_t>{wide}));
+  store->deletMessage(wide, user);
+  EXPECT_TRUE(store->selectUnSystemMessageWithUserId(user, 0, 10).empty());
+}
+
+TEST_F(MessageStoreTest, InvalidUserIdsNameNoTable) {
+  const char* invalid[] = {"", "-1", "01", "+1", " 1", "1a", "1.0", "18446744073709551616", "1 OR 1=1",
+                           "0; DROP TABLE t_message_0"};
+  for (const char* user : invalid) {
+    SCOPED_TRACE(user);
+    EXPECT_FALSE(VKTMessageSqliteEngine::tableNameForUserId(user).has_value());
+    store->createTableWithUser_id(user);
+    store->saveMessage("m", "t", 1, "a", user);
+    store->setIsReadWithMsg_id(1, user);
+    store->deletMessage(1, user);
+    EXPECT_TRUE(store->selectUnSystemMessageWithUserId(user, 0, 10).empty());
+  }
+  EXPECT_EQ(tableCount(), 1);
+  EXPECT_EQ(store->selectUnreadMessageWithUserId("0"), 0);
+  EXPECT_EQ(VKTMessageSqliteEngine::tableNameForUserId("0"), "t_message_0");
+  EXPECT_EQ(VKTMessageSqliteEngine::tableNameForUserId("18446744073709551615"), "t_message_18446744073709551615");
+}
+
+TEST_F(MessageStoreTest, BatchSkipsUsersWithoutTablesAndInvalidIds) {
+  store->createTableWithUser_id("5");
+  ASSERT_TRUE(store->saveMessages({message(1, "5"), message(2, "6"), message(3, "x5"), message(4, "0"), message(5, "5")}));
+  EXPECT_EQ(ids(store->selectUnSystemMessageWithUserId("5", 0, 10)), (std::vector<std::uint64_t>{5, 1}));
+  EXPECT_EQ(store->selectUnreadMessageWithUserId("5"), 3);
+  EXPECT_EQ(tableCount(), 2);
+}
+
+TEST_F(MessageStoreTest, BatchStoresNothingWhenTheDatabaseFails) {
+  store->createTableWithUser_id("5");
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((base::AppHome::documents() / "message.db").c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr), SQLITE_OK);
+
+  EXPECT_FALSE(store->saveMessages({message(1, "5"), message(2, "0")}));
+
+  sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_EQ(store->selectUnreadMessageWithUserId("5"), 0);
+  EXPECT_TRUE(store->saveMessages({message(1, "5"), message(2, "0")}));
+  EXPECT_EQ(store->selectUnreadMessageWithUserId("5"), 2);
+}
+
+}  // namespace
