@@ -35,6 +35,7 @@ void Application::reset() {
   windows_.clear();
   alerts_.clear();
   keyWindow_.reset();
+  firstResponder_.reset();
 }
 
 }  // namespace ui

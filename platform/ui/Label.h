@@ -12,7 +12,8 @@ enum class LineBreakMode { WordWrap, CharWrap, Clip, TruncateHead, TruncateTail,
 
 class Label : public View {
  public:
-  using View::View;
+  Label() { setUserInteractionEnabled(false); }
+  explicit Label(Rect frame) : View(frame) { setUserInteractionEnabled(false); }
   std::string className() const override { return "Label"; }
 
   const std::string& text() const { return text_; }

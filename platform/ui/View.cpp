@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "platform/base/MainQueue.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
 
 namespace ui {
@@ -114,6 +115,37 @@ std::shared_ptr<Window> View::window() const {
     v = v->superview();
   }
   return nullptr;
+}
+
+bool View::becomeFirstResponder() {
+  if (!canBecomeFirstResponder()) return false;
+  auto& app = Application::shared();
+  if (auto current = app.firstResponder(); current && current.get() != this && !current->resignFirstResponder()) {
+    return false;
+  }
+  app.firstResponder_ = weak_from_this();
+  return true;
+}
+
+bool View::resignFirstResponder() {
+  auto& app = Application::shared();
+  if (app.firstResponder().get() == this) app.firstResponder_.reset();
+  return true;
+}
+
+bool View::isFirstResponder() const { return Application::shared().firstResponder().get() == this; }
+
+bool View::endEditing(bool force) {
+  auto current = Application::shared().firstResponder();
+  if (!current || !current->isDescendantOfView(this)) return true;
+  if (current->resignFirstResponder()) return true;
+  if (force) current->forceResignFirstResponder();
+  return force;
+}
+
+void View::forceResignFirstResponder() {
+  auto& app = Application::shared();
+  if (app.firstResponder().get() == this) app.firstResponder_.reset();
 }
 
 void View::layoutIfNeeded() {

@@ -135,6 +135,17 @@ class View : public std::enable_shared_from_this<View> {
   // The window the view is in, if any.
   std::shared_ptr<Window> window() const;
 
+  // First responder: the one view that receives typed text. Views other than text fields
+  // do not take it.
+  virtual bool canBecomeFirstResponder() const { return false; }
+  virtual bool becomeFirstResponder();
+  virtual bool resignFirstResponder();
+  // Resigns without asking anyone (endEditing(true)).
+  virtual void forceResignFirstResponder();
+  bool isFirstResponder() const;
+  // Makes the first responder within this view resign (`force` ignores its delegate).
+  bool endEditing(bool force);
+
   // Layout: a pass runs layoutSubviews on views marked as needing it, top down.
   virtual void layoutSubviews() {}
   void setNeedsLayout() { needsLayout_ = true; }

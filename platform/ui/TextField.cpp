@@ -1,0 +1,116 @@
+#include "platform/ui/TextField.h"
+
+#include <algorithm>
+
+namespace ui {
+
+namespace text = base::text;
+
+void TextField::setText(std::string value) {
+  text_ = std::move(value);
+  selection_ = {endOfDocument(), endOfDocument()};
+}
+
+TextPosition TextField::endOfDocument() const { return {text::utf16Length(text_)}; }
+
+std::optional<TextPosition> TextField::positionFromPosition(TextPosition from, long offset) const {
+  const long target = static_cast<long>(from.offset) + offset;
+  if (target < 0 || target > static_cast<long>(endOfDocument().offset)) return std::nullopt;
+  return TextPosition{static_cast<std::size_t>(target)};
+}
+
+long TextField::offsetFromPosition(TextPosition from, TextPosition to) const {
+  return static_cast<long>(to.offset) - static_cast<long>(from.offset);
+}
+
+std::optional<TextRange> TextField::textRangeFromPosition(std::optional<TextPosition> from,
+                                                          std::optional<TextPosition> to) const {
+  if (!from || !to) return std::nullopt;
+  return TextRange{std::min(*from, *to, [](auto a, auto b) { return a.offset < b.offset; }),
+                   std::max(*from, *to, [](auto a, auto b) { return a.offset < b.offset; })};
+}
+
+void TextField::setSelectedTextRange(std::optional<TextRange> range) {
+  if (!range || range->end.offset > endOfDocument().offset || range->start.offset > range->end.offset) return;
+  selection_ = *range;
+}
+
+bool TextField::becomeFirstResponder() {
+  if (editing_) return true;
+  if (!isEnabled()) return false;
+  auto d = delegate();
+  if (d && !d->textFieldShouldBeginEditing(*this)) return false;
+  if (!Control::becomeFirstResponder()) return false;
+  editing_ = true;
+  sendActionsForControlEvents(kEditingDidBegin);
+  if (auto d2 = delegate()) d2->textFieldDidBeginEditing(*this);
+  return true;
+}
+
+bool TextField::resignFirstResponder() {
+  if (!editing_) return Control::resignFirstResponder();
+  auto d = delegate();
+  if (d && !d->textFieldShouldEndEditing(*this)) return false;
+  Control::resignFirstResponder();
+  endEditing();
+  return true;
+}
+
+void TextField::forceResignFirstResponder() {
+  Control::forceResignFirstResponder();
+  if (editing_) endEditing();
+}
+
+void TextField::endEditing() {
+  editing_ = false;
+  sendActionsForControlEvents(kEditingDidEnd);
+  if (auto d = delegate()) d->textFieldDidEndEditing(*this);
+}
+
+bool TextField::replaceSelection(text::Range range, const std::string& replacement) {
+  auto keep = shared_from_this();
+  if (auto d = delegate(); d && !d->shouldChangeCharactersInRange(*this, range, replacement)) return false;
+  // The delegate may have set the text itself: the typed text goes where the selection is now.
+  const text::Range now{selection_.start.offset, selection_.end.offset - selection_.start.offset};
+  text_ = text::replacing(text_, now, replacement);
+  const TextPosition caret{now.location + text::utf16Length(replacement)};
+  selection_ = {caret, caret};
+  sendActionsForControlEvents(kEditingChanged);
+  return true;
+}
+
+bool TextField::insertText(const std::string& typed) {
+  if (!isEnabled()) return false;
+  return replaceSelection({selection_.start.offset, selection_.end.offset - selection_.start.offset}, typed);
+}
+
+bool TextField::deleteBackward() {
+  if (!isEnabled()) return false;
+  text::Range range{selection_.start.offset, selection_.end.offset - selection_.start.offset};
+  if (range.length == 0) {
+    if (range.location == 0) return false;
+    // One character back: two units when it lies outside the basic plane.
+    const std::string before = text::substring(text_, {0, range.location});
+    std::size_t lead = before.size();
+    while (lead > 0 && (static_cast<unsigned char>(before[lead - 1]) & 0xC0) == 0x80) --lead;
+    const std::size_t units = lead > 0 && before.size() - (lead - 1) == 4 ? 2 : 1;
+    range = {range.location - std::min(units, range.location), std::min(units, range.location)};
+  }
+  return replaceSelection(range, "");
+}
+
+void TextField::pressReturn() {
+  auto keep = shared_from_this();
+  if (auto d = delegate()) d->textFieldShouldReturn(*this);
+  sendActionsForControlEvents(kEditingDidEndOnExit);
+}
+
+std::string TextField::dumpDetails() const {
+  std::string out = "text=" + quoteForDump(secure_ ? std::string(text::utf16Length(text_), '*') : text_);
+  if (!placeholder_.empty()) out += " placeholder=" + quoteForDump(placeholder_);
+  if (editing_) out += " editing";
+  if (!isEnabled()) out += " disabled";
+  return out;
+}
+
+}  // namespace ui

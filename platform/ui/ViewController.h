@@ -1,0 +1,91 @@
+#pragma once
+// ViewController: owns one screen's view, loaded on first use (loadView, then viewDidLoad),
+// and gets the appearance calls around showing and hiding it. Modal presentation puts the
+// presented controller's view over the window; transitions end on the main queue's clock
+// (kTransitionDuration when animated), where viewDidAppear and the completion run.
+//
+//   auto alert = std::make_shared<MyController>();
+//   screen->presentViewController(alert, true, nullptr);
+//   base::MainQueue::shared().advance(ui::kTransitionDuration);   // viewDidAppear has run
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/View.h"
+
+namespace ui {
+
+inline constexpr double kTransitionDuration = 0.3;
+
+enum class ModalPresentationStyle {
+  FullScreen,      // the presenting screen disappears below
+  OverFullScreen,  // the presenting screen stays (alerts)
+};
+
+class ViewController : public std::enable_shared_from_this<ViewController> {
+ public:
+  ViewController() = default;
+  virtual ~ViewController() = default;
+  ViewController(const ViewController&) = delete;
+  ViewController& operator=(const ViewController&) = delete;
+
+  virtual std::string className() const { return "ViewController"; }
+
+  // The view, loaded on first access.
+  std::shared_ptr<View> view();
+  bool isViewLoaded() const { return view_ != nullptr; }
+  void setView(std::shared_ptr<View> view) { view_ = std::move(view); }
+
+  // Lifecycle, for subclasses; the base versions do nothing but loadView, which makes a
+  // plain view as large as the screen.
+  virtual void loadView();
+  virtual void viewDidLoad() {}
+  virtual void viewWillAppear(bool animated) {}
+  virtual void viewDidAppear(bool animated) {}
+  virtual void viewWillDisappear(bool animated) {}
+  virtual void viewDidDisappear(bool animated) {}
+
+  const std::string& title() const { return title_; }
+  virtual void setTitle(std::string title) { title_ = std::move(title); }
+
+  // Containment.
+  std::shared_ptr<ViewController> parentViewController() const { return parent_.lock(); }
+  const std::vector<std::shared_ptr<ViewController>>& childViewControllers() const { return children_; }
+  void addChildViewController(const std::shared_ptr<ViewController>& child);
+  void removeFromParentViewController();
+  virtual void willMoveToParentViewController(ViewController* parent) {}
+  virtual void didMoveToParentViewController(ViewController* parent) {}
+
+  // Modal presentation. A controller that already presents one ignores a second.
+  void presentViewController(const std::shared_ptr<ViewController>& controller, bool animated,
+                             std::function<void()> completion = nullptr);
+  // Dismisses what this controller presents, or this controller when it is presented.
+  void dismissViewControllerAnimated(bool animated, std::function<void()> completion = nullptr);
+  std::shared_ptr<ViewController> presentedViewController() const { return presented_; }
+  std::shared_ptr<ViewController> presentingViewController() const { return presenting_.lock(); }
+  ModalPresentationStyle modalPresentationStyle() const { return presentationStyle_; }
+  void setModalPresentationStyle(ModalPresentationStyle style) { presentationStyle_ = style; }
+
+  // Appearance calls, for containers: begin gives viewWill..., end gives viewDid...
+  // Repeated calls for the state already reached are ignored.
+  void beginAppearanceTransition(bool appearing, bool animated);
+  void endAppearanceTransition();
+  bool isVisible() const { return appearance_ == Appearance::Appeared; }
+
+ private:
+  enum class Appearance { Disappeared, Appearing, Appeared, Disappearing };
+
+  std::shared_ptr<View> view_;
+  std::string title_;
+  std::weak_ptr<ViewController> parent_;
+  std::vector<std::shared_ptr<ViewController>> children_;
+  std::shared_ptr<ViewController> presented_;
+  std::weak_ptr<ViewController> presenting_;
+  ModalPresentationStyle presentationStyle_ = ModalPresentationStyle::FullScreen;
+  Appearance appearance_ = Appearance::Disappeared;
+  bool transitionAnimated_ = false;
+};
+
+}  // namespace ui

@@ -1,0 +1,223 @@
+#include "tests/support/UiDriver.h"
+
+#include <sstream>
+
+#include "platform/ui/AlertController.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Window.h"
+
+namespace testsupport {
+
+namespace {
+
+std::shared_ptr<ui::View> search(const std::shared_ptr<ui::View>& view,
+                                 const std::function<bool(const ui::View&)>& match) {
+  if (match(*view)) return view;
+  for (auto& sub : view->subviews()) {
+    if (auto found = search(sub, match)) return found;
+  }
+  return nullptr;
+}
+
+// The front-most view that takes a touch at `p` (in `view`'s own coordinates).
+std::shared_ptr<ui::View> hitTest(const std::shared_ptr<ui::View>& view, ui::Point p) {
+  if (view->isHidden() || view->alpha() <= 0.01 || !view->isUserInteractionEnabled()) return nullptr;
+  if (!view->bounds().contains(p)) return nullptr;
+  const auto& subs = view->subviews();
+  for (auto it = subs.rbegin(); it != subs.rend(); ++it) {
+    const ui::Rect f = (*it)->frame();
+    if (auto hit = hitTest(*it, {p.x - f.x(), p.y - f.y()})) return hit;
+  }
+  return view;
+}
+
+std::shared_ptr<ui::View> topOf(const std::shared_ptr<ui::View>& view) {
+  auto top = view;
+  while (auto s = top->superview()) top = s;
+  return top;
+}
+
+// The front-most alert controller's view under `view`.
+std::shared_ptr<ui::AlertControllerView> frontAlertControllerView(const std::shared_ptr<ui::View>& view) {
+  const auto& subs = view->subviews();
+  for (auto it = subs.rbegin(); it != subs.rend(); ++it) {
+    if (auto found = frontAlertControllerView(*it)) return found;
+  }
+  auto alert = std::dynamic_pointer_cast<ui::AlertControllerView>(view);
+  return alert && UiDriver::isShown(*alert) ? alert : nullptr;
+}
+
+std::vector<std::shared_ptr<ui::Button>> buttonsIn(const std::shared_ptr<ui::View>& view) {
+  std::vector<std::shared_ptr<ui::Button>> out;
+  std::function<void(const std::shared_ptr<ui::View>&)> walk = [&](const std::shared_ptr<ui::View>& v) {
+    if (auto b = std::dynamic_pointer_cast<ui::Button>(v)) out.push_back(b);
+    for (auto& sub : v->subviews()) walk(sub);
+  };
+  walk(view);
+  return out;
+}
+
+std::vector<std::string> codePoints(const std::string& text) {
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t n = 1;
+    while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
+    out.push_back(text.substr(i, n));
+    i += n;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::shared_ptr<ui::View> UiDriver::root() const {
+  auto r = root_ ? root_ : std::static_pointer_cast<ui::View>(ui::Application::shared().keyWindow());
+  if (r) r->layoutIfNeeded();
+  return r;
+}
+
+std::shared_ptr<ui::View> UiDriver::findView(const std::function<bool(const ui::View&)>& match) const {
+  auto r = root();
+  return r ? search(r, match) : nullptr;
+}
+
+std::string UiDriver::textOf(const ui::View& view) {
+  if (auto* label = dynamic_cast<const ui::Label*>(&view)) return label->text();
+  if (auto* button = dynamic_cast<const ui::Button*>(&view)) return button->currentTitle().value_or("");
+  if (auto* field = dynamic_cast<const ui::TextField*>(&view)) return field->text();
+  return "";
+}
+
+std::shared_ptr<ui::View> UiDriver::findByText(const std::string& text) const {
+  return findView([&text](const ui::View& v) {
+    if (auto* field = dynamic_cast<const ui::TextField*>(&v); field && field->text().empty()) {
+      return field->placeholder() == text;
+    }
+    return !text.empty() && textOf(v) == text;
+  });
+}
+
+std::shared_ptr<ui::View> UiDriver::findByTag(long tag) const {
+  return findView([tag](const ui::View& v) { return v.tag() == tag; });
+}
+
+std::shared_ptr<ui::Button> UiDriver::findButton(const std::string& title) const {
+  return std::dynamic_pointer_cast<ui::Button>(findView([&title](const ui::View& v) {
+    auto* b = dynamic_cast<const ui::Button*>(&v);
+    return b && b->currentTitle() == title;
+  }));
+}
+
+bool UiDriver::isShown(const ui::View& view) { return view.isVisibleInTree(); }
+
+std::vector<std::string> UiDriver::labelTexts() const {
+  std::vector<std::string> out;
+  auto r = root();
+  if (!r) return out;
+  std::function<void(const std::shared_ptr<ui::View>&)> walk = [&](const std::shared_ptr<ui::View>& v) {
+    if (v->isHidden() || v->alpha() <= 0.01) return;
+    if (auto label = std::dynamic_pointer_cast<ui::Label>(v)) out.push_back(label->text());
+    for (auto& sub : v->subviews()) walk(sub);
+  };
+  walk(r);
+  return out;
+}
+
+bool UiDriver::tap(const std::shared_ptr<ui::Control>& control) const {
+  if (!control || !control->isEnabled() || !isShown(*control)) return false;
+  auto top = topOf(control);
+  top->layoutIfNeeded();
+  // An alert view on screen takes every touch outside it.
+  const auto& alerts = ui::Application::shared().visibleAlertViews();
+  if (!alerts.empty() && top != alerts.back()) return false;
+  ui::Point p{control->frame().width() / 2, control->frame().height() / 2};
+  // The control's centre in the top view's own coordinates.
+  for (std::shared_ptr<ui::View> v = control; v != top; v = v->superview()) {
+    p.x += v->frame().x();
+    p.y += v->frame().y();
+  }
+  auto hit = hitTest(top, p);
+  if (!hit || !hit->isDescendantOfView(control.get())) return false;
+  control->setHighlighted(true);
+  control->sendActionsForControlEvents(ui::kTouchDown);
+  control->setHighlighted(false);
+  control->sendActionsForControlEvents(ui::kTouchUpInside);
+  return true;
+}
+
+bool UiDriver::tapButton(const std::string& title) const { return tap(findButton(title)); }
+
+bool UiDriver::tapTag(long tag) const {
+  return tap(std::dynamic_pointer_cast<ui::Control>(findView([tag](const ui::View& v) {
+    return v.tag() == tag && dynamic_cast<const ui::Control*>(&v);
+  })));
+}
+
+bool UiDriver::type(const std::shared_ptr<ui::TextField>& field, const std::string& text) const {
+  if (!field || !field->isFirstResponder()) {
+    if (!field || !isShown(*field) || !field->becomeFirstResponder()) return false;
+  }
+  bool all = true;
+  for (const auto& ch : codePoints(text)) all = field->insertText(ch) && all;
+  return all;
+}
+
+bool UiDriver::typeAt(const std::shared_ptr<ui::TextField>& field, std::size_t position,
+                      const std::string& text) const {
+  if (!field) return false;
+  field->setSelectedTextRange(ui::TextRange{{position}, {position}});
+  if (!field->isFirstResponder() && (!isShown(*field) || !field->becomeFirstResponder())) return false;
+  field->setSelectedTextRange(ui::TextRange{{position}, {position}});
+  return type(field, text);
+}
+
+bool UiDriver::paste(const std::shared_ptr<ui::TextField>& field, const std::string& text) const {
+  if (!field) return false;
+  if (!field->isFirstResponder() && (!isShown(*field) || !field->becomeFirstResponder())) return false;
+  return field->insertText(text);
+}
+
+bool UiDriver::deleteBackward(const std::shared_ptr<ui::TextField>& field, int times) const {
+  if (!field) return false;
+  if (!field->isFirstResponder() && (!isShown(*field) || !field->becomeFirstResponder())) return false;
+  bool all = true;
+  for (int i = 0; i < times; ++i) all = field->deleteBackward() && all;
+  return all;
+}
+
+std::optional<UiDriver::Alert> UiDriver::shownAlert() const {
+  const auto& alerts = ui::Application::shared().visibleAlertViews();
+  if (!alerts.empty()) {
+    const auto& a = alerts.back();
+    Alert out{a->title(), a->message(), {}, a};
+    for (long i = 0; i < a->numberOfButtons(); ++i) out.buttons.push_back(a->buttonTitleAtIndex(i));
+    return out;
+  }
+  auto r = root();
+  if (!r) return std::nullopt;
+  auto view = frontAlertControllerView(r);
+  if (!view) return std::nullopt;
+  auto controller = view->controller();
+  if (!controller) return std::nullopt;
+  Alert out{controller->alertTitle(), controller->message(), {}, view};
+  for (auto& b : buttonsIn(view)) out.buttons.push_back(b->currentTitle().value_or(""));
+  return out;
+}
+
+bool UiDriver::tapAlertButton(const std::string& title) const {
+  auto alert = shownAlert();
+  if (!alert) return false;
+  for (auto& b : buttonsIn(alert->view)) {
+    if (b->currentTitle() == title) return tap(b);
+  }
+  return false;
+}
+
+std::string UiDriver::dump() const {
+  std::string out = ui::dumpViewTree(root());
+  for (const auto& a : ui::Application::shared().visibleAlertViews()) out += ui::dumpViewTree(a);
+  return out;
+}
+
+}  // namespace testsupport

@@ -1,0 +1,82 @@
+#pragma once
+// UiDriver: drives screens as a person would. It finds views by text or tag (depth-first
+// from the key window, or from a given root), taps controls only where a finger could reach
+// them (enabled, shown, front-most at their centre, not under an alert), types through the
+// keyboard's delegate path and reads what is shown, alerts included.
+//
+//   testsupport::UiDriver ui;
+//   ui.type(ui.find<ui::TextField>(1001), "13800138000");
+//   ASSERT_TRUE(ui.tapButton("登录"));
+//   EXPECT_EQ(ui.shownAlert()->message, "密码错误");
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/View.h"
+
+namespace testsupport {
+
+class UiDriver {
+ public:
+  explicit UiDriver(std::shared_ptr<ui::View> root = nullptr) : root_(std::move(root)) {}
+
+  // The given root, else the key window (laid out first).
+  std::shared_ptr<ui::View> root() const;
+
+  // Depth-first, a view before its subviews, back to front; hidden views included.
+  std::shared_ptr<ui::View> findView(const std::function<bool(const ui::View&)>& match) const;
+  // A label's text, a button's current title or a text field's text or placeholder.
+  std::shared_ptr<ui::View> findByText(const std::string& text) const;
+  std::shared_ptr<ui::View> findByTag(long tag) const;
+  template <class T>
+  std::shared_ptr<T> find(long tag) const {
+    return std::dynamic_pointer_cast<T>(findView([tag](const ui::View& v) {
+      return v.tag() == tag && dynamic_cast<const T*>(&v) != nullptr;
+    }));
+  }
+  std::shared_ptr<ui::Button> findButton(const std::string& title) const;
+
+  // Whether the view and its superviews are shown.
+  static bool isShown(const ui::View& view);
+  // Texts of the shown labels, in tree order.
+  std::vector<std::string> labelTexts() const;
+  // The text a view shows (label, button title, text field), "" for others.
+  static std::string textOf(const ui::View& view);
+
+  // A tap: touch-down and touch-up-inside, if a finger could reach the control.
+  bool tap(const std::shared_ptr<ui::Control>& control) const;
+  bool tapButton(const std::string& title) const;
+  bool tapTag(long tag) const;
+
+  // The keyboard: the field becomes first responder, then each character goes through the
+  // delegate and lands at the selection. Returns whether every character was taken.
+  bool type(const std::shared_ptr<ui::TextField>& field, const std::string& text) const;
+  // The same with the caret first put at `position` (UTF-16 units).
+  bool typeAt(const std::shared_ptr<ui::TextField>& field, std::size_t position, const std::string& text) const;
+  // A paste: the whole text as one change.
+  bool paste(const std::shared_ptr<ui::TextField>& field, const std::string& text) const;
+  bool deleteBackward(const std::shared_ptr<ui::TextField>& field, int times = 1) const;
+
+  // The front-most alert on screen: an alert view, or an alert controller presented
+  // anywhere under the key window's root controller.
+  struct Alert {
+    std::optional<std::string> title, message;
+    std::vector<std::string> buttons;  // in their order on screen
+    std::shared_ptr<ui::View> view;
+  };
+  std::optional<Alert> shownAlert() const;
+  bool tapAlertButton(const std::string& title) const;
+
+  std::string dump() const;
+
+ private:
+  std::shared_ptr<ui::View> root_;
+};
+
+}  // namespace testsupport
