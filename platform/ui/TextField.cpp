@@ -69,9 +69,12 @@ void TextField::endEditing() {
 
 bool TextField::replaceSelection(text::Range range, const std::string& replacement) {
   auto keep = shared_from_this();
+  const std::string before = text_;
   if (auto d = delegate(); d && !d->shouldChangeCharactersInRange(*this, range, replacement)) return false;
-  // The delegate may have set the text itself: the typed text goes where the selection is now.
-  const text::Range now{selection_.start.offset, selection_.end.offset - selection_.start.offset};
+  // When the delegate has set the text itself, the typed text goes where the selection is now.
+  const text::Range now = text_ == before
+                              ? range
+                              : text::Range{selection_.start.offset, selection_.end.offset - selection_.start.offset};
   text_ = text::replacing(text_, now, replacement);
   const TextPosition caret{now.location + text::utf16Length(replacement)};
   selection_ = {caret, caret};

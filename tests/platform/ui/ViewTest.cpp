@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Window.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace {
+
+using ui::Rect;
+using ui::View;
+
+class ViewTest : public testsupport::AppTest {};
+
+TEST_F(ViewTest, TreeOperationsKeepOneParentAndOrder) {
+  auto a = std::make_shared<View>(), b = std::make_shared<View>(), c = std::make_shared<View>();
+  auto child = std::make_shared<View>();
+  a->addSubview(child);
+  b->addSubview(child);  // moves
+  EXPECT_TRUE(a->subviews().empty());
+  EXPECT_EQ(child->superview(), b);
+
+  b->addSubview(c);
+  b->addSubview(child);  // already there: to the front
+  EXPECT_EQ(b->subviews(), (std::vector<std::shared_ptr<View>>{c, child}));
+  b->sendSubviewToBack(child);
+  EXPECT_EQ(b->subviews().front(), child);
+  b->bringSubviewToFront(child);
+  EXPECT_EQ(b->subviews().back(), child);
+  b->bringSubviewToFront(a);  // not a subview: nothing
+  EXPECT_EQ(b->subviews().size(), 2u);
+
+  child->removeFromSuperview();
+  EXPECT_EQ(child->superview(), nullptr);
+  EXPECT_EQ(b->subviews(), std::vector<std::shared_ptr<View>>{c});
+}
+
+TEST_F(ViewTest, ViewWithTagSearchesDepthFirst) {
+  auto root = std::make_shared<View>();
+  auto first = std::make_shared<View>(), deep = std::make_shared<View>(), second = std::make_shared<View>();
+  root->addSubview(first);
+  first->addSubview(deep);
+  root->addSubview(second);
+  deep->setTag(7);
+  second->setTag(7);
+  EXPECT_EQ(root->viewWithTag(7), deep);
+  EXPECT_EQ(root->viewWithTag(8), nullptr);
+}
+
+TEST_F(ViewTest, AnimationsSetTheEndValuesAndCompleteOnTheClock) {
+  auto v = std::make_shared<View>(Rect(0, 0, 10, 10));
+  int completions = 0;
+  View::animateWithDuration(0.5, 0.25, ui::AnimationCurve::EaseOut, [&] { v->setAlpha(0.3); },
+                            [&](bool finished) { completions += finished; });
+  EXPECT_EQ(v->alpha(), 0.3);
+  queue().advance(0.74);
+  EXPECT_EQ(completions, 0);
+  queue().advance(0.02);
+  EXPECT_EQ(completions, 1);
+}
+
+TEST_F(ViewTest, KeyWindowAndDump) {
+  auto window = std::make_shared<ui::Window>();
+  EXPECT_TRUE(window->isHidden());
+  window->makeKeyAndVisible();
+  EXPECT_TRUE(window->isKeyWindow());
+  EXPECT_EQ(ui::Application::shared().keyWindow(), window);
+
+  auto label = std::make_shared<ui::Label>(Rect(10, 5, 34, 20.5));
+  label->setText("好的\n走");
+  auto button = std::make_shared<ui::Button>(Rect(0, 40, 50, 50));
+  button->setTitle("确定", ui::kStateNormal);
+  button->setImage(ui::Image::named("ico_shop_touch"), ui::kStateSelected);
+  button->setSelected(true);
+  button->setTag(2);
+  auto image = std::make_shared<ui::ImageView>(Rect(1, 2, 3, 4));
+  image->setImage(ui::Image::named("bg"));
+  image->setHidden(true);
+  window->addSubview(label);
+  window->addSubview(button);
+  button->addSubview(image);
+  EXPECT_EQ(ui::dumpViewTree(window),
+            "Window (0,0,375,667)\n"
+            "  Label (10,5,34,20.5) text=\"好的\\n走\"\n"
+            "  Button (0,40,50,50) tag=2 title=\"确定\" image=ico_shop_touch selected\n"
+            "    ImageView (1,2,3,4) hidden image=bg\n");
+}
+
+}  // namespace
