@@ -20,7 +20,7 @@ void AlertController::addAction(std::shared_ptr<AlertAction> action) {
 
 void AlertController::chooseAction(const std::shared_ptr<AlertAction>& action) {
   if (!action || !action->isEnabled()) return;
-  auto keep = shared_from_this();
+  auto keep = weak_from_this().lock();
   dismissViewControllerAnimated(true);
   if (action->handler()) action->handler()(*action);
 }

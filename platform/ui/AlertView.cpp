@@ -53,7 +53,7 @@ void AlertView::show() {
 
 void AlertView::dismissWithClickedButtonIndex(long index, bool) {
   if (!visible_) return;
-  auto keep = shared_from_this();
+  auto keep = weak_from_this().lock();
   if (auto d = delegate()) d->willDismissWithButtonIndex(*this, index);
   visible_ = false;
   Application::shared().removeAlert(this);
@@ -62,7 +62,7 @@ void AlertView::dismissWithClickedButtonIndex(long index, bool) {
 
 void AlertView::clickButtonAtIndex(long index) {
   if (!visible_ || index < 0 || index >= numberOfButtons()) return;
-  auto keep = shared_from_this();
+  auto keep = weak_from_this().lock();
   if (auto d = delegate()) d->clickedButtonAtIndex(*this, index);
   dismissWithClickedButtonIndex(index, true);
 }

@@ -34,7 +34,7 @@ bool Control::hasActions(ControlEvents events) const {
 }
 
 void Control::sendActionsForControlEvents(ControlEvents events) {
-  auto keep = shared_from_this();  // an action may drop the control from its screen
+  auto keep = weak_from_this().lock();  // an action may drop the control from its screen
   auto entries = entries_;          // and may add or remove actions
   for (auto& e : entries) {
     if (!(e.events & events)) continue;

@@ -68,7 +68,7 @@ void TextField::endEditing() {
 }
 
 bool TextField::replaceSelection(text::Range range, const std::string& replacement) {
-  auto keep = shared_from_this();
+  auto keep = weak_from_this().lock();
   const std::string before = text_;
   if (auto d = delegate(); d && !d->shouldChangeCharactersInRange(*this, range, replacement)) return false;
   // When the delegate has set the text itself, the typed text goes where the selection is now.
@@ -103,7 +103,7 @@ bool TextField::deleteBackward() {
 }
 
 void TextField::pressReturn() {
-  auto keep = shared_from_this();
+  auto keep = weak_from_this().lock();
   if (auto d = delegate()) d->textFieldShouldReturn(*this);
   sendActionsForControlEvents(kEditingDidEndOnExit);
 }

@@ -78,7 +78,7 @@ void View::insertSubviewAbove(const std::shared_ptr<View>& view, const std::shar
 void View::removeFromSuperview() {
   auto parent = superview_.lock();
   if (!parent) return;
-  auto keep = shared_from_this();
+  auto keep = weak_from_this().lock();
   willMoveToSuperview(nullptr);
   detach();
   parent->needsLayout_ = true;
@@ -109,10 +109,10 @@ std::shared_ptr<View> View::viewWithTag(long tag) {
 }
 
 std::shared_ptr<Window> View::window() const {
-  std::shared_ptr<View> v = std::const_pointer_cast<View>(shared_from_this());
-  while (v) {
-    if (auto w = std::dynamic_pointer_cast<Window>(v)) return w;
-    v = v->superview();
+  for (const View* v = this; v; v = v->superview_.lock().get()) {
+    if (auto* w = dynamic_cast<const Window*>(v)) {
+      return std::static_pointer_cast<Window>(std::const_pointer_cast<View>(w->weak_from_this().lock()));
+    }
   }
   return nullptr;
 }

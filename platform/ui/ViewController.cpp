@@ -35,7 +35,7 @@ void ViewController::addChildViewController(const std::shared_ptr<ViewController
 void ViewController::removeFromParentViewController() {
   auto parent = parent_.lock();
   if (!parent) return;
-  auto keep = shared_from_this();
+  auto keep = weak_from_this().lock();
   std::erase_if(parent->children_, [this](const auto& c) { return c.get() == this; });
   parent_.reset();
   didMoveToParentViewController(nullptr);
