@@ -10,6 +10,7 @@
 #include "platform/base/Log.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/net/Reachability.h"
+#include "platform/sdk/StandIns.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
 
@@ -37,6 +38,7 @@ TestEnvironment::TestEnvironment() : capture_(std::make_shared<Capture>()) {
   net::Reachability::setOverride(net::NetworkStatus::ReachableViaWiFi);
   ui::Application::shared().reset();
   ui::Screen::reset();
+  sdk::resetStandIns();
 
   const char* verbose = std::getenv("PELORIN_LOG");
   const bool print = verbose && std::string(verbose) == "1";
@@ -59,6 +61,7 @@ TestEnvironment::~TestEnvironment() {
   net::Reachability::setOverride(std::nullopt);
   ui::Application::shared().reset();
   ui::Screen::reset();
+  sdk::resetStandIns();
   base::AppInfo::reset();
   base::Log::setSink(nullptr);
   base::AppHome::setPath({});
