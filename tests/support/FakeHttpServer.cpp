@@ -66,7 +66,7 @@ struct FakeHttpServer::Impl {
   std::map<std::pair<std::string, std::string>, FakeAnswer> answers;
   std::vector<RecordedRequest> requests;
 
-  void handle(const httplib::Request& request, httplib::Response& response) {
+  void handle(const httplib::Request& request, httplib::Response& response, std::string body) {
     RecordedRequest record;
     record.method = request.method;
     record.target = request.target;
@@ -78,7 +78,7 @@ struct FakeHttpServer::Impl {
       if (key == "REMOTE_ADDR" || key == "REMOTE_PORT" || key == "LOCAL_ADDR" || key == "LOCAL_PORT") continue;
       record.headers.emplace_back(key, value);
     }
-    record.body = request.body;
+    record.body = std::move(body);
 
     std::optional<FakeAnswer> answer;
     {
@@ -114,14 +114,50 @@ struct FakeHttpServer::Impl {
 FakeHttpServer::FakeHttpServer() : impl_(std::make_unique<Impl>()) {
   httplib::Server::Handler handler = [impl = impl_.get()](const httplib::Request& request,
                                                            httplib::Response& response) {
-    impl->handle(request, response);
+    impl->handle(request, response, request.body);
+  };
+  // Bodies are read raw, so a multipart body is recorded as it was sent.
+  httplib::Server::HandlerWithContentReader reader = [impl = impl_.get()](const httplib::Request& request,
+                                                                          httplib::Response& response,
+                                                                          const httplib::ContentReader& read) {
+    std::string body;
+    auto append = [&body](const char* data, size_t length) {
+      body.append(data, length);
+      return true;
+    };
+    if (!request.is_multipart_form_data()) {
+      read(append);
+    } else {
+      // httplib only hands out a multipart body in parts; it is put together again in
+      // the usual layout, which is how the app writes it.
+      const std::string type = request.get_header_value("Content-Type");
+      const std::size_t at = type.find("boundary=");
+      const std::string delimiter = "--" + (at == std::string::npos ? std::string() : type.substr(at + 9));
+      bool open = false;
+      read(
+          [&](const httplib::MultipartFormData& part) {
+            if (open) body += "\r\n";
+            open = true;
+            body += delimiter + "\r\nContent-Disposition: form-data; name=\"" + part.name + "\"";
+            if (!part.filename.empty()) body += "; filename=\"" + part.filename + "\"";
+            body += "\r\n";
+            if (!part.content_type.empty()) body += "Content-Type: " + part.content_type + "\r\n";
+            body += "\r\n";
+            return true;
+          },
+          append);
+      if (open) body += "\r\n" + delimiter + "--\r\n";
+    }
+    impl->handle(request, response, std::move(body));
   };
   impl_->server.Get(".*", handler);
-  impl_->server.Post(".*", handler);
-  impl_->server.Put(".*", handler);
-  impl_->server.Patch(".*", handler);
-  impl_->server.Delete(".*", handler);
+  impl_->server.Post(".*", reader);
+  impl_->server.Put(".*", reader);
+  impl_->server.Patch(".*", reader);
+  impl_->server.Delete(".*", reader);
   impl_->server.Options(".*", handler);
+  // One request per connection: a stop never waits for an idle keep-alive connection.
+  impl_->server.set_keep_alive_max_count(1);
   port_ = impl_->server.bind_to_any_port("127.0.0.1");
   impl_->thread = std::thread([impl = impl_.get()] { impl->server.listen_after_bind(); });
   while (!impl_->server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -11,7 +11,8 @@
 //
 // An unscripted path gets 404. Answer header values are sent as the given bytes (UTF-8
 // included). cpp-httplib 0.11 reads request headers loosely: a header with an empty value
-// is not recorded, and percent escapes in values are decoded.
+// is not recorded, and percent escapes in values are decoded. A multipart body is recorded
+// put together again from its parts (delimiter, Content-Disposition, Content-Type, content).
 
 #include <chrono>
 #include <condition_variable>

@@ -1,0 +1,357 @@
+#include "core/net/HttpClient.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "core/app/AppKeys.h"
+#include "platform/base/AppInfo.h"
+#include "platform/net/CookieStore.h"
+#include "platform/net/Reachability.h"
+#include "platform/net/StatusBarNetwork.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Window.h"
+#include "tests/support/FakeHttpServer.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace {
+
+using nlohmann::json;
+using testsupport::FakeAnswer;
+using testsupport::FakeHttpServer;
+
+struct Outcome {
+  int callbacks = 0;
+  bool finished = false;       // the finish callback ran (else the error callback)
+  std::string result;          // the finish callback's JSON, "nothing" for none
+  std::string code;
+  std::string message;
+  bool onMainQueue = false;
+  std::size_t toastsAtCallback = 0;
+  std::vector<std::string> toasts;  // texts of the toasts shown by the end
+  int loginsBeforeCallback = 0;  // "login screen not available" lines of this request
+};
+
+class HttpClientTest : public testsupport::AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    settings().setString(keys::kBaseUrl, server_.url("/v1/"));
+    base::AppInfo::setAppVersion("2.3.1");
+    window_ = std::make_shared<ui::Window>();
+    window_->makeKeyAndVisible();
+    net::CookieStore::shared().deleteAll();
+  }
+  void TearDown() override {
+    HttpClient::setTimeoutForTesting(std::nullopt);
+    net::setStatusBarDataNetworkType(std::nullopt);
+    net::CookieStore::shared().deleteAll();
+    AppTest::TearDown();
+    ui::Application::shared().reset();
+  }
+
+  std::vector<std::string> toasts() const {
+    std::vector<std::string> texts;
+    for (const auto& box : window_->subviews()) {
+      for (const auto& child : box->subviews()) {
+        if (auto label = std::dynamic_pointer_cast<ui::Label>(child)) texts.push_back(label->text());
+      }
+    }
+    return texts;
+  }
+
+  int loginLines() const {
+    int count = 0;
+    for (const auto& line : logLines()) count += line == "login screen not available";
+    return count;
+  }
+
+  // Sends one request through a fresh client and runs the main queue until its callback.
+  Outcome send(const std::string& method, const std::string& path, const HttpClient::Params& params,
+               std::function<void(HttpClient&)> configure = nullptr) {
+    auto outcome = std::make_shared<Outcome>();
+    auto client = std::make_shared<HttpClient>();
+    if (configure) configure(*client);
+    const int loginsBefore = loginLines();
+    auto record = [this, outcome, loginsBefore] {
+      ++outcome->callbacks;
+      outcome->onMainQueue = queue().isMainThread();
+      outcome->toastsAtCallback = toasts().size();
+      outcome->loginsBeforeCallback = loginLines() - loginsBefore;
+    };
+    client->setFinishCallbackHandler([=](const json* result, const std::string& code, const std::string& message) {
+      record();
+      outcome->finished = true;
+      outcome->result = result ? result->dump() : "nothing";
+      outcome->code = code;
+      outcome->message = message;
+    });
+    client->setErrorCallbackHandler([=](const std::string& code, const std::string& message) {
+      record();
+      outcome->code = code;
+      outcome->message = message;
+    });
+    if (method == "GET") {
+      client->get(path, params);
+    } else {
+      client->post(path, params);
+    }
+    client.reset();  // the request keeps the client alive
+    EXPECT_TRUE(queue().runUntil([&] { return outcome->callbacks > 0; }, 10)) << path;
+    queue().runUntilIdle();
+    outcome->toasts = toasts();
+    return *outcome;
+  }
+
+  testsupport::RecordedRequest lastRequest() const {
+    auto all = server_.requests();
+    EXPECT_FALSE(all.empty());
+    return all.empty() ? testsupport::RecordedRequest{} : all.back();
+  }
+
+  FakeHttpServer server_;
+  std::shared_ptr<ui::Window> window_;
+};
+
+const HttpClient::Params kMixed = {
+    {"name", "中 文&x"}, {"n", 2.5}, {"flag", true}, {"count", 10}, {"list", json::array({1, 2})},
+    {"none", nullptr}, {"dict", json::object()}, {"k", "a+b/c=d"}};
+const char* const kMixedForm = "name=%E4%B8%AD%20%E6%96%87%26x&n=2.5&flag=1&count=10&k=a%2Bb%2Fc%3Dd";
+
+TEST_F(HttpClientTest, GetSendsTheQueryEscapedOnce) {
+  server_.answer("GET", "/v1/user/shopList", {200, {}, R"({"shopList":[]})"});
+  settings().setString(keys::kToken, "tok-1");
+
+  send("GET", "user/shopList", {{"user_id", 1}, {"page", 2}, {"limit", 10}});
+  auto request = lastRequest();
+  EXPECT_EQ(request.target, "/v1/user/shopList?user_id=1&page=2&limit=10");
+  EXPECT_EQ(request.header("Token"), "tok-1");
+  EXPECT_EQ(request.header("User-Agent"), "ios/2.3.1");
+  EXPECT_FALSE(request.header("Content-Type"));
+
+  send("GET", "user/shopList", kMixed);
+  EXPECT_EQ(lastRequest().query, kMixedForm);
+
+  send("GET", "user/shopList", HttpClient::Params::object());
+  EXPECT_EQ(lastRequest().target, "/v1/user/shopList?");
+}
+
+TEST_F(HttpClientTest, GetMakesThePathLegalButDoesNotResolveIt) {
+  server_.answer("GET", "/v1/a%20b/%E4%B8%AD", {200, {}, "{}"});
+  EXPECT_TRUE(send("GET", "a b/中", {}).finished);
+  EXPECT_EQ(lastRequest().target, "/v1/a%20b/%E4%B8%AD?");
+}
+
+TEST_F(HttpClientTest, PostSendsAFormToTheResolvedPath) {
+  server_.answer("POST", "/v1/user/login", {200, {}, "{}"});
+  server_.answer("POST", "/apns/dns", {200, {}, "{}"});
+  settings().setString(keys::kToken, "tok-1");
+
+  send("POST", "user/login", kMixed);
+  auto request = lastRequest();
+  EXPECT_EQ(request.path, "/v1/user/login");
+  EXPECT_EQ(request.body, kMixedForm);
+  EXPECT_EQ(request.header("Content-Type"), "application/x-www-form-urlencoded");
+  EXPECT_EQ(request.header("Accept"), "application/x-www-form-urlencoded");
+  EXPECT_EQ(request.header("Content-Length"), std::to_string(std::string(kMixedForm).size()));
+  EXPECT_EQ(request.header("Token"), "tok-1");
+  EXPECT_EQ(request.header("User-Agent"), "ios/2.3.1");
+
+  send("POST", "/apns/dns", nullptr);
+  request = lastRequest();
+  EXPECT_EQ(request.path, "/apns/dns");
+  EXPECT_EQ(request.body, "");
+  EXPECT_EQ(request.header("Content-Length"), "0");
+}
+
+TEST_F(HttpClientTest, PostCarriesJsonAndMultipartBodies) {
+  server_.answer("POST", "/v1/up", {200, {}, "{}"});
+  send("POST", "up", {{"b", "中"}, {"a", 1}}, [](HttpClient& c) { c.setRequestContentType(1); });
+  auto request = lastRequest();
+  EXPECT_EQ(request.header("Content-Type"), "application/json;charset=UTF-8");
+  EXPECT_FALSE(request.header("User-Agent"));
+  EXPECT_EQ(request.body, R"({"b":"中","a":1})");
+
+  send("POST", "up", {{"key", "k1"}, {"http.param.filename", "a.jpg"}, {"http.param.file", "\x01\x02"}},
+       [](HttpClient& c) { c.setRequestContentType(HttpClient::kMultipart); });
+  request = lastRequest();
+  EXPECT_EQ(request.header("Content-Type"), "multipart/form-data; boundary=AaB03x");
+  EXPECT_FALSE(request.header("User-Agent"));
+  EXPECT_EQ(request.body,
+            "--AaB03x\r\nContent-Disposition: form-data; name=\"key\"\r\n\r\nk1\r\n"
+            "--AaB03x\r\nContent-Disposition: form-data; name=\"http.param.filename\"\r\n\r\na.jpg\r\n"
+            "--AaB03x\r\nContent-Disposition: form-data; name=\"uploadfile\"; filename=\"a.jpg\"\r\n"
+            "Content-Type: image/jpge,image/gif, image/jpeg\r\n\r\n\x01\x02\r\n--AaB03x--\r\n");
+}
+
+TEST_F(HttpClientTest, CookiesGoWithGetButNotWithPost) {
+  server_.answer("GET", "/v1/set", {200, {{"Set-Cookie", "sid=1; Path=/"}}, "{}"});
+  server_.answer("POST", "/v1/post", {200, {{"Set-Cookie", "other=2; Path=/"}}, "{}"});
+  server_.answer("GET", "/v1/get", {200, {}, "{}"});
+  send("GET", "set", {});
+  send("POST", "post", {});
+  EXPECT_FALSE(lastRequest().header("Cookie"));
+  send("GET", "get", {});
+  EXPECT_EQ(lastRequest().header("Cookie"), "sid=1");
+}
+
+TEST_F(HttpClientTest, TakesOverATokenThatDiffersFromTheOneSent) {
+  // Answers come late enough for the stored token to change while the request is out.
+  server_.answer("GET", "/v1/same", {200, {{"Token", "sent"}}, "{}", 0.2});
+  server_.answer("GET", "/v1/new", {200, {{"Token", "fresh"}}, "{}"});
+  server_.answer("GET", "/v1/fail", {500, {{"Token", "after-failure"}}, ""});
+  server_.answer("GET", "/v1/none", {200, {}, "{}"});
+
+  settings().setString(keys::kToken, "sent");
+  auto client = std::make_shared<HttpClient>();
+  bool done = false;
+  client->setFinishCallbackHandler([&](const json*, const std::string&, const std::string&) { done = true; });
+  client->setErrorCallbackHandler([&](const std::string&, const std::string&) { done = true; });
+  client->get("same", {});
+  settings().setString(keys::kToken, "changed meanwhile");
+  ASSERT_TRUE(queue().runUntil([&] { return done; }, 10));
+  EXPECT_EQ(settings().string(keys::kToken), "changed meanwhile");  // equal to the sent one: nothing written
+
+  send("GET", "new", {});
+  EXPECT_EQ(settings().string(keys::kToken), "fresh");
+  send("GET", "none", {});
+  EXPECT_EQ(settings().string(keys::kToken), "fresh");
+  send("GET", "fail", {});
+  EXPECT_EQ(settings().string(keys::kToken), "after-failure");
+
+  settings().remove(keys::kToken);
+  send("GET", "none", {});
+  EXPECT_FALSE(lastRequest().header("Token"));
+}
+
+TEST_F(HttpClientTest, DeliversAnswersOnceOnTheMainQueue) {
+  server_.answer("GET", "/v1/obj", {200, {}, R"({"shopList":null,"n":1})"});
+  server_.answer("GET", "/v1/arr", {200, {}, "[1,2]"});
+  server_.answer("GET", "/v1/empty", {204});
+  struct Case {
+    const char* path;
+    const char* result;
+  };
+  for (const Case& c : {Case{"obj", R"({"n":1,"shopList":null})"}, Case{"arr", "[1,2]"}, Case{"empty", "nothing"}}) {
+    Outcome outcome = send("GET", c.path, {});
+    EXPECT_TRUE(outcome.finished) << c.path;
+    EXPECT_EQ(outcome.result, c.result);
+    EXPECT_EQ(outcome.code, "1");
+    EXPECT_EQ(outcome.message, "连接成功！");
+    EXPECT_TRUE(outcome.onMainQueue);
+    EXPECT_TRUE(outcome.toasts.empty());
+  }
+  // Nothing else arrives later.
+  Outcome outcome = send("GET", "obj", {});
+  queue().runUntil([] { return false; }, 0.3);
+  EXPECT_EQ(outcome.callbacks, 1);
+}
+
+TEST_F(HttpClientTest, MapsEveryFailure) {
+  server_.answer("GET", "/v1/empty200", {200, {}, ""});
+  server_.answer("GET", "/v1/text200", {200, {}, "hello"});
+  server_.answer("GET", "/v1/bare200", {200, {}, "123"});
+  server_.answer("GET", "/v1/expired", {412, {{"Message", "登录已过期"}}, "{}"});
+  server_.answer("GET", "/v1/bad", {400, {}, ""});
+  server_.answer("GET", "/v1/refused", {406, {{"Message", "\xFF\xFE"}}, ""});
+  server_.answer("GET", "/v1/broken", {500, {{"Message", "服务器错误"}}, R"({"a":1})"});
+  server_.answer("GET", "/v1/missing", {404, {{"Message", "没有"}}, ""});
+  server_.answer("GET", "/v1/slow", {200, {}, "{}", 1.5});
+  server_.answer("GET", "/v1/drop", FakeAnswer::dropped());
+  const std::string refusedBase = "http://127.0.0.1:" + std::to_string(FakeHttpServer::refusedPort()) + "/v1/";
+
+  struct Case {
+    const char* path;
+    const char* code;
+    const char* message;
+    const char* toast;
+    bool login = false;
+    bool offline = false;
+    bool refused = false;
+  };
+  const Case cases[] = {
+      {"empty200", "9999", "加载失败,请重新尝试", "网络不给力哟!"},
+      {"text200", "9999", "加载失败,请重新尝试", "网络不给力哟!"},
+      {"bare200", "9999", "加载失败,请重新尝试", "网络不给力哟!"},
+      {"expired", "412", "登录已过期", "登录已过期", true},
+      {"bad", "400", "", ""},
+      {"refused", "406", "", ""},
+      {"broken", "500", "服务器错误", "服务器错误"},
+      {"missing", "404", "没有", "没有"},
+      {"slow", "-1001", "网络不给力哟!", "网络不给力哟!"},
+      {"drop", "-1001", "网络不给力哟!", "网络不给力哟!"},
+      {"any", "-1001", "网络不给力哟!", "网络不给力哟!", false, false, true},
+      {"empty200", "-1009", "网络不给力哟!", "网络不给力哟!", false, true},
+  };
+  HttpClient::setTimeoutForTesting(0.5);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    window_ = std::make_shared<ui::Window>();
+    window_->makeKeyAndVisible();
+    net::Reachability::setOverride(c.offline ? net::NetworkStatus::NotReachable : net::NetworkStatus::ReachableViaWiFi);
+    Outcome outcome = send("GET", c.path, {}, [&](HttpClient& client) {
+      if (c.refused) client.setBaseUrl(refusedBase);
+    });
+    EXPECT_FALSE(outcome.finished);
+    EXPECT_EQ(outcome.callbacks, 1);
+    EXPECT_TRUE(outcome.onMainQueue);
+    EXPECT_EQ(outcome.code, c.code);
+    EXPECT_EQ(outcome.message, c.message);
+    EXPECT_EQ(outcome.toastsAtCallback, 0u);  // the toast follows the callback
+    EXPECT_EQ(outcome.toasts, std::vector<std::string>{c.toast});
+    EXPECT_EQ(outcome.loginsBeforeCallback, c.login ? 1 : 0);
+  }
+}
+
+TEST_F(HttpClientTest, MapsTheUnreadableTransportCode) {
+  auto client = std::make_shared<HttpClient>();
+  std::string code, message;
+  client->setErrorCallbackHandler([&](const std::string& c, const std::string& m) { code = c, message = m; });
+  client->performFailedCallback(std::nullopt, net::TransportError{net::TransportError::Kind::Other, 9999, "x"});
+  queue().runUntilIdle();
+  EXPECT_EQ(code, "-1009");
+  EXPECT_EQ(message, "加载失败,请重新尝试");
+  EXPECT_EQ(toasts(), std::vector<std::string>{"加载失败,请重新尝试"});
+}
+
+TEST_F(HttpClientTest, DecodesTheMessageHeader) {
+  EXPECT_EQ(HttpClient::_859ToUTF8(HttpClient::latin1Text("登录已过期")), "登录已过期");
+  EXPECT_EQ(HttpClient::_859ToUTF8(HttpClient::latin1Text("plain text")), "plain text");
+  EXPECT_EQ(HttpClient::_859ToUTF8(HttpClient::latin1Text("\xE4\xB8")), "");      // cut UTF-8
+  EXPECT_EQ(HttpClient::_859ToUTF8(HttpClient::latin1Text("caf\xE9")), "");       // Latin-1, not UTF-8
+  EXPECT_EQ(HttpClient::_859ToUTF8("登录"), "");                                    // not ISO-8859-1
+  EXPECT_EQ(HttpClient::_859ToUTF8(""), "");
+}
+
+TEST_F(HttpClientTest, LogsWithoutSecrets) {
+  server_.answer("POST", "/v1/user/login", {200, {{"Token", "newtoken-987654"}}, R"({"token":"bodytoken-1234","ok":1})"});
+  server_.answer("GET", "/v1/user/check", {200, {}, "{}"});
+  settings().setString(keys::kToken, "oldtoken-123456");
+  send("POST", "user/login",
+       {{"mobile", "13800000000"}, {"password", "hunter22pass"}, {"oldPassword", "oldsecret99"},
+        {"newPassword", "newsecret99"}, {"confirmPassword", "newsecret99"}, {"code", "123456"}});
+  send("GET", "user/check", {{"password", "getsecret77"}, {"page", 1}});
+
+  std::string all;
+  for (const auto& line : logLines()) all += line + "\n";
+  for (const char* secret : {"oldtoken-123456", "newtoken-987654", "bodytoken-1234", "hunter22pass", "oldsecret99",
+                             "newsecret99", "123456", "getsecret77"}) {
+    EXPECT_EQ(all.find(secret), std::string::npos) << secret;
+  }
+  EXPECT_NE(all.find("request text: mobile=13800000000&password=hu***&oldPassword=ol***"), std::string::npos) << all;
+  EXPECT_NE(all.find("GET request:" + server_.url("/v1/user/check?password=ge***&page=1")), std::string::npos) << all;
+  EXPECT_NE(all.find("Token: ol***"), std::string::npos);
+}
+
+TEST_F(HttpClientTest, NamesTheStatusBarNetwork) {
+  EXPECT_EQ(HttpClient::newtworkType(), "No wifi or cellular");  // no status-bar item
+  const std::pair<int, const char*> items[] = {{0, "No wifi or cellular"}, {1, "2G"}, {2, "3G"}, {3, "4G"},
+                                               {4, "LTE"}, {5, "Wifi"}, {6, ""}, {-1, ""}};
+  for (const auto& [value, text] : items) {
+    net::setStatusBarDataNetworkType(value);
+    EXPECT_EQ(HttpClient::newtworkType(), text) << value;
+  }
+}
+
+}  // namespace
