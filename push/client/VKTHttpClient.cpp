@@ -1,0 +1,160 @@
+#include "push/client/VKTHttpClient.h"
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "core/app/AppKeys.h"
+#include "platform/base/Log.h"
+#include "platform/base/MainQueue.h"
+#include "platform/base/SettingsStore.h"
+#include "platform/net/NetworkType.h"
+#include "platform/net/Url.h"
+
+namespace {
+
+using nlohmann::json;
+
+constexpr const char* kLoadFailed = "加载失败,请重新尝试";
+constexpr const char* kNetworkWeak = "网络不给力哟!";
+
+// Values that never reach the log in full.
+const char* const kSecretKeys[] = {"pushToken", "deviceToken", "sign", "secret_key"};
+
+void maskSecrets(json& value) {
+  if (value.is_object()) {
+    for (auto& [key, item] : value.items()) {
+      bool secret = false;
+      for (const char* name : kSecretKeys) secret = secret || key == name;
+      if (secret && item.is_string()) {
+        item = base::mask(item.get<std::string>());
+      } else {
+        maskSecrets(item);
+      }
+    }
+  } else if (value.is_array()) {
+    for (auto& item : value) maskSecrets(item);
+  }
+}
+
+std::string loggable(json value) {
+  maskSecrets(value);
+  return value.dump();
+}
+
+std::string headersText(const net::HeaderList& headers) {
+  json object = json::object();
+  for (const auto& [name, value] : headers) object[name] = value;
+  return object.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+}  // namespace
+
+VKTHttpClient::VKTHttpClient() : baseUrl(base::SettingsStore::standard()->string(keys::kPushUrl).value_or("")) {}
+
+std::string VKTHttpClient::textOf(const json* value) {
+  if (!value || value->is_null()) return {};
+  if (value->is_string()) return value->get<std::string>();
+  if (value->is_boolean()) return value->get<bool>() ? "1" : "0";
+  if (value->is_number_float()) {
+    const double number = value->get<double>();
+    if (std::isfinite(number) && number == std::trunc(number) && std::fabs(number) < 9.0e15) {
+      return std::to_string(static_cast<long long>(number));
+    }
+  }
+  return value->dump();
+}
+
+std::optional<std::string> VKTHttpClient::converseToJson(const json& object) {
+  // nlohmann writes objects with sorted keys and leaves "/" alone, as the service expects.
+  std::string text = object.dump(-1, ' ', false, json::error_handler_t::replace);
+  if (text.empty()) {
+    base::log("No data was returned after serialization.");
+    return std::nullopt;
+  }
+  return text;
+}
+
+void VKTHttpClient::post(const std::string& path, const json& param) {
+  auto resolved = net::Url::resolve(baseUrl, path);
+  const std::string url = resolved ? resolved->text() : std::string();
+  base::log("request url:%s", url.c_str());
+
+  net::HttpRequest request;
+  request.method = "POST";
+  request.url = url;
+  request.timeout = timeoutInterval;
+  request.handlesCookies = false;
+  request.body = converseToJson(param).value_or("");
+  base::log("request text: %s", loggable(param).c_str());
+  request.headers = {{"Accept", "application/json"},
+                     {"Content-Type", "application/json;charset=UTF-8"},
+                     {"Content-Length", std::to_string(request.body.size())}};
+
+  // The completion holds the client until it has answered.
+  net::HttpSession::shared().dataTask(std::move(request), [self = shared_from_this()](net::HttpResult result) {
+    base::log("response header: %s", result.response ? headersText(result.response->headers).c_str() : "(null)");
+    if (result.error) {
+      self->performFailedCallback(result.response, *result.error);
+    } else if (result.response) {
+      self->performSuccessfulCallback(*result.response);
+    }
+  });
+}
+
+void VKTHttpClient::performSuccessfulCallback(const net::HttpResponse& response) {
+  base::log("response code: %ld", static_cast<long>(response.status));
+  if (response.status == 999) return;
+  if (response.status != 200) return failOnMain("9999", kLoadFailed);
+
+  const json object = json::parse(response.body, nullptr, false);
+  if (object.is_discarded() || !object.is_object()) {
+    base::log("response text: (%lu bytes, not a JSON object)", static_cast<unsigned long>(response.body.size()));
+    return failOnMain("9999", kLoadFailed);
+  }
+  base::log("response text: %s", loggable(object).c_str());
+
+  auto member = [&](const char* key) -> const json* {
+    auto it = object.find(key);
+    return it == object.end() ? nullptr : &*it;
+  };
+  std::string status = textOf(member("status"));
+  std::string message = textOf(member("msg"));
+  const json* data = member("data");
+  json payload = data ? *data : json();
+  const bool hasData = data && !data->is_null();
+  base::MainQueue::shared().post([self = shared_from_this(), status = std::move(status), message = std::move(message),
+                                  payload = std::move(payload), hasData] {
+    if (status == "0") {
+      if (self->finishCallbackHandler) self->finishCallbackHandler(payload, status, message);
+      if (hasData) base::log("连接成功！");
+    } else if (self->errorCallbackHandler) {
+      self->errorCallbackHandler(status, message);
+    }
+  });
+}
+
+void VKTHttpClient::performFailedCallback(const std::optional<net::HttpResponse>& response,
+                                          const net::TransportError& error) {
+  base::log("response code: %ld", static_cast<long>(response ? response->status : 0));
+  base::log("Httperror:%s%ld", error.description.c_str(), static_cast<long>(error.code));
+  if (error.code == 9999 || error.code == -1009) return failOnMain("9999", kLoadFailed);
+  failOnMain("-1001", kNetworkWeak);
+}
+
+void VKTHttpClient::failOnMain(std::string status, std::string message) {
+  base::MainQueue::shared().post([self = shared_from_this(), status = std::move(status), message = std::move(message)] {
+    if (self->errorCallbackHandler) self->errorCallbackHandler(status, message);
+  });
+}
+
+std::string VKTHttpClient::newtworkType() const {
+  switch (net::currentDataNetworkType()) {
+    case net::DataNetworkType::None: return "No wifi or cellular";
+    case net::DataNetworkType::Cellular2G: return "2G";
+    case net::DataNetworkType::Cellular3G: return "3G";
+    case net::DataNetworkType::Cellular4G: return "4G";
+    case net::DataNetworkType::LTE: return "LTE";
+    case net::DataNetworkType::WiFi: return "Wifi";
+  }
+  return "";
+}

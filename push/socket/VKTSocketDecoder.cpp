@@ -1,0 +1,143 @@
+#include "push/socket/VKTSocketDecoder.h"
+
+#include <nlohmann/json.hpp>
+
+#include "core/app/AppKeys.h"
+#include "platform/base/Log.h"
+#include "platform/base/NotificationCenter.h"
+#include "platform/base/SettingsStore.h"
+#include "push/socket/VKTServerAddress.h"
+#include "push/socket/VKTShortSocketService.h"
+#include "push/store/VKTMessageSqliteEngine.h"
+
+namespace {
+
+using nlohmann::json;
+
+std::uint16_t readU16(const VKTBytes& body) { return static_cast<std::uint16_t>(bigEndian(VKTSocketUtils::int16FromBytes(body))); }
+
+std::optional<std::uint64_t> nonNegativeInteger(const json& object, const char* key) {
+  auto it = object.find(key);
+  if (it == object.end() || !it->is_number_unsigned()) return std::nullopt;
+  return it->get<std::uint64_t>();
+}
+
+// The batch as it may appear in the log: the socket key masked.
+std::string loggable(json object) {
+  if (auto it = object.find("secret_key"); it != object.end() && it->is_string()) *it = base::mask(it->get<std::string>());
+  return object.dump();
+}
+
+}  // namespace
+
+bool VKTSocketDecoder::decodeWithData(const VKTBytes& data, std::int64_t tag) {
+  reader_.append(data);
+  VKTFrame frame;
+  for (;;) {
+    switch (reader_.next(frame)) {
+      case VKTFrameReader::Status::NeedMore:
+        return true;
+      case VKTFrameReader::Status::Broken:
+        base::log("[VKTSocketDecoder] broken frame header, closing");
+        reader_.reset();
+        return false;
+      case VKTFrameReader::Status::Frame:
+        base::log("editionNum:%ld", static_cast<long>(frame.version));
+        if (!frame.body) {
+          base::log("[VKTSocketDecoder] frame %ld with an unreadable body ignored", static_cast<long>(frame.code));
+          continue;
+        }
+        // Handling may close this connection, which empties the reader and ends the loop.
+        handleCode(frame.code, *frame.body);
+        break;
+    }
+  }
+}
+
+void VKTSocketDecoder::reset() { reader_.reset(); }
+
+void VKTSocketDecoder::handleCode(std::int64_t code, const VKTBytes& body) {
+  auto settings = base::SettingsStore::standard();
+  switch (code) {
+    case vktframe::kHelloAnswer:
+      if (body.size() < 22 || readU16(body) != 0) return;
+      settings->setBytes(keys::kSocketSecretKey, VKTBytes(body.begin() + 2, body.begin() + 22));
+      settings->synchronize();
+      return;
+    case vktframe::kNotice: {
+      if (body.size() < 8) return;
+      const auto msgId = static_cast<std::uint64_t>(bigEndian(VKTSocketUtils::int64FromBytes(body)));
+      base::log("msgId:%llu", static_cast<unsigned long long>(msgId));
+      openShortConnectionWithMsgbody(json(msgId), vktframe::kFetch);
+      return;
+    }
+    case vktframe::kBatch:
+      handleBatch(body);
+      return;
+    case vktframe::kAcknowledgeAnswer:
+      if (body.size() >= 2 && readU16(body) == 0) base::log("接收消息成功");
+      return;
+    default:
+      return;
+  }
+}
+
+void VKTSocketDecoder::handleBatch(const VKTBytes& body) {
+  const json object = json::parse(body.begin(), body.end(), nullptr, false);
+  if (object.is_discarded() || !object.is_object()) return;
+  base::log(">>>>jsonMsg:%s", loggable(object).c_str());
+
+  auto settings = base::SettingsStore::standard();
+  const auto batchMax = nonNegativeInteger(object, "msg_id_max");
+  if (!batchMax) {
+    base::log("[VKTSocketDecoder] batch without msg_id_max ignored");
+    return;
+  }
+  const auto savedMax = static_cast<std::uint64_t>(settings->integer(keys::kMsgIdMax));
+  if (*batchMax < savedMax) return;
+
+  std::vector<VKTMessageModel> fresh;
+  if (auto data = object.find("data"); data != object.end() && data->is_array()) {
+    for (const auto& entry : *data) {
+      if (!entry.is_object()) continue;
+      auto model = VKTMessageModel::initWithDic(entry);
+      if (model.msg_id > savedMax) fresh.push_back(std::move(model));
+    }
+  }
+  // Stored first: a batch the store could not take is neither recorded nor acknowledged,
+  // so the server offers it again.
+  if (!VKTMessageSqliteEngine::sharedMessageSqliteEngine()->saveMessages(fresh)) {
+    base::log("[VKTSocketDecoder] batch not stored, not acknowledged");
+    return;
+  }
+
+  VKTBytes key;
+  if (auto it = object.find("secret_key"); it != object.end() && it->is_string()) {
+    key = VKTSocketUtils::dataFromHexString(it->get<std::string>());
+  }
+  settings->setBytes(keys::kSocketSecretKey, std::move(key));
+  settings->setInteger(keys::kMsgIdMax, static_cast<std::int64_t>(*batchMax));
+  settings->synchronize();
+  openShortConnectionWithMsgbody(json(*batchMax), vktframe::kAcknowledge);
+  postNoti();
+}
+
+void VKTSocketDecoder::openShortConnectionWithMsgbody(const nlohmann::json& object, std::int32_t code) {
+  auto list = base::SettingsStore::standard()->array(keys::kShortConnect);
+  if (!list) return;
+  auto entry = VKTServerAddress::pickRandom(*list);
+  if (!entry || entry->empty()) return;
+  auto address = VKTServerAddress::parse(*entry);
+  if (!address) {
+    base::log("[VKTSocketDecoder] short server entry without a port: %s", entry->c_str());
+    return;
+  }
+  auto service = VKTShortSocketService::sharedInstance();
+  service->stopService();
+  service->startServiceWithHost(address->host, address->port);
+  service->callBackFinished = [object = json(object), code](bool, const std::string&) {
+    VKTShortSocketService::sharedInstance()->asyncSendPacket(object, code);
+  };
+}
+
+void VKTSocketDecoder::postNoti() { base::NotificationCenter::defaultCenter().post(notes::kSocketMsg); }

@@ -1,0 +1,213 @@
+#include <sqlite3.h>
+
+#include <nlohmann/json.hpp>
+
+#include "core/app/AppKeys.h"
+#include "platform/base/AppHome.h"
+#include "platform/base/NotificationCenter.h"
+#include "push/store/VKTMessageSqliteEngine.h"
+#include "tests/push/socket/PushSocketFixture.h"
+
+namespace pushtest {
+namespace {
+
+using nlohmann::json;
+
+const Bytes kKey2 = {0x01, 0x23, 0x45, 0x67, 0x89, 0xab, 0xcd, 0xef, 0x00, 0x11,
+                     0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xaa, 0xbb};
+const char* kKey2Hex = "0123456789abcdef00112233445566778899aabb";
+
+json entry(std::uint64_t id, const std::string& user = "25") {
+  return {{"msg", "reply " + std::to_string(id)}, {"msg_id", id}, {"type", "提问通知"},
+          {"time", "2024-05-01 10:00:00"}, {"user_id", user}};
+}
+
+Bytes batch(std::uint64_t max, std::vector<json> entries) {
+  const std::string text = json{{"data", entries}, {"msg_id_max", max}, {"secret_key", kKey2Hex}}.dump();
+  return FakePushServer::frame(202, Bytes(text.begin(), text.end()));
+}
+
+class MessageExchangeTest : public PushSocketTest {
+ protected:
+  std::shared_ptr<VKTMessageSqliteEngine> store;
+  std::shared_ptr<int> observer = std::make_shared<int>(0);
+  int notices = 0;
+
+  void SetUp() override {
+    PushSocketTest::SetUp();
+    store = VKTMessageSqliteEngine::sharedMessageSqliteEngine();
+    store->createTableWithUser_id("25");
+    settings().setArray(keys::kShortConnect, {server.address()});
+    settings().setBytes(keys::kSocketSecretKey, kKey1);
+    base::NotificationCenter::defaultCenter().addObserver(observer, notes::kSocketMsg,
+                                                          [this](const base::Notification&) { ++notices; });
+    server.reply(203, {{FakePushServer::frame(204, FakePushServer::u16(0))}, true});
+  }
+
+  std::vector<std::uint64_t> storedIds(const std::string& user = "25") {
+    std::vector<std::uint64_t> ids;
+    for (const auto& m : store->selectUnSystemMessageWithUserId(user, 0, 100)) ids.push_back(m.msg_id);
+    return ids;
+  }
+
+  // Sends a fetch for `id` the way a notice does and waits for the batch to be handled.
+  void fetch(std::uint64_t id) {
+    const std::size_t handled = logCount(">>>>jsonMsg:");
+    VKTSocketDecoder().openShortConnectionWithMsgbody(json(id), 201);
+    ASSERT_TRUE(waitFor([&] { return logCount(">>>>jsonMsg:") == handled + 1; }));
+  }
+};
+
+TEST_F(MessageExchangeTest, NoticeFetchBatchStoreAcknowledge) {
+  settings().setString(keys::kPushToken, "0a0b");
+  settings().remove(keys::kSocketSecretKey);
+  store->createTableWithUser_id("26");
+  server.reply(101, {{FakePushServer::frame(102, FakePushServer::helloBody(0, kKey1))}});
+  server.reply(201, {{batch(12, {entry(5), entry(12, "26"), entry(9), entry(10, "0")})}});
+  startLong();
+  ASSERT_TRUE(waitFor([&] { return settings().bytes(keys::kSocketSecretKey) == kKey1; }));
+
+  server.send(FakePushServer::frame(103, FakePushServer::u64(7)), 0);
+  ASSERT_TRUE(waitFor([&] { return logCount("接收消息成功") == 1; }));
+
+  auto fetches = server.frames(201);
+  ASSERT_EQ(fetches.size(), 1u);
+  EXPECT_EQ(fetches[0].connection, 1u);
+  EXPECT_EQ(fetches[0].body, FakePushServer::concat({FakePushServer::u64(7), kKey1}));
+  auto acks = server.frames(203);
+  ASSERT_EQ(acks.size(), 1u);
+  EXPECT_EQ(acks[0].connection, 2u);
+  EXPECT_EQ(acks[0].body, FakePushServer::concat({FakePushServer::u64(12), kKey2}));
+
+  EXPECT_EQ(settings().bytes(keys::kSocketSecretKey), kKey2);
+  EXPECT_EQ(settings().integer(keys::kMsgIdMax), 12);
+  EXPECT_EQ(storedIds("25"), (std::vector<std::uint64_t>{9, 5}));
+  EXPECT_EQ(storedIds("26"), (std::vector<std::uint64_t>{12}));
+  EXPECT_EQ(store->selectUnreadMessageWithUserId("25"), 3);  // with the shared table's
+  auto rows = store->selectUnSystemMessageWithUserId("25", 0, 1);
+  EXPECT_EQ(rows[0].msg, "reply 9");
+  EXPECT_EQ(rows[0].type, "提问通知");
+  EXPECT_EQ(notices, 1);
+  EXPECT_TRUE(longService()->isRunning());
+
+  // The socket key never reaches the log.
+  for (const auto& line : logLines()) EXPECT_EQ(line.find(kKey2Hex), std::string::npos) << line;
+}
+
+TEST_F(MessageExchangeTest, SavedMaximumDecidesWhatIsStoredAndAcknowledged) {
+  struct Case {
+    const char* name;
+    std::uint64_t batchMax;
+    std::vector<std::uint64_t> ids;
+    bool acknowledged;
+    std::vector<std::uint64_t> stored;
+  } cases[] = {
+      {"higher", 12, {5, 9, 12}, true, {12}},
+      {"equal", 9, {5, 9}, true, {}},
+      {"lower", 8, {5, 10}, false, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    store->createTableWithUser_id("25");
+    settings().setInteger(keys::kMsgIdMax, 9);
+    settings().setBytes(keys::kSocketSecretKey, kKey1);
+    std::vector<json> entries;
+    for (auto id : c.ids) entries.push_back(entry(id));
+    server.reply(201, {{batch(c.batchMax, entries)}});
+    const std::size_t acks = server.frames(203).size();
+    const int noticesBefore = notices;
+
+    fetch(1);
+    if (c.acknowledged) {
+      ASSERT_TRUE(waitFor([&] { return server.frames(203).size() == acks + 1; }));
+      EXPECT_EQ(server.frames(203).back().body, FakePushServer::concat({FakePushServer::u64(c.batchMax), kKey2}));
+      EXPECT_EQ(settings().integer(keys::kMsgIdMax), static_cast<std::int64_t>(c.batchMax));
+      EXPECT_EQ(settings().bytes(keys::kSocketSecretKey), kKey2);
+      EXPECT_EQ(notices, noticesBefore + 1);
+    } else {
+      settle();
+      EXPECT_EQ(server.frames(203).size(), acks);
+      EXPECT_EQ(settings().integer(keys::kMsgIdMax), 9);
+      EXPECT_EQ(settings().bytes(keys::kSocketSecretKey), kKey1);
+      EXPECT_EQ(notices, noticesBefore);
+    }
+    EXPECT_EQ(storedIds(), c.stored);
+    for (auto id : c.stored) store->deletMessage(id, "25");
+  }
+}
+
+TEST_F(MessageExchangeTest, FirstBatchStoresEveryIdAboveZero) {
+  server.reply(201, {{batch(18446744073709551610ULL, {entry(0), entry(1), entry(18446744073709551610ULL)})}});
+  fetch(1);
+  ASSERT_TRUE(waitFor([&] { return server.frames(203).size() == 1; }));
+  EXPECT_EQ(server.frames(203)[0].body, FakePushServer::concat({FakePushServer::u64(18446744073709551610ULL), kKey2}));
+  auto ids = storedIds();
+  std::sort(ids.begin(), ids.end());
+  EXPECT_EQ(ids, (std::vector<std::uint64_t>{1, 18446744073709551610ULL}));
+}
+
+TEST_F(MessageExchangeTest, DatabaseFailureStoresSavesAndAcknowledgesNothing) {
+  server.reply(201, {{batch(12, {entry(5), entry(12)})}});
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((base::AppHome::documents() / "message.db").c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr), SQLITE_OK);
+
+  fetch(1);
+  settle();
+  EXPECT_TRUE(server.frames(203).empty());
+  EXPECT_FALSE(settings().contains(keys::kMsgIdMax));
+  EXPECT_EQ(settings().bytes(keys::kSocketSecretKey), kKey1);
+  EXPECT_EQ(notices, 0);
+
+  // The server offers the batch again once the store can take it.
+  sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  fetch(1);
+  ASSERT_TRUE(waitFor([&] { return server.frames(203).size() == 1; }));
+  EXPECT_EQ(storedIds(), (std::vector<std::uint64_t>{12, 5}));
+  EXPECT_EQ(notices, 1);
+}
+
+TEST_F(MessageExchangeTest, NoUsableShortServerSendsNothing) {
+  const std::vector<std::vector<std::string>> lists = {{}, {""}, {"127.0.0.1"}, {"127.0.0.1:0"}, {"127.0.0.1:99999"}};
+  for (const auto& list : lists) {
+    settings().setArray(keys::kShortConnect, list);
+    VKTSocketDecoder().openShortConnectionWithMsgbody(json(1), 201);
+  }
+  settings().remove(keys::kShortConnect);
+  VKTSocketDecoder().openShortConnectionWithMsgbody(json(1), 201);
+  settle();
+  EXPECT_EQ(server.connectionCount(), 0u);
+  EXPECT_FALSE(VKTShortSocketService::sharedInstance()->isRunning());
+}
+
+TEST_F(MessageExchangeTest, ShortServerClosingBeforeAnsweringEndsSilently) {
+  server.reply(201, {{}, true});
+  VKTSocketDecoder().openShortConnectionWithMsgbody(json(3), 201);
+  ASSERT_TRUE(waitFor([&] { return logCount("didDisconnectWithError") == 1; }));
+  EXPECT_FALSE(VKTShortSocketService::sharedInstance()->isRunning());
+  EXPECT_EQ(notices, 0);
+}
+
+TEST_F(MessageExchangeTest, AnswersWithOtherStatusesOrShortBodiesChangeNothing) {
+  VKTSocketDecoder decoder;
+  decoder.handleCode(102, FakePushServer::helloBody(1, kKey2));
+  Bytes shortAnswer = FakePushServer::helloBody(0, kKey2);
+  shortAnswer.pop_back();
+  decoder.handleCode(102, shortAnswer);
+  decoder.handleCode(204, FakePushServer::u16(1));
+  decoder.handleCode(204, {0});
+  decoder.handleCode(103, {0, 0, 0, 0, 0, 0, 1});
+  decoder.handleCode(202, {'[', ']'});
+  decoder.handleCode(202, {'{', '}'});
+  decoder.handleCode(999, FakePushServer::u64(1));
+  settle();
+  EXPECT_EQ(settings().bytes(keys::kSocketSecretKey), kKey1);
+  EXPECT_EQ(server.connectionCount(), 0u);
+  EXPECT_EQ(logCount("接收消息成功"), 0u);
+  decoder.handleCode(204, FakePushServer::u16(0));
+  EXPECT_EQ(logCount("接收消息成功"), 1u);
+}
+
+}  // namespace
+}  // namespace pushtest
