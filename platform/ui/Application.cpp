@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 
 namespace ui {
@@ -36,6 +37,7 @@ void Application::reset() {
   alerts_.clear();
   keyWindow_.reset();
   firstResponder_.reset();
+  NavigationController::setSwipeBackEnabledForNewControllers(false);
 }
 
 }  // namespace ui

@@ -10,8 +10,43 @@
 namespace ui {
 
 void View::setFrame(Rect frame) {
-  if (frame.size != frame_.size) needsLayout_ = true;
+  const Size old = frame_.size;
   frame_ = frame;
+  if (frame.size == old) return;
+  needsLayout_ = true;
+  if (!autoresizesSubviews_) return;
+  auto children = subviews_;
+  for (auto& sub : children) sub->resizeWithOldSuperviewSize(old, frame.size);
+}
+
+namespace {
+
+// One axis of autoresizing: the change is shared among the flexible parts (leading margin,
+// size, trailing margin) in proportion to their lengths, evenly when they are all empty.
+void resizeAxis(double& origin, double& length, double oldTotal, double newTotal, bool flexLead, bool flexSize,
+                bool flexTrail) {
+  const int count = int(flexLead) + int(flexSize) + int(flexTrail);
+  if (count == 0) return;
+  const double lead = origin, trail = oldTotal - origin - length;
+  double sum = (flexLead ? lead : 0) + (flexSize ? length : 0) + (flexTrail ? trail : 0);
+  const double delta = newTotal - oldTotal;
+  auto share = [&](double part) { return sum > 0 ? delta * part / sum : delta / count; };
+  const double leadShare = flexLead ? share(lead) : 0;
+  const double sizeShare = flexSize ? share(length) : 0;
+  origin += leadShare;
+  length = std::max(0.0, length + sizeShare);
+}
+
+}  // namespace
+
+void View::resizeWithOldSuperviewSize(Size oldSize, Size newSize) {
+  if (autoresizingMask_ == kAutoresizingNone) return;
+  Rect f = frame_;
+  resizeAxis(f.origin.x, f.size.width, oldSize.width, newSize.width, autoresizingMask_ & kFlexibleLeftMargin,
+             autoresizingMask_ & kFlexibleWidth, autoresizingMask_ & kFlexibleRightMargin);
+  resizeAxis(f.origin.y, f.size.height, oldSize.height, newSize.height, autoresizingMask_ & kFlexibleTopMargin,
+             autoresizingMask_ & kFlexibleHeight, autoresizingMask_ & kFlexibleBottomMargin);
+  setFrame(f);
 }
 
 void View::setCenter(Point c) {
@@ -21,6 +56,8 @@ void View::setCenter(Point c) {
 Rect View::frameInWindow() const {
   Rect r = frame_;
   for (auto s = superview(); s; s = s->superview()) {
+    r.origin.x -= s->boundsOrigin_.x;
+    r.origin.y -= s->boundsOrigin_.y;
     if (s->superview() == nullptr && dynamic_cast<Window*>(s.get())) break;  // a window's own frame is the screen
     r.origin.x += s->frame_.x();
     r.origin.y += s->frame_.y();
@@ -49,6 +86,7 @@ void View::insertSubview(const std::shared_ptr<View>& view, std::size_t index) {
   if (!view || view.get() == this) return;
   auto keep = view;  // removal below may drop the last owner
   const bool sameParent = view->superview_.lock().get() == this;
+  const auto oldWindow = sameParent ? nullptr : view->window();
   if (!sameParent) view->willMoveToSuperview(this);
   if (sameParent) {
     auto it = std::find(subviews_.begin(), subviews_.end(), view);
@@ -62,7 +100,17 @@ void View::insertSubview(const std::shared_ptr<View>& view, std::size_t index) {
   subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(index), view);
   view->superview_ = weak_from_this();
   needsLayout_ = true;
-  if (!sameParent) view->didMoveToSuperview();
+  if (!sameParent) {
+    view->didMoveToSuperview();
+    if (view->window() != oldWindow) notifyWindowChange(*view);
+  }
+}
+
+void View::notifyWindowChange(View& view) {
+  auto keep = view.weak_from_this().lock();
+  view.didMoveToWindow();
+  auto children = view.subviews_;
+  for (auto& sub : children) notifyWindowChange(*sub);
 }
 
 void View::insertSubviewBelow(const std::shared_ptr<View>& view, const std::shared_ptr<View>& sibling) {
@@ -79,10 +127,12 @@ void View::removeFromSuperview() {
   auto parent = superview_.lock();
   if (!parent) return;
   auto keep = weak_from_this().lock();
+  const bool hadWindow = window() != nullptr;
   willMoveToSuperview(nullptr);
   detach();
   parent->needsLayout_ = true;
   didMoveToSuperview();
+  if (hadWindow && window() == nullptr) notifyWindowChange(*this);
 }
 
 void View::bringSubviewToFront(const std::shared_ptr<View>& view) {

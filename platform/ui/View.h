@@ -68,6 +68,17 @@ struct Layer {
   std::shared_ptr<ShapeLayer> mask;
 };
 
+// How a view follows a change of its superview's size, combined as flags.
+enum AutoresizingMask : unsigned {
+  kAutoresizingNone = 0,
+  kFlexibleLeftMargin = 1,
+  kFlexibleWidth = 2,
+  kFlexibleRightMargin = 4,
+  kFlexibleTopMargin = 8,
+  kFlexibleHeight = 16,
+  kFlexibleBottomMargin = 32,
+};
+
 enum class ContentMode { ScaleToFill, ScaleAspectFit, ScaleAspectFill, Center, Top, Bottom, Left, Right };
 
 enum class AnimationCurve { EaseInOut, EaseIn, EaseOut, Linear };
@@ -86,13 +97,19 @@ class View : public std::enable_shared_from_this<View> {
   // Geometry.
   Rect frame() const { return frame_; }
   virtual void setFrame(Rect frame);
-  Rect bounds() const { return Rect(0, 0, frame_.width(), frame_.height()); }
+  // Its origin is (0, 0) but for scroll views, where it is the content offset.
+  Rect bounds() const { return Rect(boundsOrigin_.x, boundsOrigin_.y, frame_.width(), frame_.height()); }
   Point center() const { return {frame_.x() + frame_.width() / 2, frame_.y() + frame_.height() / 2}; }
   void setCenter(Point center);
   const Transform& transform() const { return transform_; }
   void setTransform(const Transform& t) { transform_ = t; }
   // The frame in the coordinates of the view's window (or of its top-most superview).
   Rect frameInWindow() const;
+  // Subviews follow a change of this view's size by their masks (none by default).
+  unsigned autoresizingMask() const { return autoresizingMask_; }
+  void setAutoresizingMask(unsigned mask) { autoresizingMask_ = mask; }
+  bool autoresizesSubviews() const { return autoresizesSubviews_; }
+  void setAutoresizesSubviews(bool resizes) { autoresizesSubviews_ = resizes; }
 
   // Looks.
   const std::optional<Color>& backgroundColor() const { return backgroundColor_; }
@@ -156,6 +173,8 @@ class View : public std::enable_shared_from_this<View> {
   // Called around a change of superview.
   virtual void willMoveToSuperview(View* newSuperview) {}
   virtual void didMoveToSuperview() {}
+  // Called on every view of a subtree that went into a window or out of one.
+  virtual void didMoveToWindow() {}
 
   // Text of the view in dumps ("" when it shows none) and other state worth dumping.
   virtual std::string dumpDetails() const { return ""; }
@@ -167,10 +186,18 @@ class View : public std::enable_shared_from_this<View> {
   static void animateWithDuration(double duration, double delay, AnimationCurve curve,
                                   const std::function<void()>& animations, Completion completion = nullptr);
 
+ protected:
+  void setBoundsOrigin(Point origin) { boundsOrigin_ = origin; }
+
  private:
   void detach();
+  static void notifyWindowChange(View& view);
+  void resizeWithOldSuperviewSize(Size oldSize, Size newSize);
 
   Rect frame_;
+  Point boundsOrigin_;
+  unsigned autoresizingMask_ = kAutoresizingNone;
+  bool autoresizesSubviews_ = true;
   Transform transform_;
   std::optional<Color> backgroundColor_;
   double alpha_ = 1;

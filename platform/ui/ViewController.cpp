@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "platform/base/MainQueue.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TabBarController.h"
 #include "platform/ui/Window.h"
 
 namespace ui {
@@ -11,7 +13,10 @@ namespace ui {
 std::shared_ptr<View> ViewController::view() {
   if (!view_) {
     loadView();
-    if (!view_) view_ = std::make_shared<View>(Screen::mainBounds());
+    if (!view_) {
+      view_ = std::make_shared<View>(Screen::mainBounds());
+      view_->setAutoresizingMask(kFlexibleWidth | kFlexibleHeight);
+    }
     viewDidLoad();
   }
   return view_;
@@ -20,6 +25,7 @@ std::shared_ptr<View> ViewController::view() {
 void ViewController::loadView() {
   auto v = std::make_shared<View>(Screen::mainBounds());
   v->setBackgroundColor(std::nullopt);
+  v->setAutoresizingMask(kFlexibleWidth | kFlexibleHeight);
   view_ = v;
 }
 
@@ -41,7 +47,22 @@ void ViewController::removeFromParentViewController() {
   didMoveToParentViewController(nullptr);
 }
 
+std::shared_ptr<NavigationController> ViewController::navigationController() const {
+  for (auto p = parent_.lock(); p; p = p->parent_.lock()) {
+    if (auto nav = std::dynamic_pointer_cast<NavigationController>(p)) return nav;
+  }
+  return nullptr;
+}
+
+std::shared_ptr<TabBarController> ViewController::tabBarController() const {
+  for (auto p = parent_.lock(); p; p = p->parent_.lock()) {
+    if (auto tabs = std::dynamic_pointer_cast<TabBarController>(p)) return tabs;
+  }
+  return nullptr;
+}
+
 void ViewController::beginAppearanceTransition(bool appearing, bool animated) {
+  auto keep = weak_from_this().lock();
   transitionAnimated_ = animated;
   if (appearing) {
     if (appearance_ == Appearance::Appeared || appearance_ == Appearance::Appearing) return;
@@ -53,16 +74,21 @@ void ViewController::beginAppearanceTransition(bool appearing, bool animated) {
     appearance_ = Appearance::Disappearing;
     viewWillDisappear(animated);
   }
+  forwardAppearanceTransition(appearing, animated);
 }
 
 void ViewController::endAppearanceTransition() {
+  auto keep = weak_from_this().lock();
   if (appearance_ == Appearance::Appearing) {
     appearance_ = Appearance::Appeared;
     viewDidAppear(transitionAnimated_);
   } else if (appearance_ == Appearance::Disappearing) {
     appearance_ = Appearance::Disappeared;
     viewDidDisappear(transitionAnimated_);
+  } else {
+    return;
   }
+  forwardEndAppearanceTransition();
 }
 
 namespace {
@@ -80,6 +106,13 @@ std::shared_ptr<Window> windowOf(ViewController& controller) {
   return nullptr;
 }
 
+// The outermost container of a controller: it gets the appearance calls and passes them on.
+std::shared_ptr<ViewController> outermost(const std::shared_ptr<ViewController>& controller) {
+  auto top = controller;
+  while (auto p = top->parentViewController()) top = p;
+  return top;
+}
+
 }  // namespace
 
 void ViewController::presentViewController(const std::shared_ptr<ViewController>& controller, bool animated,
@@ -93,21 +126,28 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
   auto view = controller->view();
   view->setFrame(Screen::mainBounds());
   if (auto window = windowOf(*this)) window->addSubview(view);
+  // A full-screen controller hides the presenter's whole container chain.
+  auto covered = covers ? outermost(self) : nullptr;
   controller->beginAppearanceTransition(true, animated);
-  if (covers) beginAppearanceTransition(false, animated);
+  if (covered) covered->beginAppearanceTransition(false, animated);
 
   base::MainQueue::shared().postDelayed(animated ? kTransitionDuration : 0,
-                                        [self, controller, covers, completion = std::move(completion)] {
+                                        [self, controller, covered, completion = std::move(completion)] {
                                           if (self->presented_ != controller) return;
                                           controller->endAppearanceTransition();
-                                          if (covers) self->endAppearanceTransition();
+                                          if (covered) covered->endAppearanceTransition();
                                           if (completion) completion();
                                         });
 }
 
 void ViewController::dismissViewControllerAnimated(bool animated, std::function<void()> completion) {
   if (!presented_) {
-    if (auto presenter = presenting_.lock()) presenter->dismissViewControllerAnimated(animated, std::move(completion));
+    // A child of a presented container dismisses through its container.
+    if (auto presenter = presenting_.lock()) {
+      presenter->dismissViewControllerAnimated(animated, std::move(completion));
+    } else if (auto parent = parent_.lock()) {
+      parent->dismissViewControllerAnimated(animated, std::move(completion));
+    }
     return;
   }
   auto self = shared_from_this();
@@ -116,11 +156,12 @@ void ViewController::dismissViewControllerAnimated(bool animated, std::function<
   std::vector<std::shared_ptr<ViewController>> chain;
   for (auto c = controller; c; c = c->presented_) chain.push_back(c);
   const bool covers = controller->presentationStyle_ == ModalPresentationStyle::FullScreen;
+  auto covered = covers ? outermost(self) : nullptr;
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
     (*it)->beginAppearanceTransition(false, animated);
     if ((*it)->isViewLoaded()) (*it)->view()->removeFromSuperview();
   }
-  if (covers) beginAppearanceTransition(true, animated);
+  if (covered) covered->beginAppearanceTransition(true, animated);
   for (auto& c : chain) {
     c->presented_.reset();
     c->presenting_.reset();
@@ -128,11 +169,11 @@ void ViewController::dismissViewControllerAnimated(bool animated, std::function<
   presented_.reset();
 
   base::MainQueue::shared().postDelayed(animated ? kTransitionDuration : 0,
-                                        [self, chain, covers, completion = std::move(completion)] {
+                                        [self, chain, covered, completion = std::move(completion)] {
                                           for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
                                             (*it)->endAppearanceTransition();
                                           }
-                                          if (covers) self->endAppearanceTransition();
+                                          if (covered) covered->endAppearanceTransition();
                                           if (completion) completion();
                                         });
 }

@@ -17,6 +17,9 @@
 
 namespace ui {
 
+class NavigationController;
+class TabBarController;
+
 inline constexpr double kTransitionDuration = 0.3;
 
 enum class ModalPresentationStyle {
@@ -50,6 +53,14 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   const std::string& title() const { return title_; }
   virtual void setTitle(std::string title) { title_ = std::move(title); }
 
+  // Whether scroll views of the screen get insets for the bars (kept; layout is the screen's).
+  bool automaticallyAdjustsScrollViewInsets() const { return adjustsScrollViewInsets_; }
+  void setAutomaticallyAdjustsScrollViewInsets(bool adjusts) { adjustsScrollViewInsets_ = adjusts; }
+
+  // The nearest navigation or tab bar controller among the parents, if any.
+  std::shared_ptr<NavigationController> navigationController() const;
+  std::shared_ptr<TabBarController> tabBarController() const;
+
   // Containment.
   std::shared_ptr<ViewController> parentViewController() const { return parent_.lock(); }
   const std::vector<std::shared_ptr<ViewController>>& childViewControllers() const { return children_; }
@@ -73,6 +84,16 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   void beginAppearanceTransition(bool appearing, bool animated);
   void endAppearanceTransition();
   bool isVisible() const { return appearance_ == Appearance::Appeared; }
+  // Between viewWillAppear and viewDidDisappear.
+  bool isAppearingOrVisible() const {
+    return appearance_ == Appearance::Appearing || appearance_ == Appearance::Appeared;
+  }
+
+ protected:
+  // Containers pass their own appearance calls on to the children they show; these run
+  // right after the container's own viewWill... and viewDid... calls.
+  virtual void forwardAppearanceTransition(bool appearing, bool animated) {}
+  virtual void forwardEndAppearanceTransition() {}
 
  private:
   enum class Appearance { Disappeared, Appearing, Appeared, Disappearing };
@@ -86,6 +107,7 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   ModalPresentationStyle presentationStyle_ = ModalPresentationStyle::FullScreen;
   Appearance appearance_ = Appearance::Disappeared;
   bool transitionAnimated_ = false;
+  bool adjustsScrollViewInsets_ = true;
 };
 
 }  // namespace ui

@@ -27,7 +27,8 @@ std::shared_ptr<ui::View> hitTest(const std::shared_ptr<ui::View>& view, ui::Poi
   const auto& subs = view->subviews();
   for (auto it = subs.rbegin(); it != subs.rend(); ++it) {
     const ui::Rect f = (*it)->frame();
-    if (auto hit = hitTest(*it, {p.x - f.x(), p.y - f.y()})) return hit;
+    const ui::Rect b = (*it)->bounds();
+    if (auto hit = hitTest(*it, {p.x - f.x() + b.x(), p.y - f.y() + b.y()})) return hit;
   }
   return view;
 }
@@ -131,11 +132,12 @@ bool UiDriver::tap(const std::shared_ptr<ui::Control>& control) const {
   // An alert view on screen takes every touch outside it.
   const auto& alerts = ui::Application::shared().visibleAlertViews();
   if (!alerts.empty() && top != alerts.back()) return false;
-  ui::Point p{control->frame().width() / 2, control->frame().height() / 2};
+  const ui::Rect b = control->bounds();
+  ui::Point p{b.x() + b.width() / 2, b.y() + b.height() / 2};
   // The control's centre in the top view's own coordinates.
   for (std::shared_ptr<ui::View> v = control; v != top; v = v->superview()) {
-    p.x += v->frame().x();
-    p.y += v->frame().y();
+    p.x += v->frame().x() - v->bounds().x();
+    p.y += v->frame().y() - v->bounds().y();
   }
   auto hit = hitTest(top, p);
   if (!hit || !hit->isDescendantOfView(control.get())) return false;
@@ -212,6 +214,68 @@ bool UiDriver::tapAlertButton(const std::string& title) const {
     if (b->currentTitle() == title) return tap(b);
   }
   return false;
+}
+
+namespace {
+
+// The chain of controllers from the key window's root to the one in front.
+std::vector<std::shared_ptr<ui::ViewController>> frontChain() {
+  std::vector<std::shared_ptr<ui::ViewController>> chain;
+  auto window = ui::Application::shared().keyWindow();
+  auto c = window ? window->rootViewController() : nullptr;
+  while (c) {
+    chain.push_back(c);
+    if (auto presented = c->presentedViewController()) {
+      c = presented;
+    } else if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(c)) {
+      c = nav->topViewController();
+    } else if (auto tabs = std::dynamic_pointer_cast<ui::TabBarController>(c)) {
+      c = tabs->selectedViewController();
+    } else {
+      c = nullptr;
+    }
+  }
+  return chain;
+}
+
+template <class T>
+std::shared_ptr<T> lastOfKind(const std::vector<std::shared_ptr<ui::ViewController>>& chain) {
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    if (auto found = std::dynamic_pointer_cast<T>(*it)) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::shared_ptr<ui::ViewController> UiDriver::frontController() const {
+  auto chain = frontChain();
+  return chain.empty() ? nullptr : chain.back();
+}
+
+std::shared_ptr<ui::NavigationController> UiDriver::frontNavigationController() const {
+  return lastOfKind<ui::NavigationController>(frontChain());
+}
+
+std::shared_ptr<ui::TabBarController> UiDriver::frontTabBarController() const {
+  return lastOfKind<ui::TabBarController>(frontChain());
+}
+
+std::shared_ptr<ui::ViewController> UiDriver::topViewController(const std::shared_ptr<ui::NavigationController>& nav) {
+  return nav ? nav->topViewController() : nullptr;
+}
+
+bool UiDriver::tapTab(long index) const {
+  auto tabs = frontTabBarController();
+  if (!tabs || !isShown(*tabs->tabBar())) return false;
+  if (index < 0 || index >= static_cast<long>(tabs->viewControllers().size())) return false;
+  tabs->tapTabBarItem(index);
+  return true;
+}
+
+bool UiDriver::swipeBack() const {
+  auto nav = frontNavigationController();
+  return nav && nav->swipeBack();
 }
 
 std::string UiDriver::dump() const {

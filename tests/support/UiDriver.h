@@ -17,8 +17,11 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBarController.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
+#include "platform/ui/ViewController.h"
 
 namespace testsupport {
 
@@ -72,6 +75,23 @@ class UiDriver {
   };
   std::optional<Alert> shownAlert() const;
   bool tapAlertButton(const std::string& title) const;
+
+  // Controllers: the screen in front, reached from the key window's root through
+  // presentations, the selected tab and the top of each navigation stack.
+  std::shared_ptr<ui::ViewController> frontController() const;
+  template <class T>
+  std::shared_ptr<T> front() const {
+    return std::dynamic_pointer_cast<T>(frontController());
+  }
+  // The navigation controller whose top screen is in front, and the tab controller on the
+  // way to it.
+  std::shared_ptr<ui::NavigationController> frontNavigationController() const;
+  std::shared_ptr<ui::TabBarController> frontTabBarController() const;
+  static std::shared_ptr<ui::ViewController> topViewController(const std::shared_ptr<ui::NavigationController>& nav);
+  // A tap on the platform's tab bar of the front tab controller (not when the bar is hidden).
+  bool tapTab(long index) const;
+  // The swipe from the left edge on the front navigation controller.
+  bool swipeBack() const;
 
   std::string dump() const;
 

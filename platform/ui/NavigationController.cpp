@@ -1,0 +1,201 @@
+#include "platform/ui/NavigationController.h"
+
+#include <algorithm>
+
+#include "platform/ui/Screen.h"
+
+namespace ui {
+
+namespace {
+bool swipeBackForNew = false;
+constexpr double kStatusBarHeight = 20;
+constexpr double kBarHeight = 44;
+}  // namespace
+
+NavigationController::NavigationController() : swipeBackEnabled_(swipeBackForNew) {
+  bar_ = std::make_shared<NavigationBar>(Rect(0, kStatusBarHeight, Screen::mainBounds().width(), kBarHeight));
+  bar_->setAutoresizingMask(kFlexibleWidth);
+}
+
+std::shared_ptr<NavigationController> NavigationController::withRoot(std::shared_ptr<ViewController> root) {
+  auto nav = std::make_shared<NavigationController>();
+  if (root) nav->setViewControllers({std::move(root)}, false);
+  return nav;
+}
+
+void NavigationController::setSwipeBackEnabledForNewControllers(bool enabled) { swipeBackForNew = enabled; }
+
+bool NavigationController::swipeBackEnabledForNewControllers() { return swipeBackForNew; }
+
+std::shared_ptr<ViewController> NavigationController::topViewController() const {
+  return stack_.empty() ? nullptr : stack_.back();
+}
+
+std::shared_ptr<ViewController> NavigationController::visibleViewController() const {
+  auto top = topViewController();
+  if (!top) return nullptr;
+  auto shown = top;
+  while (auto next = shown->presentedViewController()) shown = next;
+  return shown;
+}
+
+void NavigationController::loadView() {
+  auto v = std::make_shared<View>(Screen::mainBounds());
+  v->setAutoresizingMask(kFlexibleWidth | kFlexibleHeight);
+  setView(v);
+  bar_->setHidden(barHidden_);
+  v->addSubview(bar_);
+  placeTopView();
+}
+
+void NavigationController::setNavigationBarHidden(bool hidden, bool) {
+  barHidden_ = hidden;
+  bar_->setHidden(hidden);
+}
+
+void NavigationController::placeTopView() {
+  auto top = topViewController();
+  if (!top || !isViewLoaded()) return;
+  auto container = view();
+  auto page = top->view();
+  page->setFrame(Rect(0, 0, container->frame().width(), container->frame().height()));
+  if (page->superview() != container) container->insertSubviewBelow(page, bar_);
+}
+
+void NavigationController::finishTransition() {
+  if (!transitionTask_) return;
+  base::MainQueue::shared().cancel(*transitionTask_);
+  transitionTask_.reset();
+  auto finish = std::move(finishTransition_);
+  finishTransition_ = nullptr;
+  if (finish) finish();
+}
+
+void NavigationController::showTop(const std::shared_ptr<ViewController>& oldTop, bool animated,
+                                   std::vector<std::shared_ptr<ViewController>> removed) {
+  auto self = std::static_pointer_cast<NavigationController>(shared_from_this());
+  auto top = topViewController();
+  auto dropOld = [self, oldTop, top] {
+    if (!oldTop || oldTop == top || !oldTop->isViewLoaded() || !self->isViewLoaded()) return;
+    if (oldTop->view()->superview() == self->view()) oldTop->view()->removeFromSuperview();
+  };
+  if (!isAppearingOrVisible()) {
+    // Off screen: no appearance calls; the delegate hears of the top when it shows.
+    placeTopView();
+    dropOld();
+    for (auto& c : removed) c->removeFromParentViewController();
+    if (top && top != oldTop) {
+      pendingShow_ = true;
+      pendingShowAnimated_ = false;
+    }
+    return;
+  }
+  if (top == oldTop) {
+    for (auto& c : removed) c->removeFromParentViewController();
+    return;
+  }
+  placeTopView();
+  if (oldTop) oldTop->beginAppearanceTransition(false, animated);
+  if (top) top->beginAppearanceTransition(true, animated);
+  if (top) {
+    if (auto d = delegate()) d->willShowViewController(*this, *top, animated);
+  }
+  finishTransition_ = [self, oldTop, top, animated, removed = std::move(removed), dropOld] {
+    dropOld();
+    if (oldTop) oldTop->endAppearanceTransition();
+    if (top) top->endAppearanceTransition();
+    for (auto& c : removed) c->removeFromParentViewController();
+    if (top) {
+      if (auto d = self->delegate()) d->didShowViewController(*self, *top, animated);
+    }
+  };
+  std::weak_ptr<NavigationController> weak = self;
+  transitionTask_ = base::MainQueue::shared().postDelayed(animated ? kTransitionDuration : 0, [weak] {
+    auto nav = weak.lock();
+    if (!nav || !nav->transitionTask_) return;
+    nav->transitionTask_.reset();
+    auto finish = std::move(nav->finishTransition_);
+    nav->finishTransition_ = nullptr;
+    if (finish) finish();
+  });
+}
+
+void NavigationController::setViewControllers(std::vector<std::shared_ptr<ViewController>> controllers,
+                                              bool animated) {
+  std::erase(controllers, nullptr);
+  finishTransition();
+  auto oldTop = topViewController();
+  std::vector<std::shared_ptr<ViewController>> removed;
+  for (auto& c : stack_) {
+    if (std::find(controllers.begin(), controllers.end(), c) == controllers.end()) removed.push_back(c);
+  }
+  for (auto& c : controllers) addChildViewController(c);
+  stack_ = std::move(controllers);
+  showTop(oldTop, animated, std::move(removed));
+}
+
+void NavigationController::pushViewController(const std::shared_ptr<ViewController>& controller, bool animated) {
+  if (!controller || std::find(stack_.begin(), stack_.end(), controller) != stack_.end()) return;
+  finishTransition();
+  auto oldTop = topViewController();
+  addChildViewController(controller);
+  stack_.push_back(controller);
+  showTop(oldTop, animated, {});
+}
+
+std::shared_ptr<ViewController> NavigationController::popViewControllerAnimated(bool animated) {
+  if (stack_.size() < 2) return nullptr;
+  finishTransition();
+  auto oldTop = stack_.back();
+  stack_.pop_back();
+  showTop(oldTop, animated, {oldTop});
+  return oldTop;
+}
+
+std::vector<std::shared_ptr<ViewController>> NavigationController::popToViewController(
+    const std::shared_ptr<ViewController>& controller, bool animated) {
+  auto it = std::find(stack_.begin(), stack_.end(), controller);
+  if (it == stack_.end() || it + 1 == stack_.end()) return {};
+  finishTransition();
+  auto oldTop = stack_.back();
+  std::vector<std::shared_ptr<ViewController>> popped(it + 1, stack_.end());
+  stack_.erase(it + 1, stack_.end());
+  showTop(oldTop, animated, popped);
+  return popped;
+}
+
+std::vector<std::shared_ptr<ViewController>> NavigationController::popToRootViewControllerAnimated(bool animated) {
+  if (stack_.empty()) return {};
+  return popToViewController(stack_.front(), animated);
+}
+
+bool NavigationController::swipeBack() {
+  if (!swipeBackEnabled_ || stack_.size() < 2 || isTransitioning()) return false;
+  return popViewControllerAnimated(true) != nullptr;
+}
+
+void NavigationController::forwardAppearanceTransition(bool appearing, bool animated) {
+  finishTransition();
+  auto top = topViewController();
+  if (!top) return;
+  if (appearing) {
+    placeTopView();
+    if (pendingShow_) {
+      pendingShowAnimated_ = animated;
+      if (auto d = delegate()) d->willShowViewController(*this, *top, animated);
+    }
+  }
+  top->beginAppearanceTransition(appearing, animated);
+}
+
+void NavigationController::forwardEndAppearanceTransition() {
+  auto top = topViewController();
+  if (!top) return;
+  top->endAppearanceTransition();
+  if (pendingShow_ && isVisible()) {
+    pendingShow_ = false;
+    if (auto d = delegate()) d->didShowViewController(*this, *top, pendingShowAnimated_);
+  }
+}
+
+}  // namespace ui

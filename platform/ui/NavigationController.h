@@ -1,0 +1,108 @@
+#pragma once
+// NavigationController: a stack of screens of which the top one is shown. A push or a pop
+// gives the two screens their appearance calls and tells the delegate: will-show at once,
+// did-show when the transition ends on the main queue's clock (after kTransitionDuration
+// when animated, on the queue's next turn otherwise). While the controller is off screen the
+// stack changes quietly and the delegate hears of the top screen when it next appears, as on
+// its first appearance.
+//
+//   auto nav = ui::NavigationController::withRoot(std::make_shared<ListScreen>());
+//   window->setRootViewController(nav);
+//   nav->pushViewController(detail, true);
+//   base::MainQueue::shared().advance(ui::kTransitionDuration);  // detail did appear
+//
+// The swipe-back gesture pops the top screen. It is on for the controllers created after
+// setSwipeBackEnabledForNewControllers(true) and can be switched per controller.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/base/MainQueue.h"
+#include "platform/ui/ViewController.h"
+
+namespace ui {
+
+class NavigationController;
+
+class NavigationControllerDelegate {
+ public:
+  virtual ~NavigationControllerDelegate() = default;
+  virtual void willShowViewController(NavigationController& nav, ViewController& controller, bool animated) {}
+  virtual void didShowViewController(NavigationController& nav, ViewController& controller, bool animated) {}
+};
+
+// The bar at the top of a navigation controller's view (the app hides it everywhere).
+class NavigationBar : public View {
+ public:
+  using View::View;
+  std::string className() const override { return "NavigationBar"; }
+};
+
+class NavigationController : public ViewController {
+ public:
+  NavigationController();
+  static std::shared_ptr<NavigationController> withRoot(std::shared_ptr<ViewController> root);
+  std::string className() const override { return "NavigationController"; }
+
+  // Bottom (root) first.
+  const std::vector<std::shared_ptr<ViewController>>& viewControllers() const { return stack_; }
+  void setViewControllers(std::vector<std::shared_ptr<ViewController>> controllers, bool animated);
+  std::shared_ptr<ViewController> topViewController() const;
+  // What is on screen: whatever the top screen presents, else the top screen.
+  std::shared_ptr<ViewController> visibleViewController() const;
+
+  // A controller already in the stack is not pushed again.
+  void pushViewController(const std::shared_ptr<ViewController>& controller, bool animated);
+  // nullptr when only the root is left.
+  std::shared_ptr<ViewController> popViewControllerAnimated(bool animated);
+  // The screens taken off, bottom first; none when the controller is not in the stack.
+  std::vector<std::shared_ptr<ViewController>> popToViewController(const std::shared_ptr<ViewController>& controller,
+                                                                   bool animated);
+  std::vector<std::shared_ptr<ViewController>> popToRootViewControllerAnimated(bool animated);
+  // Whether a push or pop is still running.
+  bool isTransitioning() const { return transitionTask_.has_value(); }
+
+  std::shared_ptr<NavigationControllerDelegate> delegate() const { return delegate_.lock(); }
+  void setDelegate(std::weak_ptr<NavigationControllerDelegate> delegate) { delegate_ = std::move(delegate); }
+
+  const std::shared_ptr<NavigationBar>& navigationBar() const { return bar_; }
+  bool isNavigationBarHidden() const { return barHidden_; }
+  void setNavigationBarHidden(bool hidden, bool animated = false);
+
+  // The swipe-to-go-back gesture.
+  static void setSwipeBackEnabledForNewControllers(bool enabled);
+  static bool swipeBackEnabledForNewControllers();
+  bool isSwipeBackEnabled() const { return swipeBackEnabled_; }
+  void setSwipeBackEnabled(bool enabled) { swipeBackEnabled_ = enabled; }
+  // A finished swipe from the left edge: pops the top screen, animated, when the gesture is
+  // on, a screen lies below the top one and no transition runs. Returns whether it popped.
+  bool swipeBack();
+
+  void loadView() override;
+
+ protected:
+  void forwardAppearanceTransition(bool appearing, bool animated) override;
+  void forwardEndAppearanceTransition() override;
+
+ private:
+  // Shows the new top screen after a change of the stack; `removed` leave the controller.
+  void showTop(const std::shared_ptr<ViewController>& oldTop, bool animated,
+               std::vector<std::shared_ptr<ViewController>> removed);
+  void placeTopView();
+  void finishTransition();
+
+  std::vector<std::shared_ptr<ViewController>> stack_;
+  std::weak_ptr<NavigationControllerDelegate> delegate_;
+  std::shared_ptr<NavigationBar> bar_;
+  bool barHidden_ = false;
+  bool swipeBackEnabled_;
+  // The delegate has not yet heard of the top screen (it changed while off screen).
+  bool pendingShow_ = false;
+  bool pendingShowAnimated_ = false;
+  std::optional<base::MainQueue::TaskId> transitionTask_;
+  std::function<void()> finishTransition_;
+};
+
+}  // namespace ui

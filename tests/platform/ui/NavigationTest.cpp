@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+
+#include "platform/ui/Application.h"
+#include "platform/ui/ControllerRegistry.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/Window.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/UiDriver.h"
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+class NavigationTest : public testsupport::AppTest {};
+
+class Page : public ui::ViewController {
+ public:
+  Page(std::string name, Log& log) : name_(std::move(name)), log_(log) {}
+  void viewDidLoad() override { log_.push_back(name_ + " didLoad"); }
+  void viewWillAppear(bool) override {
+    log_.push_back(name_ + " willAppear" + (navigationController() ? "" : " (no nav)"));
+  }
+  void viewDidAppear(bool) override { log_.push_back(name_ + " didAppear"); }
+  void viewWillDisappear(bool) override { log_.push_back(name_ + " willDisappear"); }
+  void viewDidDisappear(bool) override { log_.push_back(name_ + " didDisappear"); }
+
+ private:
+  std::string name_;
+  Log& log_;
+};
+
+struct NavDelegate : ui::NavigationControllerDelegate {
+  explicit NavDelegate(Log& log) : log(log) {}
+  void willShowViewController(ui::NavigationController&, ui::ViewController& c, bool animated) override {
+    log.push_back("willShow " + name(c) + (animated ? " animated" : ""));
+  }
+  void didShowViewController(ui::NavigationController&, ui::ViewController& c, bool animated) override {
+    log.push_back("didShow " + name(c) + (animated ? " animated" : ""));
+  }
+  std::string name(ui::ViewController& c) { return c.title(); }
+  Log& log;
+};
+
+std::shared_ptr<Page> page(const std::string& name, Log& log) {
+  auto p = std::make_shared<Page>(name, log);
+  p->setTitle(name);
+  return p;
+}
+
+std::shared_ptr<ui::Window> showInWindow(const std::shared_ptr<ui::ViewController>& root) {
+  auto window = std::make_shared<ui::Window>();
+  window->setRootViewController(root);
+  window->makeKeyAndVisible();
+  return window;
+}
+
+TEST_F(NavigationTest, PushAndPopRunLifecycleAndDelegateInOrder) {
+  Log log;
+  auto root = page("A", log);
+  auto nav = ui::NavigationController::withRoot(root);
+  auto delegate = std::make_shared<NavDelegate>(log);
+  nav->setDelegate(delegate);
+  EXPECT_EQ(root->navigationController(), nav);
+  auto window = showInWindow(nav);
+  // The first appearance tells the delegate of the root page.
+  EXPECT_EQ(log, (Log{"A didLoad", "willShow A", "A willAppear", "A didAppear", "didShow A"}));
+  log.clear();
+
+  auto b = page("B", log);
+  nav->pushViewController(b, true);
+  EXPECT_EQ(nav->topViewController(), b);
+  EXPECT_EQ(log, (Log{"B didLoad", "A willDisappear", "B willAppear", "willShow B animated"}));
+  queue().advance(ui::kTransitionDuration - 0.01);
+  EXPECT_EQ(log.size(), 4u);
+  queue().advance(0.01);
+  EXPECT_EQ(log, (Log{"B didLoad", "A willDisappear", "B willAppear", "willShow B animated", "A didDisappear",
+                      "B didAppear", "didShow B animated"}));
+  EXPECT_EQ(b->view()->superview(), nav->view());
+  EXPECT_EQ(root->view()->superview(), nullptr);
+  log.clear();
+
+  auto c = page("C", log);
+  nav->pushViewController(c, false);
+  queue().runUntilIdle();
+  log.clear();
+  auto popped = nav->popToRootViewControllerAnimated(false);
+  ASSERT_EQ(popped.size(), 2u);
+  EXPECT_EQ(popped[0], b);
+  EXPECT_EQ(popped[1], c);
+  // Only the shown page disappears; the one under it had already gone.
+  EXPECT_EQ(log, (Log{"C willDisappear", "A willAppear", "willShow A"}));
+  EXPECT_EQ(c->navigationController(), nav);  // until the transition ends
+  queue().runUntilIdle();
+  EXPECT_EQ(log, (Log{"C willDisappear", "A willAppear", "willShow A", "C didDisappear", "A didAppear", "didShow A"}));
+  EXPECT_EQ(c->navigationController(), nullptr);
+  EXPECT_EQ(b->parentViewController(), nullptr);
+  EXPECT_EQ(nav->popViewControllerAnimated(true), nullptr);  // the root stays
+  EXPECT_TRUE(nav->popToRootViewControllerAnimated(true).empty());
+}
+
+TEST_F(NavigationTest, PopToAControllerAndAPushDuringATransition) {
+  Log log;
+  auto a = page("A", log), b = page("B", log), c = page("C", log), d = page("D", log);
+  auto nav = ui::NavigationController::withRoot(a);
+  auto window = showInWindow(nav);
+  nav->pushViewController(b, true);
+  nav->pushViewController(c, true);  // finishes B's push first
+  nav->pushViewController(c, true);  // already in the stack
+  queue().advance(ui::kTransitionDuration);
+  EXPECT_EQ(nav->viewControllers(), (std::vector<std::shared_ptr<ui::ViewController>>{a, b, c}));
+  EXPECT_TRUE(b->isViewLoaded() && !b->isVisible());
+  EXPECT_TRUE(c->isVisible());
+  nav->pushViewController(d, false);
+  queue().runUntilIdle();
+  log.clear();
+
+  auto popped = nav->popToViewController(b, true);
+  EXPECT_EQ(popped, (std::vector<std::shared_ptr<ui::ViewController>>{c, d}));
+  EXPECT_TRUE(nav->popToViewController(page("X", log), true).empty());
+  queue().advance(ui::kTransitionDuration);
+  EXPECT_EQ(log, (Log{"D willDisappear", "B willAppear", "D didDisappear", "B didAppear"}));
+}
+
+TEST_F(NavigationTest, OffScreenStackTellsTheDelegateWhenShown) {
+  Log log;
+  auto nav = ui::NavigationController::withRoot(page("A", log));
+  auto delegate = std::make_shared<NavDelegate>(log);
+  nav->setDelegate(delegate);
+  nav->pushViewController(page("B", log), true);
+  queue().runUntilIdle();
+  EXPECT_EQ(log, (Log{}));
+  auto window = showInWindow(nav);
+  EXPECT_EQ(log, (Log{"B didLoad", "willShow B", "B willAppear", "B didAppear", "didShow B"}));
+}
+
+TEST_F(NavigationTest, SwipeBackFollowsTheGlobalSwitchThenEachController) {
+  Log log;
+  auto before = ui::NavigationController::withRoot(page("A", log));
+  ui::NavigationController::setSwipeBackEnabledForNewControllers(true);
+  auto nav = ui::NavigationController::withRoot(page("A", log));
+  EXPECT_FALSE(before->isSwipeBackEnabled());
+  ASSERT_TRUE(nav->isSwipeBackEnabled());
+  auto window = showInWindow(nav);
+  testsupport::UiDriver ui;
+  EXPECT_FALSE(ui.swipeBack());  // nothing under the root
+  auto b = page("B", log);
+  nav->pushViewController(b, true);
+  EXPECT_FALSE(ui.swipeBack());  // the push still runs
+  queue().advance(ui::kTransitionDuration);
+  nav->setSwipeBackEnabled(false);
+  EXPECT_FALSE(ui.swipeBack());
+  nav->setSwipeBackEnabled(true);
+  EXPECT_TRUE(ui.swipeBack());
+  queue().advance(ui::kTransitionDuration);
+  EXPECT_EQ(nav->topViewController()->title(), "A");
+}
+
+TEST_F(NavigationTest, PresentingFromAPageHidesTheWholeChain) {
+  Log log;
+  auto a = page("A", log);
+  auto nav = ui::NavigationController::withRoot(a);
+  auto window = showInWindow(nav);
+  log.clear();
+  auto modal = page("M", log);
+  a->presentViewController(modal, false);
+  queue().runUntilIdle();
+  EXPECT_EQ(log, (Log{"M didLoad", "M willAppear (no nav)", "A willDisappear", "M didAppear", "A didDisappear"}));
+  testsupport::UiDriver ui;
+  EXPECT_EQ(ui.frontController(), modal);
+  log.clear();
+  modal->dismissViewControllerAnimated(true);
+  queue().advance(ui::kTransitionDuration);
+  EXPECT_EQ(log, (Log{"M willDisappear", "A willAppear", "M didDisappear", "A didAppear"}));
+  EXPECT_EQ(ui.frontController(), a);
+}
+
+class Tabs : public ui::TabBarController {
+ public:
+  explicit Tabs(Log& log) : log_(log) {}
+  void viewDidLoad() override {
+    log_.push_back("tabs didLoad");
+    tabBar()->setHidden(true);
+  }
+
+ private:
+  Log& log_;
+};
+
+TEST_F(NavigationTest, TabSelectionSwapsTheShownChild) {
+  Log log;
+  auto tabs = ui::TabBarController::create<Tabs>(log);
+  EXPECT_EQ(log, (Log{"tabs didLoad"}));
+  auto navs = std::vector<std::shared_ptr<ui::ViewController>>{
+      ui::NavigationController::withRoot(page("T0", log)), ui::NavigationController::withRoot(page("T1", log))};
+  tabs->setViewControllers(navs);
+  EXPECT_EQ(tabs->selectedIndex(), 0);
+  auto window = showInWindow(tabs);
+  auto t0 = std::static_pointer_cast<ui::NavigationController>(navs[0])->topViewController();
+  auto t1 = std::static_pointer_cast<ui::NavigationController>(navs[1])->topViewController();
+  EXPECT_EQ(t1->tabBarController(), tabs);
+  EXPECT_FALSE(t1->isViewLoaded());
+  log.clear();
+
+  tabs->setSelectedIndex(1);
+  EXPECT_EQ(log, (Log{"T0 willDisappear", "T1 didLoad", "T1 willAppear", "T0 didDisappear", "T1 didAppear"}));
+  EXPECT_EQ(tabs->view()->subviews().front(), navs[1]->view());  // under the bar
+  EXPECT_EQ(navs[0]->view()->superview(), nullptr);
+  navs[1]->view()->setFrame(ui::Rect(0, 0, 375, 617));  // pages follow their container's size
+  EXPECT_EQ(t1->view()->frame(), ui::Rect(0, 0, 375, 617));
+  EXPECT_EQ(tabs->tabBar()->frame(), ui::Rect(0, 618, 375, 49));
+  log.clear();
+  tabs->setSelectedIndex(1);
+  tabs->setSelectedIndex(5);
+  EXPECT_EQ(log, (Log{}));
+  testsupport::UiDriver ui;
+  EXPECT_FALSE(ui.tapTab(0));  // the platform's bar is hidden
+  tabs->tabBar()->setHidden(false);
+  EXPECT_TRUE(ui.tapTab(0));
+  EXPECT_EQ(tabs->selectedIndex(), 0);
+  EXPECT_EQ(ui.frontController(), t0);
+  EXPECT_EQ(ui.frontNavigationController(), navs[0]);
+}
+
+TEST_F(NavigationTest, RegistryMakesControllersByClassName) {
+  Log log;
+  ui::ControllerRegistry::registerClass("PageA", [&log] { return page("A", log); });
+  ui::ControllerRegistry::registerClass<ui::TabBarController>("Tabs");
+  auto a = ui::ControllerRegistry::create("PageA");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->title(), "A");
+  EXPECT_NE(a, ui::ControllerRegistry::create("PageA"));  // a new one each time
+  EXPECT_NE(std::dynamic_pointer_cast<ui::TabBarController>(ui::ControllerRegistry::create("Tabs")), nullptr);
+  EXPECT_EQ(ui::ControllerRegistry::create("NoSuchController"), nullptr);
+  ui::ControllerRegistry::unregisterClass("PageA");
+  ui::ControllerRegistry::unregisterClass("Tabs");
+  EXPECT_FALSE(ui::ControllerRegistry::isRegistered("PageA"));
+}
+
+}  // namespace
