@@ -125,26 +125,67 @@ std::vector<std::string> UiDriver::labelTexts() const {
   return out;
 }
 
-bool UiDriver::tap(const std::shared_ptr<ui::Control>& control) const {
-  if (!control || !control->isEnabled() || !isShown(*control)) return false;
-  auto top = topOf(control);
+bool UiDriver::isReachable(const std::shared_ptr<ui::View>& view) {
+  if (!view || !isShown(*view)) return false;
+  auto top = topOf(view);
   top->layoutIfNeeded();
   // An alert view on screen takes every touch outside it.
   const auto& alerts = ui::Application::shared().visibleAlertViews();
   if (!alerts.empty() && top != alerts.back()) return false;
-  const ui::Rect b = control->bounds();
+  const ui::Rect b = view->bounds();
   ui::Point p{b.x() + b.width() / 2, b.y() + b.height() / 2};
-  // The control's centre in the top view's own coordinates.
-  for (std::shared_ptr<ui::View> v = control; v != top; v = v->superview()) {
+  // The view's centre in the top view's own coordinates.
+  for (std::shared_ptr<ui::View> v = view; v != top; v = v->superview()) {
     p.x += v->frame().x() - v->bounds().x();
     p.y += v->frame().y() - v->bounds().y();
   }
   auto hit = hitTest(top, p);
-  if (!hit || !hit->isDescendantOfView(control.get())) return false;
+  return hit && hit->isDescendantOfView(view.get());
+}
+
+bool UiDriver::tap(const std::shared_ptr<ui::Control>& control) const {
+  if (!control || !control->isEnabled() || !isReachable(control)) return false;
   control->setHighlighted(true);
   control->sendActionsForControlEvents(ui::kTouchDown);
   control->setHighlighted(false);
   control->sendActionsForControlEvents(ui::kTouchUpInside);
+  return true;
+}
+
+std::shared_ptr<ui::TableView> UiDriver::findTable() const {
+  return std::dynamic_pointer_cast<ui::TableView>(findView([](const ui::View& v) {
+    return dynamic_cast<const ui::TableView*>(&v) != nullptr && isShown(v);
+  }));
+}
+
+bool UiDriver::selectRow(const std::shared_ptr<ui::TableView>& table, long section, long row) const {
+  if (!table || !isShown(*table)) return false;
+  const ui::IndexPath path{section, row};
+  if (row < 0 || row >= table->numberOfRowsInSection(section)) return false;
+  // The finger first scrolls the row into view.
+  table->scrollToRowAtIndexPath(path, ui::TableViewScrollPosition::None, false);
+  auto cell = table->cellForRowAtIndexPath(path);
+  if (!cell || !isReachable(cell)) return false;
+  return table->tapRow(path);
+}
+
+bool UiDriver::selectRow(long section, long row) const { return selectRow(findTable(), section, row); }
+
+bool UiDriver::swipePage(const std::shared_ptr<ui::ScrollView>& scroll, int pages, bool horizontal) const {
+  if (!scroll || !isReachable(scroll) || pages == 0) return false;
+  const ui::Size size = scroll->frame().size;
+  const ui::Point delta = horizontal ? ui::Point{size.width * pages, 0} : ui::Point{0, size.height * pages};
+  return scroll->swipe(delta);
+}
+
+bool UiDriver::pull(const std::shared_ptr<ui::ScrollView>& scroll, double distance) const {
+  if (!scroll || !isReachable(scroll)) return false;
+  // From where the content rests: the top for a pull down, the end for a pull up.
+  const ui::Point rest = distance > 0 ? scroll->maximumContentOffset() : scroll->minimumContentOffset();
+  scroll->setContentOffset(ui::Point{scroll->contentOffset().x, rest.y});
+  scroll->beginDragging();
+  scroll->dragTo(ui::Point{scroll->contentOffset().x, rest.y + distance});
+  scroll->endDragging();
   return true;
 }
 

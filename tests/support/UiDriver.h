@@ -18,7 +18,9 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TabBarController.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
@@ -56,6 +58,19 @@ class UiDriver {
   bool tap(const std::shared_ptr<ui::Control>& control) const;
   bool tapButton(const std::string& title) const;
   bool tapTag(long tag) const;
+  // Whether a finger could touch the view at its centre (shown, front-most, no alert over it).
+  static bool isReachable(const std::shared_ptr<ui::View>& view);
+
+  // Tables and scrolling. A row is first scrolled into view, then tapped where a finger can
+  // reach it: the table selects it and tells its delegate.
+  std::shared_ptr<ui::TableView> findTable() const;
+  bool selectRow(const std::shared_ptr<ui::TableView>& table, long section, long row) const;
+  bool selectRow(long section, long row) const;  // on the first shown table
+  // A swipe of `pages` pages: positive to the next (right or down), negative back.
+  bool swipePage(const std::shared_ptr<ui::ScrollView>& scroll, int pages, bool horizontal = true) const;
+  // A pull from where the content rests and a release: negative `distance` pulls down at the
+  // top (the refresh header), positive pulls up at the end (the footer).
+  bool pull(const std::shared_ptr<ui::ScrollView>& scroll, double distance) const;
 
   // The keyboard: the field becomes first responder, then each character goes through the
   // delegate and lands at the selection. Returns whether every character was taken.
