@@ -101,6 +101,8 @@ std::optional<Cookie> parseSetCookie(const Url& url, std::string_view header, ba
       cookie.secure = true;
     } else if (name == "httponly") {
       cookie.httpOnly = true;
+    } else if (name == "version") {
+      cookie.version = base::text::intValue(value);
     }
   }
   cookie.expires = maxAgeExpiry ? maxAgeExpiry : expiresAttribute;
@@ -120,6 +122,21 @@ std::optional<Cookie> parseSetCookie(const Url& url, std::string_view header, ba
 }
 
 }  // namespace
+
+std::optional<Cookie> Cookie::forUrl(std::string name, std::string value, std::string_view originUrl, std::string path,
+                                     int version, std::optional<base::TimeInterval> expires) {
+  auto url = Url::parse(originUrl);
+  if (!url || url->host().empty() || name.empty()) return std::nullopt;
+  Cookie cookie;
+  cookie.name = std::move(name);
+  cookie.value = std::move(value);
+  cookie.domain = url->host();
+  cookie.hostOnly = true;
+  cookie.path = path.empty() ? "/" : std::move(path);
+  cookie.version = version;
+  cookie.expires = expires;
+  return cookie;
+}
 
 CookieStore& CookieStore::shared() {
   static CookieStore* store = new CookieStore();  // lives for the process; the worker uses it

@@ -27,6 +27,13 @@ struct Cookie {
   bool secure = false;
   bool httpOnly = false;
   base::TimeInterval created = 0;
+  int version = 0;  // 0: the original Netscape form, which web pages' cookies use
+
+  // A host-only cookie for the host of `originUrl` (the domain comes from the URL);
+  // nullopt when the URL has no host or the name is empty.
+  static std::optional<Cookie> forUrl(std::string name, std::string value, std::string_view originUrl,
+                                      std::string path = "/", int version = 0,
+                                      std::optional<base::TimeInterval> expires = std::nullopt);
 };
 
 class CookieStore {
