@@ -2,7 +2,9 @@
 
 #include <sstream>
 
+#include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertController.h"
+#include "platform/ui/CustomAlertView.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
@@ -39,14 +41,16 @@ std::shared_ptr<ui::View> topOf(const std::shared_ptr<ui::View>& view) {
   return top;
 }
 
-// The front-most alert controller's view under `view`.
-std::shared_ptr<ui::AlertControllerView> frontAlertControllerView(const std::shared_ptr<ui::View>& view) {
+// The front-most alert under `view`: an alert controller's view, an action sheet or the
+// custom two-button alert.
+std::shared_ptr<ui::View> frontAlertView(const std::shared_ptr<ui::View>& view) {
   const auto& subs = view->subviews();
   for (auto it = subs.rbegin(); it != subs.rend(); ++it) {
-    if (auto found = frontAlertControllerView(*it)) return found;
+    if (auto found = frontAlertView(*it)) return found;
   }
-  auto alert = std::dynamic_pointer_cast<ui::AlertControllerView>(view);
-  return alert && UiDriver::isShown(*alert) ? alert : nullptr;
+  const bool alert = dynamic_cast<ui::AlertControllerView*>(view.get()) || dynamic_cast<ui::ActionSheet*>(view.get()) ||
+                     dynamic_cast<ui::CustomAlertView*>(view.get());
+  return alert && UiDriver::isShown(*view) ? view : nullptr;
 }
 
 std::vector<std::shared_ptr<ui::Button>> buttonsIn(const std::shared_ptr<ui::View>& view) {
@@ -239,12 +243,20 @@ std::optional<UiDriver::Alert> UiDriver::shownAlert() const {
   }
   auto r = root();
   if (!r) return std::nullopt;
-  auto view = frontAlertControllerView(r);
+  auto view = frontAlertView(r);
   if (!view) return std::nullopt;
-  auto controller = view->controller();
-  if (!controller) return std::nullopt;
-  Alert out{controller->alertTitle(), controller->message(), {}, view};
-  for (auto& b : buttonsIn(view)) out.buttons.push_back(b->currentTitle().value_or(""));
+  Alert out;
+  if (auto sheet = std::dynamic_pointer_cast<ui::ActionSheet>(view)) {
+    out = Alert{sheet->title(), std::nullopt, {}, sheet->sheetView()};
+  } else if (auto custom = std::dynamic_pointer_cast<ui::CustomAlertView>(view)) {
+    out = Alert{custom->title(), custom->message(), {}, custom->boxView()};
+  } else {
+    auto controller = std::static_pointer_cast<ui::AlertControllerView>(view)->controller();
+    if (!controller) return std::nullopt;
+    out = Alert{controller->alertTitle(), controller->message(), {}, view};
+  }
+  if (!out.view) return std::nullopt;
+  for (auto& b : buttonsIn(out.view)) out.buttons.push_back(b->currentTitle().value_or(""));
   return out;
 }
 

@@ -81,8 +81,8 @@ class UiDriver {
   bool paste(const std::shared_ptr<ui::TextField>& field, const std::string& text) const;
   bool deleteBackward(const std::shared_ptr<ui::TextField>& field, int times = 1) const;
 
-  // The front-most alert on screen: an alert view, or an alert controller presented
-  // anywhere under the key window's root controller.
+  // The front-most alert on screen: an alert view, else an alert controller's view, an
+  // action sheet or the custom two-button alert in the key window.
   struct Alert {
     std::optional<std::string> title, message;
     std::vector<std::string> buttons;  // in their order on screen
