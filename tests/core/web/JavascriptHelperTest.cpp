@@ -1,0 +1,299 @@
+#include "core/web/JavascriptHelper.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "platform/base/NotificationCenter.h"
+#include "platform/net/CookieStore.h"
+#include "platform/ui/ControllerRegistry.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/web/WebView.h"
+#include "tests/core/web/WebTestSupport.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+struct StoreDetail : ui::ViewController, BridgeShopIdReceiver {
+  int shopId = -1;
+  void setShopId(int id) override { shopId = id; }
+};
+
+struct PhotoCall {
+  ui::Rect frame;
+  bool hideDelete;
+  Strings urls;
+  long index;
+};
+
+class JavascriptHelperTest : public testsupport::AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    webtest::writeBaseUrls(settings());
+    window = std::make_shared<ui::Window>();
+    window->makeKeyAndVisible();
+    page = onPage(webtest::kPage);
+    JavascriptHelper::setPhotoViewerOpener([this](ui::Rect frame, bool hide, Strings urls, long index) {
+      photos.push_back({frame, hide, std::move(urls), index});
+    });
+  }
+  void TearDown() override {
+    JavascriptHelper::shared().reset();
+    JavascriptHelper::setPhotoViewerOpener(nullptr);
+    JavascriptHelper::setShareOpener(nullptr);
+    ui::ControllerRegistry::unregisterClass("VKTBindMembershipCardVC");
+    unsetenv("PELORIN_RESOURCES");
+    AppTest::TearDown();
+  }
+  std::shared_ptr<web::WebView> onPage(const std::string& url) {
+    auto view = std::make_shared<web::WebView>();
+    view->loadRequest({url});
+    queue().runUntilIdle();
+    return view;
+  }
+  void run(const std::string& cmd, const std::string& callback = "cb",
+           std::shared_ptr<ui::ViewController> screen = nullptr) {
+    JavascriptHelper::shared().JavascriptInterfaceWithWebView(page, cmd, callback, screen);
+  }
+  // A command table of the test's own, in place of the bundle's.
+  void useTable(const std::string& entries) {
+    std::ofstream(home() / "JSAPI.plist") << "<plist version=\"1.0\"><dict>" << entries << "</dict></plist>";
+    setenv("PELORIN_RESOURCES", home().c_str(), 1);
+  }
+  bool logged(const std::string& line) const {
+    auto lines = logLines();
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  }
+
+  std::shared_ptr<ui::Window> window;
+  std::shared_ptr<web::WebView> page;
+  std::vector<PhotoCall> photos;
+};
+
+TEST_F(JavascriptHelperTest, SplitsBridgeUrlsAfterTheLastMarkerAtTheLastComma) {
+  using Split = std::optional<std::pair<std::string, std::string>>;
+  const std::vector<std::pair<std::string, Split>> cases = {
+      {"https://h/h5/JSAPI.share(a,b),cb", Split({"share(a,b)", "cb"})},
+      {"https://h/JSAPI.x(1),y/JSAPI.name(a),null", Split({"name(a)", "null"})},
+      {"https://h/JSAPI.name(a),", Split({"name(a)", ""})},
+      {"https://h/JSAPI.name(a)", std::nullopt},       // an ordinary page
+      {"https://h/JSAPI.a,b/JSAPI.name", std::nullopt},  // only the text after the last marker counts
+      {"https://h/page?x=1,2", std::nullopt},
+      {"https://h/jsapi.name(a),cb", std::nullopt},      // the marker's case counts
+  };
+  for (const auto& [url, expected] : cases) EXPECT_EQ(JavascriptHelper::splitBridgeUrl(url), expected) << url;
+}
+
+TEST_F(JavascriptHelperTest, TestCommandsToastAndAnswerWithTheCallback) {
+  struct Case {
+    std::string cmd;
+    std::string callback;
+    std::string toast;
+    Strings scripts;
+  };
+  const std::vector<Case> cases = {
+      {"testNoParamNoReturn()", "cb", "native无参无返回值接口被调用", {}},
+      {"testNoParamReturn()", "cb", "native无参有返回值接口被调用，返回值为:", {"javascript:cb('')"}},
+      {"testParamNoReturn(a,'b')", "cb", "native有参无返回值接口被调用,参数为:a,'b'", {}},
+      {"testParamReturn(x)", "done", "native有参有返回值接口被调用，返回值为:，参数为x", {"javascript:done('')"}},
+      // The synchronous answer goes out even without a callback name.
+      {"testNoParamReturn()", "null", "native无参有返回值接口被调用，返回值为:", {"javascript:null('')"}},
+      // A name the table lacks runs the first test action.
+      {"noSuchCommand(1)", "cb", "native无参无返回值接口被调用", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cmd + "," + c.callback);
+    page = onPage(webtest::kPage);
+    run(c.cmd, c.callback);
+    EXPECT_EQ(webtest::toastTexts(window).back(), c.toast);
+    EXPECT_EQ(page->evaluatedScripts(), c.scripts);
+  }
+  EXPECT_TRUE(logged("命令testNoParamReturn()无返回结果"));
+}
+
+TEST_F(JavascriptHelperTest, ObservesTheCommandOnlyWithACallbackName) {
+  auto& center = base::NotificationCenter::defaultCenter();
+  run("reloadShopData", "null");
+  EXPECT_EQ(center.observerCount("reloadShopData"), 0u);
+  run("reloadShopData", "cb");
+  run("reloadShopData", "cb");
+  EXPECT_EQ(center.observerCount("reloadShopData"), 2u);
+}
+
+TEST_F(JavascriptHelperTest, SplitsAndCleansTheParameters) {
+  struct Case {
+    std::string cmd;
+    std::string paramLog;  // "空" when there are none
+    Strings params;
+  };
+  const std::vector<Case> cases = {
+      {"name()", "空", {}},
+      {"name(x)", "x", {"x"}},
+      {"name(a,'b',\"\",'')", "a,'b',\"\",''", {"a", "b", "", ""}},
+      {"name(a,,b)", "a,,b", {"a", "", "b"}},
+      {"name('a\",\"b)", "'a\",\"b", {"a", ""}},  // a leading quote drops the first and last character
+      {"name('',x')", "'',x'", {"", "x'"}},
+      {"abcd", "bc", {"bc"}},  // no "(": the empty name and the inner characters
+      {"ab", "空", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cmd);
+    JavascriptHelper::shared().reset();
+    const std::size_t before = logLines().size();
+    run(c.cmd, "null");
+    const Strings all = logLines();
+    const Strings lines(all.begin() + static_cast<long>(before), all.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "获取jsapi传递的参数字符串为" + c.paramLog), lines.end());
+    Strings cleaned;
+    for (std::size_t i = 0; i < c.params.size(); ++i) {
+      cleaned.push_back("获取jsapi传递的参数" + std::to_string(i + 1) + ",经过处理后,为" + c.params[i]);
+    }
+    Strings found;
+    for (const auto& line : lines) {
+      if (line.starts_with("获取jsapi传递的参数") && line.find(",经过处理后,为") != std::string::npos) found.push_back(line);
+    }
+    EXPECT_EQ(found, cleaned);
+  }
+  Strings params = {"''", "\"\"", "'x'", "\"y\"", "'", "z", ""};
+  JavascriptHelper::convertParams(params);
+  EXPECT_EQ(params, (Strings{"", "", "x", "y", "'", "z", ""}));
+}
+
+TEST_F(JavascriptHelperTest, PhotoCommandOpensTheViewerOnlyWithinItsList) {
+  ui::Screen::setMainSize({320, 568});
+  run("showPhotos('u1;u2',';',1)");
+  ASSERT_EQ(photos.size(), 1u);
+  EXPECT_EQ(photos[0].frame, ui::Rect(0, 0, 320, 568));
+  EXPECT_TRUE(photos[0].hideDelete);
+  EXPECT_EQ(photos[0].urls, (Strings{"u1", "u2"}));
+  EXPECT_EQ(photos[0].index, 1);
+
+  // The list is percent-decoded before it is split; the separator is taken as it comes.
+  run("showPhotos(http%3A%2F%2Fi.test%2F1.jpg%7Chttp%3A%2F%2Fi.test%2F2.jpg,%7C,0)");
+  ASSERT_EQ(photos.size(), 2u);
+  EXPECT_EQ(photos[1].urls, (Strings{"http://i.test/1.jpg|http://i.test/2.jpg"}));
+  run("showPhotos(http%3A%2F%2Fi.test%2F1.jpg%7Chttp%3A%2F%2Fi.test%2F2.jpg,|,1)");
+  ASSERT_EQ(photos.size(), 3u);
+  EXPECT_EQ(photos[2].urls, (Strings{"http://i.test/1.jpg", "http://i.test/2.jpg"}));
+
+  for (const char* cmd : {"showPhotos('u1;u2',';',2)", "showPhotos('u1;u2',';',-1)", "showPhotos('u1;u2',';')",
+                          "showPhotos()", "showPhotos(%zz,;,0)"}) {
+    run(cmd);
+    EXPECT_EQ(photos.size(), 3u) << cmd;
+  }
+}
+
+TEST_F(JavascriptHelperTest, StoreCommandPushesTheStoreDetailWhenItsScreenExists) {
+  auto screen = std::make_shared<ui::ViewController>();
+  auto nav = ui::NavigationController::withRoot(screen);
+  window->setRootViewController(nav);
+  queue().advance(ui::kTransitionDuration);
+
+  run("openShopDetail(42)", "null", screen);  // not registered yet: nothing opens
+  EXPECT_EQ(nav->viewControllers().size(), 1u);
+
+  ui::ControllerRegistry::registerClass<StoreDetail>("VKTBindMembershipCardVC");
+  run("openShopDetail('42')", "null", screen);
+  queue().advance(ui::kTransitionDuration);
+  auto detail = std::dynamic_pointer_cast<StoreDetail>(nav->topViewController());
+  ASSERT_TRUE(detail);
+  EXPECT_EQ(detail->shopId, 42);
+
+  run("openShopDetail()", "null", screen);
+  queue().advance(ui::kTransitionDuration);
+  EXPECT_EQ(nav->viewControllers().size(), 2u);
+}
+
+TEST_F(JavascriptHelperTest, ShareCommandDecodesTitleAndDetail) {
+  struct Share {
+    std::string image, title, detail, url;
+    int id, type;
+    bool operator==(const Share&) const = default;
+  };
+  std::vector<Share> shares;
+  JavascriptHelper::setShareOpener([&](const std::string& image, const std::string& title, const std::string& detail,
+                                       const std::string& url, int id, int type) {
+    shares.push_back({image, title, detail, url, id, type});
+  });
+  run("share('%E5%BA%97%E9%93%BA','a%20b','https://h5.pelorin.test/h5/x?id=1','http://i.test/p.jpg',57,2)");
+  run("share('t','d','u','i',1)");  // a parameter missing
+  ASSERT_EQ(shares.size(), 1u);
+  EXPECT_EQ(shares[0], (Share{"http://i.test/p.jpg", "店铺", "a b", "https://h5.pelorin.test/h5/x?id=1", 57, 2}));
+}
+
+TEST_F(JavascriptHelperTest, CommandsFromOtherSitesAreRefused) {
+  page = onPage(webtest::kOtherPage);
+  run("testNoParamReturn()");
+  EXPECT_TRUE(webtest::toastTexts(window).empty());
+  EXPECT_TRUE(page->evaluatedScripts().empty());
+  EXPECT_EQ(base::NotificationCenter::defaultCenter().observerCount("testNoParamReturn()"), 0u);
+  EXPECT_TRUE(logged("JSAPI command refused for a page outside the platform: https://elsewhere.example.org/landing"));
+
+  // Every platform base counts as home.
+  for (const char* url : {webtest::kShopPage, "https://api.pelorin.test/v1/page"}) {
+    page = onPage(url);
+    run("testNoParamReturn()");
+    EXPECT_EQ(page->evaluatedScripts(), Strings{"javascript:cb('')"}) << url;
+  }
+}
+
+TEST_F(JavascriptHelperTest, NotificationAnswersGoToTheLatestCommandOnce) {
+  useTable("<key>reloadShopData</key><integer>4</integer><key>codeCard</key><string>7</string>");
+  auto first = page;
+  run("reloadShopData", "first");
+  page = onPage(webtest::kPage);
+  auto second = page;
+  run("reloadShopTable", "second");
+
+  auto& center = base::NotificationCenter::defaultCenter();
+  center.post("reloadShopData", {}, {{"user_id", "5"}});
+  EXPECT_TRUE(first->evaluatedScripts().empty());
+  EXPECT_EQ(second->evaluatedScripts(), Strings{"javascript:second('%7B%22user_id%22%3A5%7D')"});
+  EXPECT_TRUE(logged("命令reloadShopData，返回结果:%7B%22user_id%22%3A5%7D"));
+
+  // The first answer ended every observation.
+  center.post("reloadShopTable");
+  EXPECT_EQ(second->evaluatedScripts().size(), 1u);
+
+  // Number 7 is not supported: a toast and an empty answer.
+  run("codeCard", "third");
+  center.post("codeCard");
+  EXPECT_EQ(webtest::toastTexts(window).back(), "native不支持此命令");
+  EXPECT_EQ(second->evaluatedScripts().back(), "javascript:third('')");
+
+  // A screen that is gone gets nothing.
+  run("reloadShopData", "gone");
+  page.reset();
+  second.reset();
+  center.post("reloadShopData", {}, {{"user_id", "5"}});
+  EXPECT_EQ(center.observerCount("reloadShopData"), 0u);
+}
+
+TEST_F(JavascriptHelperTest, AMissingTableMakesEveryCommandTheFirstTestAction) {
+  useTable("");
+  std::filesystem::remove(home() / "JSAPI.plist");
+  run("testNoParamReturn()");
+  EXPECT_EQ(webtest::toastTexts(window).back(), "native无参无返回值接口被调用");
+  EXPECT_TRUE(page->evaluatedScripts().empty());
+}
+
+TEST_F(JavascriptHelperTest, EscapesLikeThePagesUnescape) {
+  const std::vector<std::pair<std::optional<std::string>, std::string>> cases = {
+      {"{\"user_id\":5}", "%7B%22user_id%22%3A5%7D"},
+      {"中", "%u4E2D"},
+      {"a b", "a+b"},
+      {"AZaz09!'()*-._~", "AZaz09!'()*-._~"},
+      {"/?&=%+\n", "%2F%3F%26%3D%25%2B%0A"},
+      {"é😀", "%u00E9%uD83D%uDE00"},
+      {"", ""},
+      {std::nullopt, ""},
+  };
+  for (const auto& [text, escaped] : cases) EXPECT_EQ(JavascriptHelper::escape(text), escaped) << text.value_or("nil");
+}
+
+}  // namespace
