@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <vector>
@@ -17,6 +18,10 @@ using Bytes = std::vector<std::uint8_t>;
 
 // Compresses at zlib's default level. Empty input still gives a complete (tiny) stream.
 Bytes zlibCompress(std::span<const std::uint8_t> input);
+// The stream of `input` appended to `out`; false (and `out` as it was) on failure.
+bool zlibCompress(std::span<const std::uint8_t> input, Bytes& out);
+// One stream of the parts joined, appended to `out`, without joining them first.
+bool zlibCompress(std::initializer_list<std::span<const std::uint8_t>> parts, Bytes& out);
 
 // Inflates one complete zlib stream. nullopt when the input is not a valid stream, ends
 // before the stream does, carries bytes after it, or inflates to more than `maxSize` bytes.

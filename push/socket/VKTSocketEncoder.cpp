@@ -1,6 +1,7 @@
 #include "push/socket/VKTSocketEncoder.h"
 
 #include <cmath>
+#include <cstring>
 #include <nlohmann/json.hpp>
 
 #include "core/app/AppKeys.h"
@@ -9,7 +10,12 @@
 
 namespace {
 
-void append(VKTBytes& out, const VKTBytes& bytes) { out.insert(out.end(), bytes.begin(), bytes.end()); }
+template <typename T>
+void appendBigEndian(VKTBytes& out, T value) {
+  const T wire = bigEndian(value);
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(&wire);
+  out.insert(out.end(), bytes, bytes + sizeof(T));
+}
 
 // A message id as 64 bits; ids at 2^63 and above keep their bits in either reading.
 std::optional<std::uint64_t> messageId(const nlohmann::json& object) {
@@ -23,44 +29,49 @@ std::optional<std::uint64_t> messageId(const nlohmann::json& object) {
   return std::nullopt;
 }
 
-VKTBytes idAndKey(const nlohmann::json& object) {
-  auto id = messageId(object);
-  if (!id) return {};
-  VKTBytes body = VKTSocketUtils::bytesFromInt64(bigEndian(static_cast<std::int64_t>(*id)));
-  if (auto key = base::SettingsStore::standard()->bytes(keys::kSocketSecretKey)) append(body, *key);
-  return body;
-}
-
 }  // namespace
 
 VKTBytes VKTSocketEncoder::encodeWithData(const nlohmann::json& object, std::int32_t handleCode) const {
-  VKTBytes body;
+  VKTBytes frame;
+  frame.reserve(vktframe::kHeaderLength + 96);
+  appendBigEndian(frame, vktframe::kVersion);
+  appendBigEndian(frame, vktframe::kHeaderLength);
+  appendBigEndian(frame, std::uint32_t{0});  // body length, set below
+  appendBigEndian(frame, handleCode);
+  appendBigEndian(frame, std::uint32_t{0});
+
+  // The body goes straight into the frame, compressed; an empty body is no bytes at all.
+  bool compressed = true;
   switch (handleCode) {
     case vktframe::kHello: {
       auto token = base::SettingsStore::standard()->string(keys::kPushToken);
-      if (token && !token->empty()) body = VKTSocketUtils::dataFromHexString(*token);
+      const VKTBytes body = token ? VKTSocketUtils::dataFromHexString(*token) : VKTBytes();
+      if (!body.empty()) compressed = base::zlibCompress(body, frame);
       break;
     }
     case vktframe::kFetch:
     case vktframe::kAcknowledge:
-      body = idAndKey(object);
+      if (auto id = messageId(object)) {
+        const std::uint64_t wireId = bigEndian(*id);
+        // The key is read in place rather than copied once more.
+        const auto stored = base::SettingsStore::standard()->object(keys::kSocketSecretKey);
+        const auto* key = stored ? std::get_if<VKTBytes>(&*stored) : nullptr;
+        compressed = base::zlibCompress({std::span(reinterpret_cast<const std::uint8_t*>(&wireId), sizeof wireId),
+                                         key ? std::span<const std::uint8_t>(*key) : std::span<const std::uint8_t>()},
+                                        frame);
+      }
       break;
     default:
       break;
   }
-  const VKTBytes compressed = body.empty() ? VKTBytes() : base::zlibCompress(body);
-
-  VKTBytes frame;
-  frame.reserve(vktframe::kHeaderLength + compressed.size());
-  append(frame, VKTSocketUtils::bytesFromInt16(bigEndian(static_cast<std::int16_t>(vktframe::kVersion))));
-  append(frame, VKTSocketUtils::bytesFromInt16(bigEndian(static_cast<std::int16_t>(vktframe::kHeaderLength))));
-  append(frame, VKTSocketUtils::bytesFromInt32(bigEndian(static_cast<std::int32_t>(compressed.size()))));
-  append(frame, VKTSocketUtils::bytesFromInt32(bigEndian(handleCode)));
-  append(frame, VKTSocketUtils::bytesFromInt32(0));
-  append(frame, compressed);
+  if (!compressed) frame.resize(vktframe::kHeaderLength);
+  const std::uint32_t length = bigEndian(static_cast<std::uint32_t>(frame.size() - vktframe::kHeaderLength));
+  std::memcpy(frame.data() + 4, &length, sizeof length);
   return frame;
 }
 
 VKTBytes VKTSocketEncoder::encodeVersionNumber() const {
-  return VKTSocketUtils::bytesFromInt16(bigEndian(static_cast<std::int16_t>(vktframe::kVersion)));
+  VKTBytes beat;
+  appendBigEndian(beat, vktframe::kVersion);
+  return beat;
 }

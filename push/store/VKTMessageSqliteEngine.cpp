@@ -26,9 +26,12 @@ struct VKTMessageSqliteEngine::Statement {
   Statement(Statement&& other) noexcept : handle(std::exchange(other.handle, nullptr)) {}
   Statement(const Statement&) = delete;
   explicit operator bool() const { return handle != nullptr; }
+  void bindText(int index, std::string_view text) {
+    sqlite3_bind_text(handle, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+  }
   void bindText(int index, const std::optional<std::string>& text) {
     if (text) {
-      sqlite3_bind_text(handle, index, text->data(), static_cast<int>(text->size()), SQLITE_TRANSIENT);
+      bindText(index, std::string_view(*text));
     } else {
       sqlite3_bind_null(handle, index);
     }
@@ -106,7 +109,7 @@ void VKTMessageSqliteEngine::saveMessage(const std::optional<std::string>& msg, 
 VKTMessageSqliteEngine::Existence VKTMessageSqliteEngine::tableExists(const std::string& table) {
   Statement query(db, "SELECT 1 FROM sqlite_master WHERE type='table' AND name=?;");
   if (!query) return Existence::Failed;
-  query.bindText(1, table);
+  query.bindText(1, std::string_view(table));
   switch (sqlite3_step(query.handle)) {
     case SQLITE_ROW: return Existence::Exists;
     case SQLITE_DONE: return Existence::Missing;
@@ -116,8 +119,9 @@ VKTMessageSqliteEngine::Existence VKTMessageSqliteEngine::tableExists(const std:
 
 bool VKTMessageSqliteEngine::saveMessages(const std::vector<VKTMessageModel>& messages) {
   if (messages.empty()) return true;
-  // One prepared insert per table of the batch; none for a user without a table.
-  std::map<std::string, std::optional<Statement>> inserts;
+  // One prepared insert per user of the batch (a valid user id is canonical, so one text
+  // per table); none for an invalid user id or a user without a table.
+  std::map<std::string, std::optional<Statement>, std::less<>> inserts;
   auto fail = [&] {
     logError();
     inserts.clear();
@@ -126,36 +130,37 @@ bool VKTMessageSqliteEngine::saveMessages(const std::vector<VKTMessageModel>& me
   };
   if (!exec("BEGIN IMMEDIATE;")) return false;
   for (const auto& message : messages) {
-    auto table = tableNameForUserId(message.user_id);
-    if (!table) {
-      base::log("[VKTMessageSqliteEngine] message %llu skipped: invalid user id",
-                static_cast<unsigned long long>(message.msg_id));
-      continue;
-    }
-    auto it = inserts.find(*table);
+    auto it = inserts.find(message.user_id);
     if (it == inserts.end()) {
+      it = inserts.emplace(message.user_id, std::nullopt).first;
+      auto table = tableNameForUserId(message.user_id);
+      if (!table) continue;
       switch (tableExists(*table)) {
         case Existence::Failed: return fail();
         case Existence::Missing:
           base::log("[VKTMessageSqliteEngine] no table %s", table->c_str());
-          it = inserts.emplace(*table, std::nullopt).first;
+          continue;
+        case Existence::Exists:
+          // Logged once per statement: the batch runs it for each of the user's messages.
+          base::log("sql:INSERT INTO %s", table->c_str());
+          it->second.emplace(db, "INSERT INTO " + *table + "(msg,msg_id,type,currentTime,isread) VALUES (?,?,?,?,0);");
+          if (!*it->second) return fail();
           break;
-        case Existence::Exists: {
-          Statement insert(db, "INSERT INTO " + *table + "(msg,msg_id,type,currentTime,isread) VALUES (?,?,?,?,0);");
-          if (!insert) return fail();
-          it = inserts.emplace(*table, std::move(insert)).first;
-          break;
-        }
       }
     }
-    if (!it->second) continue;
+    if (!it->second) {
+      if (!tableNameForUserId(message.user_id)) {
+        base::log("[VKTMessageSqliteEngine] message %llu skipped: invalid user id",
+                  static_cast<unsigned long long>(message.msg_id));
+      }
+      continue;
+    }
     Statement& insert = *it->second;
-    base::log("sql:INSERT INTO %s", table->c_str());
     sqlite3_reset(insert.handle);
-    insert.bindText(1, message.msg);
+    insert.bindText(1, std::string_view(message.msg));
     insert.bindId(2, message.msg_id);
-    insert.bindText(3, message.type);
-    insert.bindText(4, message.time);
+    insert.bindText(3, std::string_view(message.type));
+    insert.bindText(4, std::string_view(message.time));
     const int status = sqlite3_step(insert.handle);
     if (status == SQLITE_DONE) continue;
     // A msg_id already stored keeps its first row.
