@@ -1,19 +1,21 @@
 #include "platform/net/NetworkType.h"
 
 #include "platform/net/Reachability.h"
+#include "platform/net/StatusBarNetwork.h"
 
 namespace net {
 
-DataNetworkType currentDataNetworkType() {
+int currentDataNetworkType() {
+  if (auto item = statusBarDataNetworkType()) return *item;
   switch (Reachability::forInternetConnection()->currentStatus()) {
-    case NetworkStatus::NotReachable: return DataNetworkType::None;
-    case NetworkStatus::ReachableViaWiFi: return DataNetworkType::WiFi;
-    case NetworkStatus::ReachableVia2G: return DataNetworkType::Cellular2G;
-    case NetworkStatus::ReachableVia3G: return DataNetworkType::Cellular3G;
+    case NetworkStatus::NotReachable: return kNetworkNone;
+    case NetworkStatus::ReachableViaWiFi: return kNetworkWiFi;
+    case NetworkStatus::ReachableVia2G: return kNetwork2G;
+    case NetworkStatus::ReachableVia3G: return kNetwork3G;
     case NetworkStatus::ReachableViaWWAN:
-    case NetworkStatus::ReachableVia4G: return DataNetworkType::Cellular4G;
+    case NetworkStatus::ReachableVia4G: return kNetwork4G;
   }
-  return DataNetworkType::None;
+  return kNetworkNone;
 }
 
 }  // namespace net

@@ -149,12 +149,12 @@ void VKTHttpClient::failOnMain(std::string status, std::string message) {
 
 std::string VKTHttpClient::newtworkType() const {
   switch (net::currentDataNetworkType()) {
-    case net::DataNetworkType::None: return "No wifi or cellular";
-    case net::DataNetworkType::Cellular2G: return "2G";
-    case net::DataNetworkType::Cellular3G: return "3G";
-    case net::DataNetworkType::Cellular4G: return "4G";
-    case net::DataNetworkType::LTE: return "LTE";
-    case net::DataNetworkType::WiFi: return "Wifi";
+    case net::kNetworkNone: return "No wifi or cellular";
+    case net::kNetwork2G: return "2G";
+    case net::kNetwork3G: return "3G";
+    case net::kNetwork4G: return "4G";
+    case net::kNetworkLTE: return "LTE";
+    case net::kNetworkWiFi: return "Wifi";
+    default: return "";
   }
-  return "";
 }

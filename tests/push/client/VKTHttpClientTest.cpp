@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "core/app/AppKeys.h"
+#include "platform/net/Reachability.h"
+#include "platform/net/StatusBarNetwork.h"
+#include "push/client/VKTHttpClient.h"
+#include "tests/support/FakeHttpServer.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace {
+
+using nlohmann::json;
+using testsupport::FakeAnswer;
+
+struct Outcome {
+  int calls = 0;
+  bool finished = false;
+  json data;
+  std::string status;
+  std::string message;
+};
+
+class VKTHttpClientTest : public testsupport::AppTest {
+ protected:
+  testsupport::FakeHttpServer server;
+
+  void SetUp() override {
+    AppTest::SetUp();
+    settings().setString(keys::kPushUrl, server.url("/push/v2/"));
+  }
+  void TearDown() override {
+    net::setStatusBarDataNetworkType(std::nullopt);
+    AppTest::TearDown();
+  }
+
+  std::shared_ptr<Outcome> post(const std::string& path, const json& params, double timeout = 10.0) {
+    auto outcome = std::make_shared<Outcome>();
+    auto client = std::make_shared<VKTHttpClient>();
+    client->timeoutInterval = timeout;
+    client->finishCallbackHandler = [outcome](const json& data, const std::string& status, const std::string& msg) {
+      EXPECT_TRUE(base::MainQueue::shared().isMainThread());
+      ++outcome->calls;
+      outcome->finished = true;
+      outcome->data = data;
+      outcome->status = status;
+      outcome->message = msg;
+    };
+    client->errorCallbackHandler = [outcome](const std::string& status, const std::string& msg) {
+      EXPECT_TRUE(base::MainQueue::shared().isMainThread());
+      ++outcome->calls;
+      outcome->status = status;
+      outcome->message = msg;
+    };
+    client->post(path, params);
+    return outcome;
+  }
+
+  std::shared_ptr<Outcome> answerWith(FakeAnswer answer, double timeout = 10.0, double wait = 5.0) {
+    server.answer("POST", "/push/v2/apns/device/mobile", std::move(answer));
+    auto outcome = post("apns/device/mobile", {{"appId", "7"}}, timeout);
+    queue().runUntil([&] { return outcome->calls > 0; }, wait);
+    return outcome;
+  }
+};
+
+TEST_F(VKTHttpClientTest, AnswersMapToOneCallback) {
+  struct Case {
+    FakeAnswer answer;
+    bool finished;
+    const char* status;
+    const char* message;
+    const char* data;  // JSON text of the data handed on success
+  } cases[] = {
+      {{200, {}, R"({"status":0,"msg":"成功","data":{"pushToken":"ab"}})"}, true, "0", "成功", R"({"pushToken":"ab"})"},
+      {{200, {}, R"({"status":"0","msg":"ok"})"}, true, "0", "ok", "null"},
+      {{200, {}, R"({"status":1,"msg":"签名错误"})"}, false, "1", "签名错误", ""},
+      {{200, {}, R"({"status":"E42","msg":"bad"})"}, false, "E42", "bad", ""},
+      {{200, {}, R"({"msg":"no status","data":{}})"}, false, "", "no status", ""},
+      {{200, {}, "<html>busy</html>"}, false, "9999", "加载失败,请重新尝试", ""},
+      {{200, {}, R"([{"status":0}])"}, false, "9999", "加载失败,请重新尝试", ""},
+      {{500, {}, R"({"status":0,"msg":"ignored"})"}, false, "9999", "加载失败,请重新尝试", ""},
+      {{404, {}, ""}, false, "9999", "加载失败,请重新尝试", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer.body);
+    auto outcome = answerWith(c.answer);
+    ASSERT_EQ(outcome->calls, 1);
+    EXPECT_EQ(outcome->finished, c.finished);
+    EXPECT_EQ(outcome->status, c.status);
+    EXPECT_EQ(outcome->message, c.message);
+    if (c.finished) EXPECT_EQ(outcome->data.dump(), c.data);
+  }
+  queue().runUntil([] { return false; }, 0.1);
+}
+
+TEST_F(VKTHttpClientTest, Http999CallsNothing) {
+  auto outcome = answerWith({999, {}, R"({"status":0})"}, 10.0, 0.5);
+  ASSERT_TRUE(server.waitForRequests(1));
+  EXPECT_EQ(outcome->calls, 0);
+}
+
+TEST_F(VKTHttpClientTest, TransportFailures) {
+  auto timedOut = answerWith(FakeAnswer(200, {}, R"({"status":0})", 0.5), 0.1);
+  ASSERT_EQ(timedOut->calls, 1);
+  EXPECT_EQ(timedOut->status, "-1001");
+  EXPECT_EQ(timedOut->message, "网络不给力哟!");
+
+  auto dropped = answerWith(FakeAnswer::dropped());
+  EXPECT_EQ(dropped->status, "-1001");
+
+  net::Reachability::setOverride(net::NetworkStatus::NotReachable);
+  auto offline = answerWith({200, {}, R"({"status":0})"});
+  ASSERT_EQ(offline->calls, 1);
+  EXPECT_EQ(offline->status, "9999");
+  EXPECT_EQ(offline->message, "加载失败,请重新尝试");
+}
+
+TEST_F(VKTHttpClientTest, PathsResolveAgainstThePushBaseUrl) {
+  server.answer("POST", "/push/v2/apns/device/mobile", {200, {}, R"({"status":0})"});
+  server.answer("POST", "/apns/dns", {200, {}, R"({"status":0})"});
+  auto token = post("apns/device/mobile", json::object());
+  queue().runUntil([&] { return token->calls > 0; }, 5.0);
+  auto list = post("/apns/dns", json::object());
+  queue().runUntil([&] { return list->calls > 0; }, 5.0);
+  EXPECT_TRUE(token->finished);
+  EXPECT_TRUE(list->finished);
+  auto requests = server.requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].path, "/push/v2/apns/device/mobile");
+  EXPECT_EQ(requests[1].path, "/apns/dns");
+}
+
+TEST_F(VKTHttpClientTest, BodyIsCompactSortedJson) {
+  server.answer("POST", "/push/v2/apns/device/mobile", {200, {}, R"({"status":0})"});
+  auto outcome = post("apns/device/mobile", {{"sign", "a/b"}, {"os", 0}, {"appId", "7"}, {"note", "中文 \"q\""}});
+  queue().runUntil([&] { return outcome->calls > 0; }, 5.0);
+  auto request = server.requests().at(0);
+  const std::string body = R"({"appId":"7","note":"中文 \"q\"","os":0,"sign":"a/b"})";
+  EXPECT_EQ(request.method, "POST");
+  EXPECT_EQ(request.body, body);
+  EXPECT_EQ(request.header("Content-Type"), "application/json;charset=UTF-8");
+  EXPECT_EQ(request.header("Accept"), "application/json");
+  EXPECT_EQ(request.header("Content-Length"), std::to_string(body.size()));
+  EXPECT_FALSE(request.header("Token").has_value());
+  EXPECT_FALSE(request.header("Cookie").has_value());
+}
+
+TEST_F(VKTHttpClientTest, NetworkTypeTexts) {
+  const VKTHttpClient client;
+  EXPECT_EQ(client.newtworkType(), "Wifi");
+  net::Reachability::setOverride(net::NetworkStatus::NotReachable);
+  EXPECT_EQ(client.newtworkType(), "No wifi or cellular");
+  const std::pair<int, const char*> items[] = {{0, "No wifi or cellular"}, {1, "2G"},   {2, "3G"}, {3, "4G"},
+                                               {4, "LTE"},                  {5, "Wifi"}, {6, ""}};
+  for (auto [item, text] : items) {
+    net::setStatusBarDataNetworkType(item);
+    EXPECT_EQ(client.newtworkType(), text) << item;
+  }
+}
+
+}  // namespace
