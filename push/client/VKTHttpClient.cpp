@@ -103,7 +103,11 @@ void VKTHttpClient::post(const std::string& path, const json& param) {
 
 void VKTHttpClient::performSuccessfulCallback(const net::HttpResponse& response) {
   base::log("response code: %ld", static_cast<long>(response.status));
-  if (response.status == 999) return;
+  if (response.status == 999) {
+    // No callback; the client (and what its callbacks hold) still goes on the main thread.
+    base::MainQueue::shared().post([self = shared_from_this()] {});
+    return;
+  }
   if (response.status != 200) return failOnMain("9999", kLoadFailed);
 
   const json object = json::parse(response.body, nullptr, false);

@@ -75,7 +75,7 @@ TEST_F(FrameCodecTest, HelloWithoutTokenIsTheBareHeader) {
   EXPECT_EQ(encoder.encodeWithData(nullptr, 101).size(), 16u);
 }
 
-TEST_F(FrameCodecTest, BodiesInflateToTheirSpecifiedBytes) {
+TEST_F(FrameCodecTest, BodiesInflateToTheExpectedBytes) {
   settings().setString(keys::kPushToken, "0a0BfF7e");
   settings().setBytes(keys::kSocketSecretKey, kKey);
   const Bytes id5 = {0, 0, 0, 0, 0, 0, 0, 5};
