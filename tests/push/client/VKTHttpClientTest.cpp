@@ -90,7 +90,9 @@ TEST_F(VKTHttpClientTest, AnswersMapToOneCallback) {
     EXPECT_EQ(outcome->finished, c.finished);
     EXPECT_EQ(outcome->status, c.status);
     EXPECT_EQ(outcome->message, c.message);
-    if (c.finished) EXPECT_EQ(outcome->data.dump(), c.data);
+    if (c.finished) {
+      EXPECT_EQ(outcome->data.dump(), c.data);
+    }
   }
   queue().runUntil([] { return false; }, 0.1);
 }
