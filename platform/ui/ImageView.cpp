@@ -51,7 +51,8 @@ ImagePtr ImageView::displayedImage() const {
   if (animating_ && !animationImages_.empty()) {
     const double perImage = passDuration() / animationImages_.size();
     const double elapsed = base::MainQueue::shared().now() - startedAt_;
-    auto index = perImage > 0 ? static_cast<std::size_t>(std::floor(elapsed / perImage + 1e-9)) : 0;
+    // The clock counts seconds since 1970, so a frame's end may come out a hair early.
+    auto index = perImage > 0 ? static_cast<std::size_t>(std::floor(elapsed / perImage + 1e-4)) : 0;
     return animationImages_[index % animationImages_.size()];
   }
   return highlighted_ && highlightedImage_ ? highlightedImage_ : image_;
