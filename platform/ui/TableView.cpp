@@ -397,10 +397,6 @@ void TableView::layoutSubviews() {
   layoutVisible();
 }
 
-void TableView::didMoveToWindow() {
-  if (window()) ensureLoaded();
-}
-
 void TableView::contentOffsetDidChange() { layoutVisible(); }
 
 }  // namespace ui

@@ -2,8 +2,8 @@
 // TableView: a scrolling list of sections of rows, asked of its data source and delegate.
 // Only the rows in view have cells; cells that leave the view go to a reuse queue by
 // identifier, where cellForRowAtIndexPath finds them again with dequeueReusableCell. The
-// table loads on reloadData, or by itself the first time it is laid out, put into a
-// window or asked about its rows; it lays out the new rows at once.
+// table loads on reloadData, or by itself the first time it is laid out or asked about its
+// rows; it lays out the new rows at once.
 //
 //   table->setDataSource(screen);   // numberOfRowsInSection, cellForRowAtIndexPath
 //   table->setDelegate(screen);     // heights, section headers and footers, selection
@@ -131,7 +131,6 @@ class TableView : public ScrollView {
 
   void setFrame(Rect frame) override;
   void layoutSubviews() override;
-  void didMoveToWindow() override;
 
  protected:
   void contentOffsetDidChange() override;

@@ -19,6 +19,7 @@ class RefreshViewsTest : public testsupport::AppTest {
     table_ = std::make_shared<ui::TableView>(ui::Rect(0, 64, 375, 603));
     table_->setDataSource(list_);
     window_->addSubview(table_);
+    window_->layoutIfNeeded();
   }
 
   struct Rows : ui::TableViewDataSource {

@@ -66,7 +66,7 @@ TEST_F(TableViewTest, OnlyRowsInViewHaveCellsAndLeavingCellsAreReused) {
   auto table = std::make_shared<ui::TableView>(ui::Rect(0, 0, 375, 250));
   table->setDataSource(list);
   table->setDelegate(list);
-  window_->addSubview(table);  // loads by itself
+  window_->addSubview(table);  // loads by itself when first asked
   // Header 0..30, rows from 30: rows 0 to 4 reach into the 250 points.
   EXPECT_EQ(texts(*table), (std::vector<std::string>{"0-0", "0-1", "0-2", "0-3", "0-4"}));
   EXPECT_EQ(table->contentSize(), (ui::Size{375, 30 + 20 * 44}));
@@ -93,6 +93,7 @@ TEST_F(TableViewTest, ReloadingSectionsAsksOnlyForThem) {
   table->setDataSource(list);
   table->setDelegate(list);
   window_->addSubview(table);
+  window_->layoutIfNeeded();  // the first layout pass loads it
   EXPECT_EQ(list->log, (Log{"cell 0-0", "cell 0-1", "cell 1-0", "cell 1-1", "header 0", "header 1"}));
   EXPECT_EQ(table->rectForHeaderInSection(1), ui::Rect(0, 118, 375, 30));
   EXPECT_EQ(testsupport::UiDriver().findByTag(1001), table->headerViewForSection(1));
@@ -117,6 +118,7 @@ TEST_F(TableViewTest, TappingRowsSelectsAndTellsTheDelegate) {
   table->setDataSource(list);
   table->setDelegate(list);
   window_->addSubview(table);
+  window_->layoutIfNeeded();
   testsupport::UiDriver ui;
   list->log.clear();
 
