@@ -135,7 +135,11 @@ bool MainQueue::runUntil(const std::function<bool()>& done, double realTimeout) 
       auto untilDue = duration<double>(delayed_.begin()->first - clock_->now());
       wakeAt = std::min(wakeAt, steady_clock::now() + duration_cast<steady_clock::duration>(untilDue));
     }
-    if (steady_clock::now() >= deadline) return done();
+    if (steady_clock::now() >= deadline) {
+      lock.unlock();  // done() may read the queue
+      runUntilIdle();
+      return done();
+    }
     wake_.wait_until(lock, wakeAt);
   }
 }

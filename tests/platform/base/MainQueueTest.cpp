@@ -77,3 +77,12 @@ TEST_F(MainQueueTest, OneShotTimerFiresOnceAndCanBeMoved) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainQueueTest, RunUntilMayReadTheQueueWhenItTimesOut) {
+  queue().postDelayed(60, [] {});
+  EXPECT_FALSE(queue().runUntil([&] { return queue().pendingCount() == 0; }, 0.05));
+}
+
+}  // namespace
