@@ -8,6 +8,7 @@
 #include "platform/base/AppInfo.h"
 #include "platform/base/Log.h"
 #include "platform/base/Text.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/ControllerRegistry.h"
 #include "platform/ui/Screen.h"
 
@@ -129,8 +130,17 @@ void JMRootViewController::getVersions() {
       });
 }
 
-void JMRootViewController::showUpdateDialog() {}
+void JMRootViewController::showUpdateDialog() {
+  auto alert = std::make_shared<ui::CustomAlertView>("版本更新", model_->version_info, "取消", "确定",
+                                                     std::static_pointer_cast<ui::CustomAlertViewDelegate>(self()));
+  alert->show();
+}
 
-void JMRootViewController::cancelButtonClickedOnAlertView() {}
+void JMRootViewController::cancelButtonClickedOnAlertView(ui::CustomAlertView&) {
+  if (model_ && model_->is_force == 1) base::AppInfo::exit(0);
+}
 
-void JMRootViewController::otherButtonClickedOnAlertView() {}
+void JMRootViewController::otherButtonClickedOnAlertView(ui::CustomAlertView&) {
+  ui::Application::shared().openURL(kAppStoreUrl);
+  if (model_ && model_->is_force == 1) base::AppInfo::exit(0);
+}

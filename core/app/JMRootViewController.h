@@ -13,12 +13,14 @@
 
 #include "core/app/JMTabBar.h"
 #include "core/app/VKTAppModel.h"
+#include "platform/ui/CustomAlertView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 
 class JMRootViewController : public ui::TabBarController,
                              public JMTabBarDelegate,
-                             public ui::NavigationControllerDelegate {
+                             public ui::NavigationControllerDelegate,
+                             public ui::CustomAlertViewDelegate {
  public:
   // Made and loaded, then the delegate of each tab's navigation controller.
   static std::shared_ptr<JMRootViewController> init();
@@ -32,8 +34,8 @@ class JMRootViewController : public ui::TabBarController,
 
   // The version check: asks the server, shows the update dialog for a higher version.
   void getVersions();
-  void cancelButtonClickedOnAlertView();
-  void otherButtonClickedOnAlertView();
+  void cancelButtonClickedOnAlertView(ui::CustomAlertView& alert) override;
+  void otherButtonClickedOnAlertView(ui::CustomAlertView& alert) override;
 
   void tabBarFromIndex(long from, long to) override;
   void willShowViewController(ui::NavigationController& nav, ui::ViewController& page, bool animated) override;
