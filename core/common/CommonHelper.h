@@ -82,6 +82,12 @@ class CommonHelper {
   static std::shared_ptr<ui::Image> generateBarCode(const std::string& text, double width, double height);
   // The object-storage URL of the picture scaled and cut to width x height (whole numbers).
   static std::string qiNiuWith(const std::string& imageUrl, double width, double height);
+
+  // --- Sharing ---
+  // The share sheet for a store (type 0) or a post (1 activity, 2 article, 3 video); every
+  // share that begins is reported to the server's counter.
+  static void shareWithImage(const std::string& image, const std::string& title, const std::string& detail,
+                             const std::string& url, int shareId, int type);
 };
 
 // Card numbers regrouped in blocks of four (NumberFormate).
