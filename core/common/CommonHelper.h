@@ -52,6 +52,9 @@ class CommonHelper {
                                            std::function<void()> cancelHandler,
                                            std::function<void()> otherHandler);
   static bool isConnectionAvailable();
+  // Stores a web page's cookie (path "/", version 0, 2,629,743 s) for the host of the URL,
+  // replacing the one of the same name, domain and path.
+  static void webViewWriteCookie(const std::string& name, const std::string& value, const std::string& originUrl);
   static void setLabelTextShadowWithLabel(const std::shared_ptr<ui::Label>& label);
 
   // --- Dates, text and colours ---

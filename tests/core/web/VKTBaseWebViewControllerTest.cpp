@@ -1,0 +1,230 @@
+#include "core/web/VKTBaseWebViewController.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "core/common/CommonHelper.h"
+#include "core/web/JavascriptHelper.h"
+#include "platform/base/AppInfo.h"
+#include "platform/net/CookieStore.h"
+#include "platform/net/Reachability.h"
+#include "platform/net/Url.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Window.h"
+#include "tests/core/web/WebTestSupport.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/UiDriver.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+// A page screen as the app's web screens use the base: load after the base has built the
+// view, reload from the error view's retry.
+class PageScreen : public VKTBaseWebViewController {
+ public:
+  explicit PageScreen(std::string url) : url_(std::move(url)) {}
+  void viewDidLoad() override {
+    VKTBaseWebViewController::viewDidLoad();
+    webView->setFrame(ui::Rect(5, 71, 365, 596));
+    if (errorView) {
+      std::weak_ptr<PageScreen> weak = std::static_pointer_cast<PageScreen>(shared_from_this());
+      errorView->refreshBtn->addAction(ui::kTouchUpInside, [weak](ui::Control&) {
+        if (auto self = weak.lock()) self->retry();
+      });
+    }
+    load();
+  }
+  void hideOrShowShutDownButton() override { ++shutDownChecks; }
+  int shutDownChecks = 0;
+
+ private:
+  void load() {
+    webViewWriteCookieWithUrl(url_);
+    webView->loadRequest({url_});
+  }
+  void retry() {
+    if (!CommonHelper::isConnectionAvailable()) return;
+    errorView->setHidden(true);
+    webView->setHidden(false);
+    load();
+  }
+  std::string url_;
+};
+
+class VKTBaseWebViewControllerTest : public testsupport::AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    net::CookieStore::shared().deleteAll();
+    webtest::writeBaseUrls(settings());
+    settings().setString("Token", "tok-1");
+    base::AppInfo::setAppVersion("2.3.1");
+    window = std::make_shared<ui::Window>();
+    window->makeKeyAndVisible();
+  }
+  void TearDown() override {
+    JavascriptHelper::shared().reset();
+    net::CookieStore::shared().deleteAll();
+    AppTest::TearDown();
+  }
+  std::shared_ptr<PageScreen> open(const std::string& url) {
+    auto screen = std::make_shared<PageScreen>(url);
+    window->setRootViewController(screen);
+    screen->view();
+    return screen;
+  }
+  bool logged(const std::string& line) const {
+    auto lines = logLines();
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  }
+  std::shared_ptr<ui::Window> window;
+};
+
+TEST_F(VKTBaseWebViewControllerTest, TokenCookieGoesOnlyToThePlatformsPages) {
+  auto screen = open(webtest::kPage);
+  EXPECT_EQ(screen->webView->loads().back().cookieHeader, "Token=tok-1");
+  auto cookies = net::CookieStore::shared().all();
+  ASSERT_EQ(cookies.size(), 1u);
+  EXPECT_EQ(cookies[0].domain, "h5.pelorin.test");
+  EXPECT_EQ(cookies[0].path, "/");
+  EXPECT_EQ(cookies[0].version, 0);
+  EXPECT_EQ(cookies[0].expires, queue().now() + 2629743);
+
+  // A later login's token reaches the page when a screen opens again.
+  settings().setString("Token", "tok-2");
+  EXPECT_EQ(open(webtest::kPage)->webView->loads().back().cookieHeader, "Token=tok-2");
+  EXPECT_EQ(open(webtest::kShopPage)->webView->loads().back().cookieHeader, "Token=tok-2");
+
+  // A scanned link to another site loads without the token.
+  auto other = open(webtest::kOtherPage);
+  EXPECT_EQ(other->webView->loads().back().cookieHeader, "");
+  EXPECT_TRUE(net::CookieStore::shared().cookiesForUrl(*net::Url::parse(webtest::kOtherPage)).empty());
+}
+
+TEST_F(VKTBaseWebViewControllerTest, RegistersTheUserAgentOncePerRunAndNeverStoresIt) {
+  const std::string agent = web::WebView::defaultUserAgent() + " Pelorin-iOS/2.3.1";
+  auto first = open(webtest::kPage);
+  EXPECT_EQ(first->webView->loads().back().userAgent, agent);
+  auto second = open(webtest::kPage);
+  EXPECT_EQ(second->webView->loads().back().userAgent, agent);
+  EXPECT_EQ(settings().string("UserAgent"), agent);
+
+  queue().runUntilIdle();
+  EXPECT_TRUE(logged("userAgent=" + agent));
+  settings().setString("other", "x");  // the file is written; the agent is not in it
+  std::stringstream file;
+  file << std::ifstream(settings().file()).rdbuf();
+  EXPECT_EQ(file.str().find("UserAgent"), std::string::npos);
+}
+
+TEST_F(VKTBaseWebViewControllerTest, OfflineShowsTheErrorViewUntilARetryFindsTheNetwork) {
+  net::Reachability::setOverride(net::NetworkStatus::NotReachable);
+  auto screen = open(webtest::kPage);
+  ASSERT_TRUE(screen->errorView);
+  EXPECT_TRUE(screen->webView->isHidden());
+  EXPECT_EQ(screen->errorView->frame(), ui::Rect(0, 71, 375, 596));
+  EXPECT_EQ(screen->errorView->heartView->image()->name(), "wifi");
+  EXPECT_EQ(screen->errorView->heartView->frame(), ui::Rect(0, 100, 375, 75));
+  EXPECT_EQ(screen->errorView->textLabel->text(), "网络连接异常");
+  EXPECT_EQ(screen->errorView->refreshBtn->frame(), ui::Rect(142.5, 305, 90, 46));
+  EXPECT_EQ(screen->webView->loads().size(), 1u);  // loaded behind the error view all the same
+
+  testsupport::UiDriver driver;
+  ASSERT_TRUE(driver.tapButton("刷新重试"));
+  EXPECT_FALSE(screen->errorView->isHidden());
+  EXPECT_EQ(screen->webView->loads().size(), 1u);
+
+  net::Reachability::setOverride(net::NetworkStatus::ReachableViaWWAN);
+  ASSERT_TRUE(driver.tapButton("刷新重试"));
+  EXPECT_TRUE(screen->errorView->isHidden());
+  EXPECT_FALSE(screen->webView->isHidden());
+  EXPECT_EQ(screen->webView->loads().size(), 2u);
+  EXPECT_EQ(screen->webView->loads().back().cookieHeader, "Token=tok-1");
+
+  net::Reachability::setOverride(net::NetworkStatus::ReachableViaWiFi);
+  EXPECT_FALSE(open(webtest::kPage)->errorView);
+}
+
+TEST_F(VKTBaseWebViewControllerTest, ProgressBarFollowsTheLoad) {
+  auto screen = open(webtest::kPage);
+  auto bar = screen->webViewProgressView;
+  EXPECT_EQ(bar->frame(), ui::Rect(5, 71, 365, 2));
+  EXPECT_EQ(bar->superview(), screen->view());
+  EXPECT_FALSE(screen->webView->scrollView()->showsVerticalScrollIndicator());
+  EXPECT_DOUBLE_EQ(bar->progress(), 0.1);  // started
+  queue().runUntilIdle();
+  EXPECT_DOUBLE_EQ(bar->progress(), 1.0);
+}
+
+TEST_F(VKTBaseWebViewControllerTest, BridgeUrlsGoToTheBridgeAndOrdinaryPagesLoad) {
+  auto screen = open(webtest::kPage);
+  queue().runUntilIdle();
+  const int checks = screen->shutDownChecks;
+
+  EXPECT_FALSE(screen->webView->navigate("https://h5.pelorin.test/h5/JSAPI.testNoParamReturn(),cb"));
+  EXPECT_EQ(screen->webView->evaluatedScripts().back(), "javascript:cb('')");
+  EXPECT_EQ(screen->webView->loads().size(), 1u);
+  EXPECT_EQ(screen->shutDownChecks, checks);
+  EXPECT_TRUE(logged("requestString-----------https://h5.pelorin.test/h5/JSAPI.testNoParamReturn(),cb"));
+  EXPECT_TRUE(logged("获取jsapi传递的命令为testNoParamReturn()"));
+
+  // Without a comma after the marker it is an ordinary page.
+  EXPECT_TRUE(screen->webView->navigate("https://h5.pelorin.test/h5/JSAPI.testNoParamReturn()"));
+  EXPECT_EQ(screen->webView->loads().size(), 2u);
+  EXPECT_EQ(screen->shutDownChecks, checks + 1);
+
+  // A page of another site can neither load the bridge URL nor run it.
+  auto other = open(webtest::kOtherPage);
+  const std::size_t scripts = other->webView->evaluatedScripts().size();
+  EXPECT_FALSE(other->webView->navigate("https://elsewhere.example.org/JSAPI.testNoParamReturn(),cb"));
+  EXPECT_EQ(other->webView->evaluatedScripts().size(), scripts);
+  EXPECT_EQ(other->webView->loads().size(), 1u);
+}
+
+TEST_F(VKTBaseWebViewControllerTest, PageAlertIsAToastAndConfirmWaitsForTheAnswer) {
+  auto screen = open(webtest::kPage);
+  testsupport::UiDriver driver;
+
+  screen->webView->runJavaScriptAlert("已收藏");
+  EXPECT_EQ(webtest::toastTexts(window).back(), "已收藏");
+
+  struct Case {
+    std::string button;  // empty: the alert is taken away without a button
+    bool answer;
+  };
+  for (const Case& c : {Case{"ok", true}, Case{"Cancel", false}, Case{"ok", true}, Case{"", false}}) {
+    SCOPED_TRACE(c.button);
+    std::optional<testsupport::UiDriver::Alert> shown;
+    queue().post([&] {
+      shown = driver.shownAlert();
+      if (!c.button.empty()) {
+        driver.tapAlertButton(c.button);
+      } else {
+        ui::Application::shared().visibleAlertViews().back()->dismissWithClickedButtonIndex(0, false);
+      }
+    });
+    EXPECT_EQ(screen->webView->runJavaScriptConfirm("确定删除？"), c.answer);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->message, "确定删除？");
+    EXPECT_EQ(shown->title, std::nullopt);
+    EXPECT_EQ(shown->buttons, (Strings{"ok", "Cancel"}));
+    EXPECT_TRUE(ui::Application::shared().visibleAlertViews().empty());
+  }
+}
+
+TEST_F(VKTBaseWebViewControllerTest, AClosedScreenStopsItsPage) {
+  auto screen = std::make_shared<PageScreen>(webtest::kPage);
+  screen->view();
+  auto webView = screen->webView;
+  EXPECT_TRUE(webView->isLoading());
+  screen.reset();
+  EXPECT_FALSE(webView->isLoading());
+  EXPECT_FALSE(webView->delegate());
+}
+
+}  // namespace
