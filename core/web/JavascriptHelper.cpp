@@ -25,11 +25,6 @@ JavascriptHelper::PhotoViewerOpener& photoViewerOpener() {
   return opener;
 }
 
-JavascriptHelper::ShareOpener& shareOpener() {
-  static JavascriptHelper::ShareOpener opener;
-  return opener;
-}
-
 std::vector<std::string> split(const std::string& text, const std::string& separator) {
   std::vector<std::string> parts;
   if (separator.empty()) {
@@ -100,8 +95,6 @@ JavascriptHelper& JavascriptHelper::shared() {
 }
 
 void JavascriptHelper::setPhotoViewerOpener(PhotoViewerOpener opener) { photoViewerOpener() = std::move(opener); }
-
-void JavascriptHelper::setShareOpener(ShareOpener opener) { shareOpener() = std::move(opener); }
 
 void JavascriptHelper::reset() {
   base::NotificationCenter::defaultCenter().removeObserver(observerToken_.get());
@@ -232,12 +225,10 @@ void JavascriptHelper::openStore(const std::vector<std::string>& params,
 
 void JavascriptHelper::share(const std::vector<std::string>& params) {
   if (params.size() < 6) return;
-  auto& opener = shareOpener();
-  if (!opener) return;
   const std::string title = net::percentDecode(params[0]).value_or("");
   const std::string detail = net::percentDecode(params[1]).value_or("");
   auto url = net::Url::parse(params[2]);
-  opener(params[3], title, detail, url ? url->text() : std::string(), base::text::intValue(params[4]),
+  CommonHelper::shareWithImage(params[3], title, detail, url ? url->text() : std::string(), base::text::intValue(params[4]),
          base::text::intValue(params[5]));
 }
 

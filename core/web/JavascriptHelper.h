@@ -68,11 +68,6 @@ class JavascriptHelper {
   using PhotoViewerOpener =
       std::function<void(ui::Rect frame, bool hideDeleteButton, std::vector<std::string> urls, long index)>;
   static void setPhotoViewerOpener(PhotoViewerOpener opener);
-  // The share sheet (the common helper's share operation).
-  using ShareOpener = std::function<void(const std::string& image, const std::string& title,
-                                         const std::string& detail, const std::string& url, int shareId, int type)>;
-  static void setShareOpener(ShareOpener opener);
-
   // Tests: forgets the slots and every observation.
   void reset();
 

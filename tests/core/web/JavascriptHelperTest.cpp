@@ -7,6 +7,8 @@
 
 #include "platform/base/NotificationCenter.h"
 #include "platform/net/CookieStore.h"
+#include "platform/sdk/SocialKit.h"
+#include "platform/sdk/WeChatApi.h"
 #include "platform/ui/ControllerRegistry.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
@@ -45,7 +47,6 @@ class JavascriptHelperTest : public testsupport::AppTest {
   void TearDown() override {
     JavascriptHelper::shared().reset();
     JavascriptHelper::setPhotoViewerOpener(nullptr);
-    JavascriptHelper::setShareOpener(nullptr);
     ui::ControllerRegistry::unregisterClass("VKTBindMembershipCardVC");
     unsetenv("PELORIN_RESOURCES");
     AppTest::TearDown();
@@ -209,21 +210,16 @@ TEST_F(JavascriptHelperTest, StoreCommandPushesTheStoreDetailWhenItsScreenExists
   EXPECT_EQ(nav->viewControllers().size(), 2u);
 }
 
-TEST_F(JavascriptHelperTest, ShareCommandDecodesTitleAndDetail) {
-  struct Share {
-    std::string image, title, detail, url;
-    int id, type;
-    bool operator==(const Share&) const = default;
-  };
-  std::vector<Share> shares;
-  JavascriptHelper::setShareOpener([&](const std::string& image, const std::string& title, const std::string& detail,
-                                       const std::string& url, int id, int type) {
-    shares.push_back({image, title, detail, url, id, type});
-  });
-  run("share('%E5%BA%97%E9%93%BA','a%20b','https://h5.pelorin.test/h5/x?id=1','http://i.test/p.jpg',57,2)");
+TEST_F(JavascriptHelperTest, ShareCommandOffersTheShareSheetWithDecodedTitleAndDetail) {
+  sdk::WeChatApi::setInstalled(true);
+  run("share('%E5%BA%97%E9%93%BA','a%20b','https://h5.pelorin.test/h5/x?id=1','',57,2)");
   run("share('t','d','u','i',1)");  // a parameter missing
-  ASSERT_EQ(shares.size(), 1u);
-  EXPECT_EQ(shares[0], (Share{"http://i.test/p.jpg", "店铺", "a b", "https://h5.pelorin.test/h5/x?id=1", 57, 2}));
+  auto sheets = sdk::SocialKit::shownSheets();
+  ASSERT_EQ(sheets.size(), 1u);
+  EXPECT_EQ(sheets[0]->params.title, "店铺");
+  EXPECT_EQ(sheets[0]->params.text, "a b");
+  EXPECT_EQ(sheets[0]->params.url, "https://h5.pelorin.test/h5/x?id=1");
+  EXPECT_EQ(sheets[0]->params.images, (std::vector<sdk::ShareImage>{{"ico_share", ""}}));  // no picture given
 }
 
 TEST_F(JavascriptHelperTest, CommandsFromOtherSitesAreRefused) {
