@@ -9,6 +9,7 @@
 #include "platform/base/Log.h"
 #include "platform/base/SettingsStore.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScrollView.h"
 
 namespace {
 constexpr const char* kProductToken = " Pelorin-iOS/";
@@ -33,9 +34,11 @@ void VKTBaseWebViewController::viewDidLoad() {
   progressProxy_->setProgressDelegate(std::static_pointer_cast<web::WebViewProgressDelegate>(self));
 
   webView = std::make_shared<web::WebView>(ui::Rect());
-  view()->addSubview(webView);
-  webView->scrollView()->setShowsVerticalScrollIndicator(false);
   webView->setDelegate(progressProxy_);
+  view()->addSubview(webView);
+  for (const auto& subview : webView->subviews()) {
+    if (auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(subview)) scroll->setShowsVerticalScrollIndicator(false);
+  }
 
   webViewProgressView = std::make_shared<web::WebViewProgressView>(ui::Rect(5, kBarTop, screen.width() - 10, 2));
   webViewProgressView->setProgress(0, true);

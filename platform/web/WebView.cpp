@@ -23,7 +23,7 @@ PanelHandlers& panels() {
 
 }  // namespace
 
-WebView::WebView(ui::Rect frame) : ui::View(frame), scrollView_(std::make_shared<WebScrollView>()) {
+WebView::WebView(ui::Rect frame) : ui::View(frame), scrollView_(std::make_shared<ui::ScrollView>()) {
   scrollView_->setFrame(ui::Rect(0, 0, frame.width(), frame.height()));
   scrollView_->setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
 }

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/net/HttpSession.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/View.h"
 
 namespace web {
@@ -64,20 +65,6 @@ class WebViewDelegate {
   virtual void didFailLoad(WebView& webView, const LoadError& error) {}
 };
 
-// The scrolling area inside the web view (its indicators are all the app touches).
-class WebScrollView : public ui::View {
- public:
-  std::string className() const override { return "WebScrollView"; }
-  bool showsVerticalScrollIndicator() const { return showsVertical_; }
-  void setShowsVerticalScrollIndicator(bool shows) { showsVertical_ = shows; }
-  bool showsHorizontalScrollIndicator() const { return showsHorizontal_; }
-  void setShowsHorizontalScrollIndicator(bool shows) { showsHorizontal_ = shows; }
-
- private:
-  bool showsVertical_ = true;
-  bool showsHorizontal_ = true;
-};
-
 class WebView : public ui::View {
  public:
   explicit WebView(ui::Rect frame = {});
@@ -90,7 +77,8 @@ class WebView : public ui::View {
 
   std::shared_ptr<WebViewDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(std::weak_ptr<WebViewDelegate> delegate) { delegate_ = std::move(delegate); }
-  const std::shared_ptr<WebScrollView>& scrollView() const { return scrollView_; }
+  // The page's scrolling area, the web view's subview.
+  const std::shared_ptr<ui::ScrollView>& scrollView() const { return scrollView_; }
   void didMoveToSuperview() override { attachScrollView(); }
 
   // Loading.
@@ -141,7 +129,7 @@ class WebView : public ui::View {
   void attachScrollView();
 
   std::weak_ptr<WebViewDelegate> delegate_;
-  std::shared_ptr<WebScrollView> scrollView_;
+  std::shared_ptr<ui::ScrollView> scrollView_;
   std::optional<Request> current_;
   std::vector<Request> back_;
   std::vector<Request> forward_;
