@@ -141,6 +141,9 @@ TEST_F(JavascriptHelperTest, SplitsAndCleansTheParameters) {
       {"name('',x')", "'',x'", {"", "x'"}},
       {"abcd", "bc", {"bc"}},  // no "(": the empty name and the inner characters
       {"ab", "空", {}},
+      {"", "空", {}},
+      {"name(ab", "a", {"a"}},  // unclosed: the last character is dropped all the same
+      {"name(a", "空", {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.cmd);
