@@ -10,6 +10,7 @@
 #include "core/net/LoginAfter412.h"
 #include "platform/base/AppInfo.h"
 #include "platform/base/Log.h"
+#include "platform/base/Text.h"
 #include "platform/base/MainQueue.h"
 #include "platform/base/SettingsStore.h"
 #include "platform/net/StatusBarNetwork.h"
@@ -265,42 +266,6 @@ std::string HttpClient::latin1Text(std::string_view bytes) {
   return text;
 }
 
-namespace {
-
-bool isValidUtf8(std::string_view bytes) {
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    auto b = static_cast<unsigned char>(bytes[i]);
-    std::size_t extra;
-    std::uint32_t cp;
-    if (b < 0x80) {
-      ++i;
-      continue;
-    } else if (b >= 0xC2 && b <= 0xDF) {
-      extra = 1, cp = b & 0x1F;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      extra = 2, cp = b & 0x0F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      extra = 3, cp = b & 0x07;
-    } else {
-      return false;
-    }
-    if (i + extra >= bytes.size()) return false;
-    for (std::size_t k = 1; k <= extra; ++k) {
-      auto c = static_cast<unsigned char>(bytes[i + k]);
-      if ((c & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (c & 0x3F);
-    }
-    // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
-    if ((extra == 2 && cp < 0x800) || (extra == 3 && cp < 0x10000) || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-      return false;
-    }
-    i += extra + 1;
-  }
-  return true;
-}
-
-}  // namespace
 
 std::string HttpClient::_859ToUTF8(std::string_view text) {
   // Back to the bytes: every character must be one ISO-8859-1 character (U+0000..U+00FF).
@@ -316,7 +281,7 @@ std::string HttpClient::_859ToUTF8(std::string_view text) {
       return "";
     }
   }
-  return isValidUtf8(bytes) ? bytes : "";
+  return base::text::isValidUtf8(bytes) ? bytes : "";
 }
 
 std::string HttpClient::newtworkType() {

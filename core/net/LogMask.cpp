@@ -5,18 +5,11 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/base/Log.h"
+#include "platform/base/Text.h"
 
 namespace logmask {
 
 namespace {
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  }
-  return true;
-}
 
 void maskTree(nlohmann::ordered_json& value) {
   if (value.is_object()) {
@@ -82,8 +75,8 @@ std::string headers(const net::HeaderList& headers) {
   std::string out = "{";
   for (const auto& [name, value] : headers) {
     if (out.size() > 1) out += ", ";
-    bool secret = equalsIgnoringCase(name, "Token") || equalsIgnoringCase(name, "Cookie") ||
-                  equalsIgnoringCase(name, "Set-Cookie");
+    bool secret = base::text::equalsIgnoringCase(name, "Token") || base::text::equalsIgnoringCase(name, "Cookie") ||
+                  base::text::equalsIgnoringCase(name, "Set-Cookie");
     out += name + ": " + (secret ? base::mask(value) : value);
   }
   return out + "}";

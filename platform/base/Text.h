@@ -37,6 +37,12 @@ std::int64_t doubleToInt64(double value);
 std::int32_t doubleToInt32(double value);
 
 bool isAsciiDigit(char c);
+// 0 to 15 for a hexadecimal digit, -1 otherwise.
+int hexDigitValue(char c);
+bool equalsIgnoringCase(std::string_view a, std::string_view b);  // ASCII letters only
+// Well-formed UTF-8: no stray continuation bytes, overlong forms, surrogates or values
+// past U+10FFFF.
+bool isValidUtf8(std::string_view bytes);
 std::string trim(std::string_view text);  // spaces, tabs and line ends at both ends
 std::string replaceAll(std::string_view text, std::string_view from, std::string_view to);
 

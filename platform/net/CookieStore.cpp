@@ -170,7 +170,7 @@ void CookieStore::setCookie(Cookie cookie) {
   base::TimeInterval now = base::MainQueue::shared().now();
   cookie.domain = lower(cookie.domain);
   if (!cookie.domain.empty() && cookie.domain[0] == '.') cookie.domain.erase(0, 1);
-  if (cookie.path.empty()) cookie.path = "/";
+  if (cookie.path.empty()) cookie.path.assign(1, '/');  // assign(1, ...) keeps g++ 12 from a false -Wrestrict
   if (cookie.created == 0) cookie.created = now;
   std::lock_guard lock(mutex_);
   storeLocked(std::move(cookie), now);

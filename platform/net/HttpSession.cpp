@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/base/Log.h"
+#include "platform/base/Text.h"
 #include "platform/base/MainQueue.h"
 #include "platform/net/CookieStore.h"
 #include "platform/net/Reachability.h"
@@ -18,14 +19,6 @@
 namespace net {
 
 namespace {
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  }
-  return true;
-}
 
 std::string_view trimmed(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
@@ -86,7 +79,7 @@ TransportError notConnected() {
 
 std::optional<std::string> HttpResponse::header(std::string_view name) const {
   for (const auto& [key, value] : headers) {
-    if (equalsIgnoringCase(key, name)) return value;
+    if (base::text::equalsIgnoringCase(key, name)) return value;
   }
   return std::nullopt;
 }
@@ -116,7 +109,7 @@ struct Transfer {
     if (!request.handlesCookies) return;
     std::vector<std::string> values;
     for (const auto& [key, value] : response.headers) {
-      if (equalsIgnoringCase(key, "Set-Cookie")) values.push_back(value);
+      if (base::text::equalsIgnoringCase(key, "Set-Cookie")) values.push_back(value);
     }
     if (values.empty()) return;
     char* effective = nullptr;
@@ -190,7 +183,7 @@ struct Transfer {
 
     bool hasCookieHeader = false;
     for (const auto& [name, value] : request.headers) {
-      hasCookieHeader = hasCookieHeader || equalsIgnoringCase(name, "Cookie");
+      hasCookieHeader = hasCookieHeader || base::text::equalsIgnoringCase(name, "Cookie");
       // "Name;" is libcurl's way to send a header with an empty value.
       std::string line = value.empty() ? name + ";" : name + ": " + value;
       headerList = curl_slist_append(headerList, line.c_str());

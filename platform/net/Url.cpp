@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "platform/base/Text.h"
+
 namespace net {
 
 namespace {
@@ -9,10 +11,6 @@ namespace {
 bool isAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isHex(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-int hexValue(char c) {
-  if (isDigit(c)) return c - '0';
-  return (std::tolower(static_cast<unsigned char>(c)) - 'a') + 10;
-}
 
 constexpr std::string_view kReserved = ":/?#[]@!$&'()*+,;=";
 
@@ -247,7 +245,7 @@ std::optional<std::string> percentDecode(std::string_view text) {
       continue;
     }
     if (i + 2 >= text.size() || !isHex(text[i + 1]) || !isHex(text[i + 2])) return std::nullopt;
-    out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+    out += static_cast<char>(base::text::hexDigitValue(text[i + 1]) * 16 + base::text::hexDigitValue(text[i + 2]));
     i += 2;
   }
   return out;

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/base/Text.h"
+
 namespace {
 
 template <typename T>
@@ -16,13 +18,6 @@ T valueOf(std::span<const std::uint8_t> bytes) {
   T value = 0;
   if (bytes.size() >= sizeof(T)) std::memcpy(&value, bytes.data(), sizeof(T));
   return value;
-}
-
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 }  // namespace
@@ -40,7 +35,7 @@ VKTBytes VKTSocketUtils::dataFromHexString(std::string_view text) {
   for (std::size_t i = 0; i + 1 < text.size(); i += 2) {
     int value = 0;
     for (char c : text.substr(i, 2)) {
-      int digit = hexDigit(c);
+      int digit = base::text::hexDigitValue(c);
       if (digit < 0) break;
       value = value * 16 + digit;
     }

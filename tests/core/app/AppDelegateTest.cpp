@@ -136,7 +136,11 @@ TEST_F(AppDelegateTest, SeedingTable) {
     settings().removeDomain();
     net::CookieStore::shared().deleteAll();
     for (const auto& [key, value] : c.before.items()) settings().setString(key, value.get<std::string>());
-    if (c.cookie) net::CookieStore::shared().setCookie({.name = "Token", .value = "abc", .domain = "m.pelorin.com"});
+    if (c.cookie) {
+      net::Cookie token;
+      token.name = "Token", token.value = "abc", token.domain = "m.pelorin.com";
+      net::CookieStore::shared().setCookie(token);
+    }
 
     AppDelegate().saveWithUserDefults();
 
@@ -285,7 +289,9 @@ TEST_F(AppDelegateTest, TappedNotificationOpensTheMessageCentreForALoggedInUser)
     ui::Application::shared().deliverRemoteNotification({{"aps", {{"alert", "hi"}}}}, c.tapped);
     queue().advance(ui::kTransitionDuration);
     ASSERT_EQ(outer()->viewControllers().size(), c.opens ? 2u : 1u);
-    if (c.opens) EXPECT_EQ(outer()->topViewController()->className(), "MassageCViewController");
+    if (c.opens) {
+      EXPECT_EQ(outer()->topViewController()->className(), "MassageCViewController");
+    }
   }
 }
 

@@ -88,7 +88,9 @@ TEST_F(VersionCheckTest, ButtonsOfForcedAndOptionalUpdates) {
     EXPECT_FALSE(ui_.shownAlert());
     const auto& opened = ui::Application::shared().openedURLs();
     EXPECT_EQ(opened.size() - openedBefore, c.opensStore ? 1u : 0u);
-    if (c.opensStore) EXPECT_EQ(opened.back(), JMRootViewController::kAppStoreUrl);
+    if (c.opensStore) {
+      EXPECT_EQ(opened.back(), JMRootViewController::kAppStoreUrl);
+    }
     EXPECT_EQ(exits_, c.exits ? std::vector<int>{0} : std::vector<int>{});
   }
 }
