@@ -11,6 +11,7 @@
 #include "platform/ui/Window.h"
 #include "tests/support/FakeHttpServer.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/UiDriver.h"
 
 namespace {
 
@@ -43,15 +44,7 @@ class ShareTest : public testsupport::AppTest {
     auto sheets = sdk::SocialKit::shownSheets();
     return sheets.empty() ? nullptr : sheets.back();
   }
-  std::vector<std::string> toasts() const {
-    std::vector<std::string> texts;
-    for (const auto& box : window_->subviews()) {
-      for (const auto& child : box->subviews()) {
-        if (auto label = std::dynamic_pointer_cast<ui::Label>(child)) texts.push_back(label->text());
-      }
-    }
-    return texts;
-  }
+  std::vector<std::string> toasts() const { return testsupport::UiDriver::toastTexts(*window_); }
 
   testsupport::FakeHttpServer server_;
   std::shared_ptr<ui::Window> window_;

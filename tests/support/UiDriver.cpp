@@ -337,4 +337,15 @@ std::string UiDriver::dump() const {
   return out;
 }
 
+std::vector<std::string> UiDriver::toastTexts(const ui::View& window, const ui::View* except) {
+  std::vector<std::string> texts;
+  for (const auto& box : window.subviews()) {
+    if (box.get() == except) continue;
+    for (const auto& child : box->subviews()) {
+      if (auto label = std::dynamic_pointer_cast<ui::Label>(child)) texts.push_back(label->text());
+    }
+  }
+  return texts;
+}
+
 }  // namespace testsupport

@@ -51,6 +51,9 @@ class UiDriver {
   static bool isShown(const ui::View& view);
   // Texts of the shown labels, in tree order.
   std::vector<std::string> labelTexts() const;
+  // Texts of the toasts on a window, faded or not: labels one level inside the window's own
+  // subviews, skipping `except` (a screen's view, whose labels are no toast).
+  static std::vector<std::string> toastTexts(const ui::View& window, const ui::View* except = nullptr);
   // The text a view shows (label, button title, text field), "" for others.
   static std::string textOf(const ui::View& view);
 

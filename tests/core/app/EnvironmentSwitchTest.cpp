@@ -56,14 +56,7 @@ class EnvironmentSwitchTest : public testsupport::AppTest {
   bool tapHeader(long section) const { return ui_.tapTag(1000 + section); }
   // Texts of the toasts put on the window, faded or not.
   std::vector<std::string> toasts() const {
-    std::vector<std::string> texts;
-    for (const auto& box : window_->subviews()) {
-      if (box == screen_->navigationController()->view()) continue;
-      for (const auto& child : box->subviews()) {
-        if (auto label = std::dynamic_pointer_cast<ui::Label>(child)) texts.push_back(label->text());
-      }
-    }
-    return texts;
+    return testsupport::UiDriver::toastTexts(*window_, screen_->navigationController()->view().get());
   }
 
   struct Exit {

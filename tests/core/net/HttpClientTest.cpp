@@ -14,6 +14,7 @@
 #include "platform/ui/Window.h"
 #include "tests/support/FakeHttpServer.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/UiDriver.h"
 
 namespace {
 
@@ -51,15 +52,7 @@ class HttpClientTest : public testsupport::AppTest {
     ui::Application::shared().reset();
   }
 
-  std::vector<std::string> toasts() const {
-    std::vector<std::string> texts;
-    for (const auto& box : window_->subviews()) {
-      for (const auto& child : box->subviews()) {
-        if (auto label = std::dynamic_pointer_cast<ui::Label>(child)) texts.push_back(label->text());
-      }
-    }
-    return texts;
-  }
+  std::vector<std::string> toasts() const { return testsupport::UiDriver::toastTexts(*window_); }
 
   int loginLines() const {
     int count = 0;

@@ -14,6 +14,7 @@
 #include "push/client/VKTPushConfig.h"
 #include "tests/push/socket/PushSocketFixture.h"
 #include "tests/support/FakeHttpServer.h"
+#include "tests/support/UiDriver.h"
 
 namespace pushtest {
 namespace {
@@ -61,15 +62,7 @@ class VKTAppHandlerTest : public PushSocketTest {
   }
   json body(std::size_t index) { return json::parse(http.requests().at(index).body); }
 
-  std::vector<std::string> toasts() const {
-    std::vector<std::string> texts;
-    for (const auto& box : window->subviews()) {
-      for (const auto& child : box->subviews()) {
-        if (auto label = std::dynamic_pointer_cast<ui::Label>(child)) texts.push_back(label->text());
-      }
-    }
-    return texts;
-  }
+  std::vector<std::string> toasts() const { return testsupport::UiDriver::toastTexts(*window); }
 };
 
 TEST_F(VKTAppHandlerTest, FreshInstallRegistersFetchesListsAndConnects) {
