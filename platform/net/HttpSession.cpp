@@ -71,6 +71,15 @@ TransportError transportError(CURLcode code, const char* detail) {
   return error;
 }
 
+// Only absolute http and https URLs go out: libcurl would take a host from a path that
+// failed to resolve ("user/login" to the host "user") and send the token there.
+bool isHttpUrl(std::string_view url) {
+  for (std::string_view scheme : {"http://", "https://"}) {
+    if (url.size() >= scheme.size() && base::text::equalsIgnoringCase(url.substr(0, scheme.size()), scheme)) return true;
+  }
+  return false;
+}
+
 TransportError notConnected() {
   return TransportError{TransportError::Kind::NotConnected, -1009, "The Internet connection appears to be offline."};
 }
@@ -220,6 +229,10 @@ struct HttpSession::Impl {
   }
 
   void start(std::unique_ptr<Transfer> transfer) {
+    if (!isHttpUrl(transfer->request.url)) {
+      deliver(std::move(transfer), HttpResult{std::nullopt, TransportError{TransportError::Kind::Other, -1002, "unsupported URL"}});
+      return;
+    }
     if (transfer->offline) {
       deliver(std::move(transfer), HttpResult{std::nullopt, notConnected()});
       return;

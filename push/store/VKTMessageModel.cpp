@@ -17,6 +17,13 @@ std::string VKTMessageModel::toString(const nlohmann::json* value) {
   if (!value || value->is_null()) return {};
   if (value->is_string()) return value->get<std::string>();
   if (value->is_boolean()) return value->get<bool>() ? "1" : "0";
+  if (value->is_number_float()) {
+    // A whole number written with a fraction ("9.0") still reads as its decimal "9".
+    const double number = value->get<double>();
+    if (std::isfinite(number) && number == std::trunc(number) && std::fabs(number) < 9.0e15) {
+      return std::to_string(static_cast<long long>(number));
+    }
+  }
   return value->dump();
 }
 

@@ -197,7 +197,8 @@ std::vector<VKTMessageModel> VKTMessageSqliteEngine::selectUnSystemMessageWithUs
   auto table = tableNameForUserId(userId);
   std::int64_t offset = 0;
   if (!table || __builtin_mul_overflow(pageNum, pageSize, &offset)) return {};
-  Statement query(db, "SELECT * FROM " + *table + " order by msg_id desc limit ?, ?");
+  // Ids of 2^63 and above are stored as negative integers; they are the highest of all.
+  Statement query(db, "SELECT * FROM " + *table + " order by msg_id < 0 desc, msg_id desc limit ?, ?");
   if (!query) {
     logError();
     return {};

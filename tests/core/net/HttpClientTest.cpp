@@ -297,6 +297,20 @@ TEST_F(HttpClientTest, MapsEveryFailure) {
   }
 }
 
+TEST_F(HttpClientTest, APathThatMakesNoUrlFailsAsTransportWithoutSending) {
+  settings().setString(keys::kToken, "tok-1");
+  for (const char* method : {"GET", "POST"}) {
+    SCOPED_TRACE(method);
+    window_ = std::make_shared<ui::Window>();
+    window_->makeKeyAndVisible();
+    Outcome outcome = send(method, "user/login", {{"password", "secret99"}}, [](HttpClient& client) { client.setBaseUrl(""); });
+    EXPECT_EQ(outcome.callbacks, 1);
+    EXPECT_EQ(outcome.code, "-1001");
+    EXPECT_EQ(outcome.message, "网络不给力哟!");
+    EXPECT_EQ(outcome.toasts, std::vector<std::string>{"网络不给力哟!"});
+  }
+}
+
 TEST_F(HttpClientTest, MapsTheUnreadableTransportCode) {
   auto client = std::make_shared<HttpClient>();
   std::string code, message;

@@ -186,10 +186,11 @@ TEST_F(JavascriptHelperTest, PhotoCommandOpensTheViewerOnlyWithinItsList) {
   EXPECT_EQ(photos[2].urls, (Strings{"http://i.test/1.jpg", "http://i.test/2.jpg"}));
 
   for (const char* cmd : {"showPhotos('u1;u2',';',2)", "showPhotos('u1;u2',';',-1)", "showPhotos('u1;u2',';')",
-                          "showPhotos()", "showPhotos(%zz,;,0)"}) {
+                          "showPhotos()", "showPhotos(%zz,;,0)", "showPhotos(u1%FF;u2,;,0)"}) {
     run(cmd);
     EXPECT_EQ(photos.size(), 3u) << cmd;
   }
+  EXPECT_TRUE(page->evaluatedScripts().empty());  // no answer at once
 }
 
 TEST_F(JavascriptHelperTest, StoreCommandPushesTheStoreDetailWhenItsScreenExists) {
@@ -217,8 +218,11 @@ TEST_F(JavascriptHelperTest, ShareCommandOffersTheShareSheetWithDecodedTitleAndD
   sdk::WeChatApi::setInstalled(true);
   run("share('%E5%BA%97%E9%93%BA','a%20b','https://h5.pelorin.test/h5/x?id=1','',57,2)");
   run("share('t','d','u','i',1)");  // a parameter missing
+  run("share('%FF','%zz','https://h5.pelorin.test/','',58,2)");  // undecodable title and detail
   auto sheets = sdk::SocialKit::shownSheets();
-  ASSERT_EQ(sheets.size(), 1u);
+  ASSERT_EQ(sheets.size(), 2u);
+  EXPECT_EQ(sheets[1]->params.title, "");
+  EXPECT_EQ(sheets[1]->params.text, "");
   EXPECT_EQ(sheets[0]->params.title, "店铺");
   EXPECT_EQ(sheets[0]->params.text, "a b");
   EXPECT_EQ(sheets[0]->params.url, "https://h5.pelorin.test/h5/x?id=1");
@@ -232,6 +236,13 @@ TEST_F(JavascriptHelperTest, CommandsFromOtherSitesAreRefused) {
   EXPECT_TRUE(page->evaluatedScripts().empty());
   EXPECT_EQ(base::NotificationCenter::defaultCenter().observerCount("testNoParamReturn()"), 0u);
   EXPECT_TRUE(logged("JSAPI command refused for a page outside the platform: https://elsewhere.example.org/landing"));
+
+  // A user name before the host hides where the link really goes.
+  for (const char* url : {"https://h5.pelorin.test@elsewhere.example.org/h5/", "https://elsewhere.example.org\\@h5.pelorin.test/h5/"}) {
+    page = onPage(url);
+    run("testNoParamReturn()");
+    EXPECT_TRUE(page->evaluatedScripts().empty()) << url;
+  }
 
   // Every platform base counts as home.
   for (const char* url : {webtest::kShopPage, "https://api.pelorin.test/v1/page"}) {
@@ -271,6 +282,33 @@ TEST_F(JavascriptHelperTest, NotificationAnswersGoToTheLatestCommandOnce) {
   second.reset();
   center.post("reloadShopData", {}, {{"user_id", "5"}});
   EXPECT_EQ(center.observerCount("reloadShopData"), 0u);
+}
+
+TEST_F(JavascriptHelperTest, NotificationAnswerCarriesTheUserIdForTheViewerStoreAndShareNumbers) {
+  useTable("<key>reloadShopData</key><integer>5</integer><key>reloadShopTable</key><string>6</string>"
+           "<key>PayResult</key><integer>9</integer>");
+  auto& center = base::NotificationCenter::defaultCenter();
+  struct Case {
+    std::string name;
+    std::map<std::string, std::string> userInfo;
+    std::string script;
+  };
+  const std::vector<Case> cases = {
+      {"reloadShopData", {{"user_id", "12"}}, "javascript:cb('%7B%22user_id%22%3A12%7D')"},
+      {"reloadShopTable", {{"user_id", "12"}}, "javascript:cb('%7B%22user_id%22%3A12%7D')"},
+      {"reloadShopTable", {}, "javascript:cb('%7B%22user_id%22%3A(null)%7D')"},
+      {"PayResult", {{"user_id", "12"}}, "javascript:cb('')"},  // a number without an answer of its own
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    page = onPage(webtest::kPage);
+    run(c.name);
+    run(c.name);  // observed twice, answered once
+    EXPECT_TRUE(page->evaluatedScripts().empty());
+    center.post(c.name, {}, c.userInfo);
+    EXPECT_EQ(page->evaluatedScripts(), Strings{c.script});
+    EXPECT_EQ(center.observerCount(c.name), 0u);
+  }
 }
 
 TEST_F(JavascriptHelperTest, AMissingTableMakesEveryCommandTheFirstTestAction) {

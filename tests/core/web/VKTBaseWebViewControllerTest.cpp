@@ -104,6 +104,11 @@ TEST_F(VKTBaseWebViewControllerTest, TokenCookieGoesOnlyToThePlatformsPages) {
   auto other = open(webtest::kOtherPage);
   EXPECT_EQ(other->webView->loads().back().cookieHeader, "");
   EXPECT_TRUE(net::CookieStore::shared().cookiesForUrl(*net::Url::parse(webtest::kOtherPage)).empty());
+
+  // Nor does one whose user name makes it look like a platform page.
+  net::CookieStore::shared().deleteAll();
+  open("https://elsewhere.example.org\\@h5.pelorin.test/h5/");
+  EXPECT_TRUE(net::CookieStore::shared().all().empty());
 }
 
 TEST_F(VKTBaseWebViewControllerTest, RegistersTheUserAgentOncePerRunAndNeverStoresIt) {
@@ -132,6 +137,10 @@ TEST_F(VKTBaseWebViewControllerTest, OfflineShowsTheErrorViewUntilARetryFindsThe
   EXPECT_EQ(screen->errorView->heartView->frame(), ui::Rect(0, 100, 375, 75));
   EXPECT_EQ(screen->errorView->textLabel->text(), "网络连接异常");
   EXPECT_EQ(screen->errorView->refreshBtn->frame(), ui::Rect(142.5, 305, 90, 46));
+  EXPECT_EQ(screen->errorView->refreshBtn->backgroundImageForState(ui::kStateNormal)->fillColor(),
+            ui::Color::rgb(239, 74, 117));
+  EXPECT_EQ(screen->errorView->refreshBtn->backgroundImageForState(ui::kStateHighlighted)->fillColor(),
+            ui::Color::rgb(237, 39, 92));
   EXPECT_EQ(screen->webView->loads().size(), 1u);  // loaded behind the error view all the same
 
   testsupport::UiDriver driver;
@@ -191,7 +200,11 @@ TEST_F(VKTBaseWebViewControllerTest, PageAlertIsAToastAndConfirmWaitsForTheAnswe
   testsupport::UiDriver driver;
 
   screen->webView->runJavaScriptAlert("已收藏");
-  EXPECT_EQ(webtest::toastTexts(window).back(), "已收藏");
+  EXPECT_EQ(webtest::toastTexts(window), Strings{"已收藏"});
+  queue().advance(2.9);
+  EXPECT_EQ(webtest::toastTexts(window).size(), 1u);
+  queue().advance(0.1);
+  EXPECT_TRUE(webtest::toastTexts(window).empty());
 
   struct Case {
     std::string button;  // empty: the alert is taken away without a button

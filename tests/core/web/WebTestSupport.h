@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/base/SettingsStore.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/Window.h"
+#include "tests/support/UiDriver.h"
 
 namespace webtest {
 
@@ -24,12 +24,8 @@ inline void writeBaseUrls(base::SettingsStore& settings) {
 
 // The texts of the toasts on the window, oldest first.
 inline std::vector<std::string> toastTexts(const std::shared_ptr<ui::Window>& window) {
-  std::vector<std::string> texts;
-  for (const auto& box : window->subviews()) {
-    if (box->subviews().size() != 1) continue;
-    if (auto label = std::dynamic_pointer_cast<ui::Label>(box->subviews()[0])) texts.push_back(label->text());
-  }
-  return texts;
+  auto root = window->rootViewController();
+  return testsupport::UiDriver::toastTexts(*window, root && root->isViewLoaded() ? root->view().get() : nullptr);
 }
 
 }  // namespace webtest

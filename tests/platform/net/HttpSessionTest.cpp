@@ -119,6 +119,21 @@ TEST_F(HttpSessionTest, MapsTransportFailures) {
   }
 }
 
+TEST_F(HttpSessionTest, SendsNothingToAUrlWithoutHttpScheme) {
+  server_.answer("GET", "/a", {200, {}, "x"});
+  const std::string hostAndPath = server_.url("/a").substr(std::string("http://").size());
+  for (const std::string& url : {hostAndPath, std::string("user/login"), std::string("ftp://127.0.0.1/a"), std::string()}) {
+    net::HttpRequest request;
+    request.url = url;
+    net::HttpResult result = send(request);
+    ASSERT_TRUE(result.error) << url;
+    EXPECT_EQ(result.error->kind, net::TransportError::Kind::Other) << url;
+    EXPECT_EQ(result.error->code, -1002) << url;
+    EXPECT_FALSE(result.response) << url;
+  }
+  EXPECT_TRUE(server_.requests().empty());
+}
+
 TEST_F(HttpSessionTest, AnswersAtOnceWhenOffline) {
   server_.answer("GET", "/a", {200, {}, "x"});
   net::Reachability::setOverride(net::NetworkStatus::NotReachable);

@@ -104,6 +104,8 @@ TEST_F(MessageStoreTest, AbsentAndEmptyTexts) {
   auto model = VKTMessageModel::initWithDic(nlohmann::json::parse(R"({"msg":"x","msg_id":3,"type":null,"user_id":9})"));
   EXPECT_EQ(model.user_id, "9");
   EXPECT_EQ(model.time, "");
+  EXPECT_EQ(VKTMessageModel::initWithDic(nlohmann::json::parse(R"({"user_id":9.0,"msg":1.5})")).user_id, "9");
+  EXPECT_EQ(VKTMessageModel::initWithDic(nlohmann::json::parse(R"({"msg":1.5})")).msg, "1.5");
   ASSERT_TRUE(store->saveMessages({model}));
 
   auto rows = store->selectUnSystemMessageWithUserId("9", 0, 10);
@@ -118,9 +120,15 @@ TEST_F(MessageStoreTest, IdsBeyond32And63BitsAreFoundAgain) {
   const std::uint64_t big = 18446744073709551557ULL, wide = 1ULL << 40;
   store->saveMessage("big", "t", big, "a", user);
   store->saveMessage("wide", "t", wide, "a", user);
+  const std::uint64_t top = 1ULL << 63, low = 5;
+  store->saveMessage("top", "t", top, "a", user);
+  store->saveMessage("low", "t", low, "a", user);
   auto rows = store->selectUnSystemMessageWithUserId(user, 0, 10);
-  ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [&](auto& r) { return r.msg_id == big && r.msg == "big"; }), 1);
+  ASSERT_EQ(ids(rows), (std::vector<std::uint64_t>{big, top, wide, low}));  // highest first, unsigned
+  EXPECT_EQ(rows[0].msg, "big");
+  EXPECT_EQ(ids(store->selectUnSystemMessageWithUserId(user, 1, 2)), (std::vector<std::uint64_t>{wide, low}));
+  store->deletMessage(top, user);
+  store->deletMessage(low, user);
 
   store->setIsReadWithMsg_id(big, user);
   EXPECT_EQ(store->selectUnreadMessageWithUserId(user), 1);
