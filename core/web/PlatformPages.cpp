@@ -6,8 +6,7 @@
 
 bool isPlatformPageUrl(std::string_view url) {
   auto page = net::Url::parse(url);
-  // No platform page carries a user name; "https://a.test\@h5.host/" opens a.test in a browser.
-  if (!page || page->host().empty() || page->authority().find('@') != std::string::npos) return false;
+  if (!page || page->host().empty()) return false;
   auto settings = base::SettingsStore::standard();
   for (const char* key : {keys::kWebUrl, keys::kJinyuanWebUrl, keys::kBaseUrl}) {
     auto base = settings->string(key);

@@ -24,8 +24,8 @@ std::shared_ptr<VKTConnectErrorView> VKTConnectErrorView::initWithFrame(ui::Rect
   view->refreshBtn = std::make_shared<ui::Button>(buttonFrame, ui::ButtonType::Custom);
   view->refreshBtn->setTitle("刷新重试", ui::kStateNormal);
   view->refreshBtn->titleLabel()->setFont(ui::Font::systemFont(15));
-  setBackgroundColor(*view->refreshBtn, ui::Color::rgb(239, 74, 117), ui::kStateNormal);
-  setBackgroundColor(*view->refreshBtn, ui::Color::rgb(237, 39, 92), ui::kStateHighlighted);
+  ::setBackgroundColor(*view->refreshBtn, ui::Color::rgb(239, 74, 117), ui::kStateNormal);
+  ::setBackgroundColor(*view->refreshBtn, ui::Color::rgb(237, 39, 92), ui::kStateHighlighted);
   view->refreshBtn->layer().cornerRadius = 23;
   view->refreshBtn->setClipsToBounds(true);
   view->addSubview(view->refreshBtn);

@@ -238,7 +238,8 @@ TEST_F(JavascriptHelperTest, CommandsFromOtherSitesAreRefused) {
   EXPECT_TRUE(logged("JSAPI command refused for a page outside the platform: https://elsewhere.example.org/landing"));
 
   // A user name before the host hides where the link really goes.
-  for (const char* url : {"https://h5.pelorin.test@elsewhere.example.org/h5/", "https://elsewhere.example.org\\@h5.pelorin.test/h5/"}) {
+  for (const char* url :
+       {"https://h5.pelorin.test@elsewhere.example.org/h5/", "https://elsewhere.example.org\\@h5.pelorin.test/h5/"}) {
     page = onPage(url);
     run("testNoParamReturn()");
     EXPECT_TRUE(page->evaluatedScripts().empty()) << url;
