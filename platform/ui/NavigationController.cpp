@@ -180,10 +180,10 @@ void NavigationController::forwardAppearanceTransition(bool appearing, bool anim
   if (!top) return;
   if (appearing) {
     placeTopView();
-    if (pendingShow_) {
-      pendingShowAnimated_ = animated;
-      if (auto d = delegate()) d->willShowViewController(*this, *top, animated);
-    }
+    // Every appearance shows the top screen anew (a tab selected again, a cover taken away).
+    pendingShow_ = true;
+    pendingShowAnimated_ = animated;
+    if (auto d = delegate()) d->willShowViewController(*this, *top, animated);
   }
   top->beginAppearanceTransition(appearing, animated);
 }

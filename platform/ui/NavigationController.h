@@ -3,8 +3,8 @@
 // gives the two screens their appearance calls and tells the delegate: will-show at once,
 // did-show when the transition ends on the main queue's clock (after kTransitionDuration
 // when animated, on the queue's next turn otherwise). While the controller is off screen the
-// stack changes quietly and the delegate hears of the top screen when it next appears, as on
-// its first appearance.
+// stack changes quietly; each time the controller appears (the first time, a tab selected
+// again) the delegate hears of the top screen, will-show and did-show.
 //
 //   auto nav = ui::NavigationController::withRoot(std::make_shared<ListScreen>());
 //   window->setRootViewController(nav);
@@ -98,7 +98,7 @@ class NavigationController : public ViewController {
   std::shared_ptr<NavigationBar> bar_;
   bool barHidden_ = false;
   bool swipeBackEnabled_;
-  // The delegate has not yet heard of the top screen (it changed while off screen).
+  // The delegate has not yet heard did-show of the top screen (off-screen change, appearance).
   bool pendingShow_ = false;
   bool pendingShowAnimated_ = false;
   std::optional<base::MainQueue::TaskId> transitionTask_;

@@ -147,6 +147,20 @@ TEST_F(RootTabsTest, TappingAButtonSelectsItsTabAndTheSelectedOneStays) {
   EXPECT_TRUE(button(2)->isSelected());
 }
 
+TEST_F(RootTabsTest, ATabShownForTheFirstTimeEndsAboveTheBar) {
+  show();
+  testsupport::UiDriver driver;
+  for (long i : {1L, 2L, 0L}) {
+    SCOPED_TRACE(i);
+    ASSERT_TRUE(driver.tap(button(i)));
+    queue().runUntilIdle();
+    window_->layoutIfNeeded();
+    expectRect(tab(static_cast<std::size_t>(i))->view()->frame(), {0, 0, 375, 617});
+    EXPECT_EQ(root_->tabbar->superview(), root_->view());
+    expectRect(root_->tabbar->frame(), {0, 617, 375, 50});
+  }
+}
+
 TEST_F(RootTabsTest, BarRidesOnTheRootPageDuringAPushAndComesBack) {
   // Root pages whose view is a table scrolled down by 0 and by 120 points.
   for (double offset : {0.0, 120.0}) {

@@ -134,6 +134,25 @@ TEST_F(NavigationTest, OffScreenStackTellsTheDelegateWhenShown) {
   EXPECT_EQ(log, (Log{"B didLoad", "willShow B", "B willAppear", "B didAppear", "didShow B"}));
 }
 
+TEST_F(NavigationTest, ATabSelectedAgainTellsTheDelegateOfItsTopScreen) {
+  Log log;
+  auto first = ui::NavigationController::withRoot(page("A", log));
+  auto delegate = std::make_shared<NavDelegate>(log);
+  first->setDelegate(delegate);
+  auto tabs = ui::TabBarController::create();
+  tabs->setViewControllers({first, ui::NavigationController::withRoot(page("X", log))});
+  auto window = showInWindow(tabs);
+  queue().runUntilIdle();
+  log.clear();
+  tabs->setSelectedIndex(1);
+  queue().runUntilIdle();
+  EXPECT_EQ(log, (Log{"A willDisappear", "X didLoad", "X willAppear", "A didDisappear", "X didAppear"}));
+  log.clear();
+  tabs->setSelectedIndex(0);
+  queue().runUntilIdle();
+  EXPECT_EQ(log, (Log{"X willDisappear", "willShow A", "A willAppear", "X didDisappear", "A didAppear", "didShow A"}));
+}
+
 TEST_F(NavigationTest, SwipeBackFollowsTheGlobalSwitchThenEachController) {
   Log log;
   auto before = ui::NavigationController::withRoot(page("A", log));
