@@ -105,6 +105,11 @@ TEST_F(MoneyFilterTest, ReplacingASelection) {
   setSelectedRange(*field_, {0, 1});
   EXPECT_FALSE(ui_.paste(field_, "99"));  // 9900 is above the maximum
   EXPECT_EQ(field_->text(), "900");
+  // A selected lone 0 is cleared before the digit is judged: the digit alone stays.
+  field_->setText("0");
+  setSelectedRange(*field_, {0, 1});
+  EXPECT_TRUE(ui_.type(field_, "7"));
+  EXPECT_EQ(field_->text(), "7");
 }
 
 }  // namespace
