@@ -147,6 +147,33 @@ TEST_F(RootTabsTest, TappingAButtonSelectsItsTabAndTheSelectedOneStays) {
   EXPECT_TRUE(button(2)->isSelected());
 }
 
+TEST_F(RootTabsTest, TheBarTellsItsDelegateOfEveryTapEvenOfTheSelectedButton) {
+  struct Taps : JMTabBarDelegate {
+    std::vector<std::pair<long, long>> seen;
+    void tabBarFromIndex(long from, long to) override { seen.push_back({from, to}); }
+  };
+  auto taps = std::make_shared<Taps>();
+  auto bar = JMTabBar::initWithFrame(ui::Rect(0, 617, 375, 50), {"a", "b", "c"}, {"a1", "b1", "c1"}, nullptr);
+  bar->delegate = taps;
+  window_ = std::make_shared<ui::Window>();
+  window_->addSubview(bar);
+  window_->makeKeyAndVisible();
+  window_->layoutIfNeeded();
+  auto button = [&](long tag) -> std::shared_ptr<JMTabBarButton> {
+    for (const auto& sub : bar->subviews()) {
+      if (auto b = std::dynamic_pointer_cast<JMTabBarButton>(sub); b && b->tag() == tag) return b;
+    }
+    return nullptr;
+  };
+  testsupport::UiDriver driver;
+  ASSERT_TRUE(driver.tap(button(1)));
+  ASSERT_TRUE(driver.tap(button(1)));
+  ASSERT_TRUE(driver.tap(button(0)));
+  EXPECT_EQ(taps->seen, (std::vector<std::pair<long, long>>{{0, 1}, {1, 1}, {1, 0}}));
+  EXPECT_TRUE(button(0)->isSelected());
+  EXPECT_FALSE(button(1)->isSelected());
+}
+
 TEST_F(RootTabsTest, ATabShownForTheFirstTimeEndsAboveTheBar) {
   show();
   testsupport::UiDriver driver;
