@@ -168,6 +168,20 @@ TEST_F(MessageExchangeTest, DatabaseFailureStoresSavesAndAcknowledgesNothing) {
   EXPECT_EQ(notices, 1);
 }
 
+TEST_F(MessageExchangeTest, ANewNoticeCutsOffTheRunningFetch) {
+  server.reply(201, {{}});  // the first fetch gets no answer
+  VKTSocketDecoder().openShortConnectionWithMsgbody(json(3), 201);
+  ASSERT_TRUE(waitFor([&] { return server.frames(201).size() == 1; }));
+
+  server.reply(201, {{batch(12, {entry(12)})}});
+  VKTSocketDecoder().handleCode(103, FakePushServer::u64(4));
+  ASSERT_TRUE(waitFor([&] { return server.frames(203).size() == 1; }));
+  EXPECT_EQ(server.frames(201)[1].body, FakePushServer::concat({FakePushServer::u64(4), kKey1}));
+  EXPECT_EQ(server.frames(201)[1].connection, 1u);
+  EXPECT_EQ(storedIds(), (std::vector<std::uint64_t>{12}));
+  ASSERT_TRUE(waitFor([&] { return server.openConnections() == 0; }));  // the cut-off one too
+}
+
 TEST_F(MessageExchangeTest, NoUsableShortServerSendsNothing) {
   const std::vector<std::vector<std::string>> lists = {{}, {""}, {"127.0.0.1"}, {"127.0.0.1:0"}, {"127.0.0.1:99999"}};
   for (const auto& list : lists) {
