@@ -107,7 +107,17 @@ struct FakeHttpServer::Impl {
         response.headers.emplace(key, value);
       }
     }
-    if (!answer->body.empty()) response.set_content(answer->body, contentType.c_str());
+    if (answer->announcedLength) {
+      // The first call sends what there is; the next one fails and the connection closes.
+      response.set_content_provider(*answer->announcedLength, contentType,
+                                    [body = answer->body](size_t offset, size_t, httplib::DataSink& sink) {
+                                      if (offset > 0) return false;
+                                      sink.write(body.data(), body.size());
+                                      return true;
+                                    });
+    } else if (!answer->body.empty()) {
+      response.set_content(answer->body, contentType.c_str());
+    }
   }
 };
 

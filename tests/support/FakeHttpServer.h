@@ -39,11 +39,19 @@ struct FakeAnswer {
     return a;
   }
 
+  // Announces `length` body bytes, sends only `body`, then closes the connection.
+  static FakeAnswer cutShort(int status, std::string body, std::size_t length) {
+    FakeAnswer a(status, {}, std::move(body));
+    a.announcedLength = length;
+    return a;
+  }
+
   int status;
   Headers headers;
   std::string body;
   double delay;       // seconds (real time) before answering
   bool drop = false;
+  std::optional<std::size_t> announcedLength;
 };
 
 struct RecordedRequest {

@@ -252,6 +252,8 @@ TEST_F(HttpClientTest, MapsEveryFailure) {
   server_.answer("GET", "/v1/missing", {404, {{"Message", "没有"}}, ""});
   server_.answer("GET", "/v1/slow", {200, {}, "{}", 1.5});
   server_.answer("GET", "/v1/drop", FakeAnswer::dropped());
+  // A 200 whose body is cut short: the transport's failure wins over the status.
+  server_.answer("GET", "/v1/cut", FakeAnswer::cutShort(200, R"({"a":1})", 100));
   const std::string refusedBase = "http://127.0.0.1:" + std::to_string(FakeHttpServer::refusedPort()) + "/v1/";
 
   struct Case {
@@ -274,6 +276,7 @@ TEST_F(HttpClientTest, MapsEveryFailure) {
       {"missing", "404", "没有", "没有"},
       {"slow", "-1001", "网络不给力哟!", "网络不给力哟!"},
       {"drop", "-1001", "网络不给力哟!", "网络不给力哟!"},
+      {"cut", "-1001", "网络不给力哟!", "网络不给力哟!"},
       {"any", "-1001", "网络不给力哟!", "网络不给力哟!", false, false, true},
       {"empty200", "-1009", "网络不给力哟!", "网络不给力哟!", false, true},
   };

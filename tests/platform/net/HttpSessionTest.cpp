@@ -119,6 +119,18 @@ TEST_F(HttpSessionTest, MapsTransportFailures) {
   }
 }
 
+TEST_F(HttpSessionTest, ABodyCutShortGivesTheAnswerAndTheError) {
+  server_.answer("GET", "/cut", FakeAnswer::cutShort(200, "{\"a\"", 100));
+  net::HttpRequest request;
+  request.url = server_.url("/cut");
+  net::HttpResult result = send(request);
+  ASSERT_TRUE(result.response);
+  EXPECT_EQ(result.response->status, 200);
+  ASSERT_TRUE(result.error);
+  EXPECT_EQ(result.error->kind, net::TransportError::Kind::Other);
+  EXPECT_EQ(result.error->code, -1005);
+}
+
 TEST_F(HttpSessionTest, SendsNothingToAUrlWithoutHttpScheme) {
   server_.answer("GET", "/a", {200, {}, "x"});
   const std::string hostAndPath = server_.url("/a").substr(std::string("http://").size());
