@@ -254,6 +254,11 @@ TEST_F(HttpClientTest, MapsEveryFailure) {
   server_.answer("GET", "/v1/drop", FakeAnswer::dropped());
   // A 200 whose body is cut short: the transport's failure wins over the status.
   server_.answer("GET", "/v1/cut", FakeAnswer::cutShort(200, R"({"a":1})", 100));
+  // The listed statuses map as such even then; any other status leaves it to the transport.
+  FakeAnswer cut500 = FakeAnswer::cutShort(500, "x", 100), cut404 = FakeAnswer::cutShort(404, "x", 100);
+  cut500.headers = cut404.headers = {{"Message", "服务器错误"}};
+  server_.answer("GET", "/v1/cut500", cut500);
+  server_.answer("GET", "/v1/cut404", cut404);
   const std::string refusedBase = "http://127.0.0.1:" + std::to_string(FakeHttpServer::refusedPort()) + "/v1/";
 
   struct Case {
@@ -277,6 +282,8 @@ TEST_F(HttpClientTest, MapsEveryFailure) {
       {"slow", "-1001", "网络不给力哟!", "网络不给力哟!"},
       {"drop", "-1001", "网络不给力哟!", "网络不给力哟!"},
       {"cut", "-1001", "网络不给力哟!", "网络不给力哟!"},
+      {"cut500", "500", "服务器错误", "服务器错误"},
+      {"cut404", "-1001", "网络不给力哟!", "网络不给力哟!"},
       {"any", "-1001", "网络不给力哟!", "网络不给力哟!", false, false, true},
       {"empty200", "-1009", "网络不给力哟!", "网络不给力哟!", false, true},
   };
