@@ -51,17 +51,43 @@ std::optional<SettingsStore::Bytes> fromHex(const std::string& text) {
   return out;
 }
 
+SettingsStore::Bytes bytesOf(const std::string& value) { return SettingsStore::Bytes(value.begin(), value.end()); }
+
+// A text as JSON: itself when it is UTF-8, else its bytes in hex under "textbytes" (a
+// header value taken over as it came need not be UTF-8, and JSON text must be).
+json encodeText(const std::string& value) {
+  if (text::isValidUtf8(value)) return value;
+  return {{"textbytes", toHex(bytesOf(value))}};
+}
+
+std::optional<std::string> decodeText(const json& v) {
+  if (v.is_string()) return v.get<std::string>();
+  if (v.is_object() && v.size() == 1 && v.contains("textbytes") && v["textbytes"].is_string()) {
+    if (auto bytes = fromHex(v["textbytes"].get<std::string>())) return std::string(bytes->begin(), bytes->end());
+  }
+  return std::nullopt;
+}
+
 // Each value is stored with its kind, so a text "1" and a number 1 stay apart.
 json encode(const SettingsStore::Value& value) {
   return std::visit(
       [](const auto& v) -> json {
         using T = std::decay_t<decltype(v)>;
-        if constexpr (std::is_same_v<T, std::string>) return {{"text", v}};
-        else if constexpr (std::is_same_v<T, std::int64_t>) return {{"integer", v}};
-        else if constexpr (std::is_same_v<T, double>) return {{"real", v}};
-        else if constexpr (std::is_same_v<T, bool>) return {{"bool", v}};
-        else if constexpr (std::is_same_v<T, SettingsStore::Bytes>) return {{"bytes", toHex(v)}};
-        else return {{"array", v}};
+        if constexpr (std::is_same_v<T, std::string>) {
+          return {{"text", encodeText(v)}};
+        } else if constexpr (std::is_same_v<T, std::int64_t>) {
+          return {{"integer", v}};
+        } else if constexpr (std::is_same_v<T, double>) {
+          return {{"real", v}};
+        } else if constexpr (std::is_same_v<T, bool>) {
+          return {{"bool", v}};
+        } else if constexpr (std::is_same_v<T, SettingsStore::Bytes>) {
+          return {{"bytes", toHex(v)}};
+        } else {
+          json array = json::array();
+          for (const auto& item : v) array.push_back(encodeText(item));
+          return {{"array", std::move(array)}};
+        }
       },
       value);
 }
@@ -69,7 +95,10 @@ json encode(const SettingsStore::Value& value) {
 std::optional<SettingsStore::Value> decode(const json& entry) {
   if (!entry.is_object() || entry.size() != 1) return std::nullopt;
   const auto& [kind, v] = *entry.items().begin();
-  if (kind == "text" && v.is_string()) return v.get<std::string>();
+  if (kind == "text") {
+    if (auto text = decodeText(v)) return *text;
+    return std::nullopt;
+  }
   if (kind == "integer" && v.is_number_integer()) return v.get<std::int64_t>();
   if (kind == "real" && v.is_number()) return v.get<double>();
   if (kind == "bool" && v.is_boolean()) return v.get<bool>();
@@ -80,8 +109,9 @@ std::optional<SettingsStore::Value> decode(const json& entry) {
   if (kind == "array" && v.is_array()) {
     SettingsStore::Array array;
     for (const auto& item : v) {
-      if (!item.is_string()) return std::nullopt;
-      array.push_back(item.get<std::string>());
+      auto text = decodeText(item);
+      if (!text) return std::nullopt;
+      array.push_back(std::move(*text));
     }
     return array;
   }
@@ -130,7 +160,8 @@ void SettingsStore::load() {
 bool SettingsStore::write() const {
   json doc = json::object();
   for (const auto& [key, value] : values_) doc[key] = encode(value);
-  const std::string text = doc.dump();
+  // Keys are the app's own; should one not be UTF-8, it is written replaced, never thrown on.
+  const std::string text = doc.dump(-1, ' ', false, json::error_handler_t::replace);
 
   std::error_code ec;
   const auto dir = file_.parent_path();

@@ -216,6 +216,12 @@ TEST_F(HttpClientTest, TakesOverATokenThatDiffersFromTheOneSent) {
   settings().remove(keys::kToken);
   send("GET", "none", {});
   EXPECT_FALSE(lastRequest().header("Token"));
+
+  // A token that is not UTF-8 is kept byte for byte, and survives reopening the store.
+  server_.answer("GET", "/v1/raw", {200, {{"Token", "t\xFF\xFE"}}, "{}"});
+  send("GET", "raw", {});
+  EXPECT_EQ(settings().string(keys::kToken), "t\xFF\xFE");
+  EXPECT_EQ(base::SettingsStore(settings().file()).string(keys::kToken), "t\xFF\xFE");
 }
 
 TEST_F(HttpClientTest, DeliversAnswersOnceOnTheMainQueue) {

@@ -40,6 +40,20 @@ TEST_F(SettingsStoreTest, ValuesOfEveryKindSurviveReopening) {
   EXPECT_EQ(st.st_mode & 0777, 0600);
 }
 
+TEST_F(SettingsStoreTest, TextThatIsNotUtf8IsKeptExactly) {
+  // A header value taken over as it came (a token from an answer) need not be UTF-8.
+  const std::string raw = "t\xFF\xC3(\x80";
+  {
+    base::SettingsStore store(file());
+    store.setString("Token", raw);
+    store.setArray("longConnect", {raw, "10.0.0.1:8000"});
+    EXPECT_EQ(store.string("Token"), raw);
+  }
+  base::SettingsStore store(file());
+  EXPECT_EQ(store.string("Token"), raw);
+  EXPECT_EQ(store.array("longConnect"), (base::SettingsStore::Array{raw, "10.0.0.1:8000"}));
+}
+
 TEST_F(SettingsStoreTest, TextAndNumbersConvertAsThePhoneDoes) {
   base::SettingsStore store(file());
   store.setString("user_id", "25abc");
