@@ -1,5 +1,7 @@
 #include "platform/base/Timer.h"
 
+#include <cmath>
+
 namespace base {
 
 std::shared_ptr<Timer> Timer::scheduled(TimeInterval interval, bool repeats, Callback callback) {
@@ -31,6 +33,10 @@ void Timer::onDue() {
   if (!valid_) return;
   if (repeats_) {
     fireDate_ += interval_;
+    // Fire times missed while the thread was held up are skipped, not caught up in a burst.
+    if (const TimeInterval now = MainQueue::shared().now(); fireDate_ <= now) {
+      fireDate_ += (std::floor((now - fireDate_) / interval_) + 1) * interval_;
+    }
     schedule();
   } else {
     valid_ = false;

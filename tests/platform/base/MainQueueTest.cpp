@@ -58,6 +58,19 @@ TEST_F(MainQueueTest, RepeatingTimerFiresOnScheduleUntilInvalidated) {
   EXPECT_TRUE(weak.expired());
 }
 
+TEST_F(MainQueueTest, RepeatingTimerSkipsTheFiresItMissed) {
+  const double start = queue().now();
+  std::vector<double> fires;
+  auto timer = base::Timer::scheduled(1, true, [&](base::Timer&) { fires.push_back(queue().now() - start); });
+  queue().manualClock()->set(start + 5.5);  // the thread was held up past five fire times
+  queue().runUntilIdle();
+  EXPECT_EQ(fires, (std::vector<double>{5.5}));
+  EXPECT_DOUBLE_EQ(timer->fireDate(), start + 6);
+  queue().advance(0.5);
+  EXPECT_EQ(fires, (std::vector<double>{5.5, 6}));
+  timer->invalidate();
+}
+
 TEST_F(MainQueueTest, OneShotTimerFiresOnceAndCanBeMoved) {
   int fires = 0;
   auto timer = base::Timer::scheduled(5, false, [&](base::Timer&) { ++fires; });
