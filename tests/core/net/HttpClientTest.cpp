@@ -10,6 +10,9 @@
 #include "platform/net/Reachability.h"
 #include "platform/net/StatusBarNetwork.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ControllerRegistry.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBarController.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Window.h"
 #include "tests/support/FakeHttpServer.h"
@@ -325,6 +328,44 @@ TEST_F(HttpClientTest, APathThatMakesNoUrlFailsAsTransportWithoutSending) {
     EXPECT_EQ(outcome.message, "网络不给力哟!");
     EXPECT_EQ(outcome.toasts, std::vector<std::string>{"网络不给力哟!"});
   }
+}
+
+// The login screen of the account feature, as the registry will make it.
+class LoginScreen : public ui::ViewController {
+ public:
+  std::string className() const override { return "LoginViewController"; }
+};
+
+TEST_F(HttpClientTest, Each412PushesALoginScreenOntoTheSelectedTabBehindAScreenInFront) {
+  ui::ControllerRegistry::registerClass<LoginScreen>("LoginViewController");
+  struct Unregister {
+    ~Unregister() { ui::ControllerRegistry::unregisterClass("LoginViewController"); }
+  } unregister;
+  auto tabs = ui::TabBarController::create<ui::TabBarController>();
+  auto first = ui::NavigationController::withRoot(std::make_shared<ui::ViewController>());
+  auto second = ui::NavigationController::withRoot(std::make_shared<ui::ViewController>());
+  tabs->setViewControllers({first, second});
+  tabs->setSelectedIndex(1);
+  auto outer = ui::NavigationController::withRoot(tabs);
+  window_->setRootViewController(outer);
+  outer->pushViewController(std::make_shared<ui::ViewController>(), false);  // the message centre, say
+
+  server_.answer("GET", "/v1/user/info", {412, {{"Message", "请重新登录"}}, ""});
+  int failures = 0;
+  for (int i = 0; i < 2; ++i) {
+    auto client = std::make_shared<HttpClient>();
+    client->setFinishCallbackHandler([](const json*, const std::string&, const std::string&) {});
+    client->setErrorCallbackHandler([&](const std::string&, const std::string&) { ++failures; });
+    client->get("user/info", {});
+  }
+  ASSERT_TRUE(queue().runUntil([&] { return failures == 2; }, 10));
+  queue().advance(2);
+
+  ASSERT_EQ(second->viewControllers().size(), 3u);
+  EXPECT_EQ(second->viewControllers()[1]->className(), "LoginViewController");
+  EXPECT_EQ(second->viewControllers()[2]->className(), "LoginViewController");
+  EXPECT_EQ(first->viewControllers().size(), 1u);
+  EXPECT_EQ(outer->viewControllers().size(), 2u);
 }
 
 TEST_F(HttpClientTest, MapsTheUnreadableTransportCode) {
