@@ -82,9 +82,10 @@ void View::detach() {
 
 void View::addSubview(const std::shared_ptr<View>& view) { insertSubview(view, subviews_.size()); }
 
-void View::insertSubview(const std::shared_ptr<View>& view, std::size_t index) {
-  if (!view || view.get() == this) return;
-  auto keep = view;  // removal below may drop the last owner
+void View::insertSubview(const std::shared_ptr<View>& given, std::size_t index) {
+  if (!given || given.get() == this) return;
+  // A copy: `given` may be an element of the list the removal below erases.
+  const std::shared_ptr<View> view = given;
   const bool sameParent = view->superview_.lock().get() == this;
   const auto oldWindow = sameParent ? nullptr : view->window();
   if (!sameParent) view->willMoveToSuperview(this);

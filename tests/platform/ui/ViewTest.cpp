@@ -37,6 +37,25 @@ TEST_F(ViewTest, TreeOperationsKeepOneParentAndOrder) {
   EXPECT_EQ(b->subviews(), std::vector<std::shared_ptr<View>>{c});
 }
 
+TEST_F(ViewTest, AViewNamedByAnEntryOfASubviewListMovesWhole) {
+  using Views = std::vector<std::shared_ptr<View>>;
+  auto from = std::make_shared<View>(), to = std::make_shared<View>();
+  auto first = std::make_shared<View>(), second = std::make_shared<View>(), third = std::make_shared<View>();
+  from->addSubview(first);
+  from->addSubview(second);
+  to->addSubview(from->subviews().front());
+  EXPECT_EQ(from->subviews(), Views{second});
+  EXPECT_EQ(to->subviews(), Views{first});
+  EXPECT_EQ(first->superview(), to);
+  EXPECT_EQ(second->superview(), from);
+
+  to->addSubview(third);
+  to->bringSubviewToFront(to->subviews().front());
+  EXPECT_EQ(to->subviews(), (Views{third, first}));
+  to->sendSubviewToBack(to->subviews().back());
+  EXPECT_EQ(to->subviews(), (Views{first, third}));
+}
+
 TEST_F(ViewTest, ViewWithTagSearchesDepthFirst) {
   auto root = std::make_shared<View>();
   auto first = std::make_shared<View>(), deep = std::make_shared<View>(), second = std::make_shared<View>();
