@@ -111,12 +111,7 @@ void NavigationController::showTop(const std::shared_ptr<ViewController>& oldTop
   };
   std::weak_ptr<NavigationController> weak = self;
   transitionTask_ = base::MainQueue::shared().postDelayed(animated ? kTransitionDuration : 0, [weak] {
-    auto nav = weak.lock();
-    if (!nav || !nav->transitionTask_) return;
-    nav->transitionTask_.reset();
-    auto finish = std::move(nav->finishTransition_);
-    nav->finishTransition_ = nullptr;
-    if (finish) finish();
+    if (auto nav = weak.lock()) nav->finishTransition();
   });
 }
 
