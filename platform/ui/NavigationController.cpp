@@ -84,10 +84,6 @@ void NavigationController::showTop(const std::shared_ptr<ViewController>& oldTop
     placeTopView();
     dropOld();
     for (auto& c : removed) c->removeFromParentViewController();
-    if (top && top != oldTop) {
-      pendingShow_ = true;
-      pendingShowAnimated_ = false;
-    }
     return;
   }
   if (top == oldTop) {

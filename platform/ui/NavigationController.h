@@ -98,7 +98,7 @@ class NavigationController : public ViewController {
   std::shared_ptr<NavigationBar> bar_;
   bool barHidden_ = false;
   bool swipeBackEnabled_;
-  // The delegate has not yet heard did-show of the top screen (off-screen change, appearance).
+  // The controller began to appear; the delegate has heard will-show of the top, not yet did-show.
   bool pendingShow_ = false;
   bool pendingShowAnimated_ = false;
   std::optional<base::MainQueue::TaskId> transitionTask_;
