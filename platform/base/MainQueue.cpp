@@ -46,9 +46,11 @@ MainQueue::TaskId MainQueue::postDelayed(TimeInterval delay, Task task) {
 }
 
 void MainQueue::cancel(TaskId id) {
+  Task cancelled;  // destroyed after unlocking: its captures may post or cancel on destruction
   std::lock_guard lock(mutex_);
   for (auto it = delayed_.begin(); it != delayed_.end(); ++it) {
     if (it->second.id == id) {
+      cancelled = std::move(it->second.task);
       delayed_.erase(it);
       return;
     }

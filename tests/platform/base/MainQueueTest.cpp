@@ -38,6 +38,21 @@ TEST_F(MainQueueTest, TaskSeesItsOwnTimeAndCancelledTasksNeverRun) {
   EXPECT_FALSE(cancelledRan);
 }
 
+TEST_F(MainQueueTest, CancelledTaskMayUseTheQueueAsItsCapturesGo) {
+  struct CancelsOnDestruction {
+    explicit CancelsOnDestruction(base::MainQueue::TaskId id) : id(id) {}
+    ~CancelsOnDestruction() { base::MainQueue::shared().cancel(id); }
+    base::MainQueue::TaskId id;
+  };
+  bool otherRan = false;
+  auto other = queue().postDelayed(2.0, [&] { otherRan = true; });
+  auto id = queue().postDelayed(1.0, [owner = std::make_shared<CancelsOnDestruction>(other)] {});
+  queue().cancel(id);
+  queue().advance(3);
+  EXPECT_FALSE(otherRan);
+  EXPECT_EQ(queue().pendingCount(), 0u);
+}
+
 TEST_F(MainQueueTest, PostsFromAnotherThreadAreWaitedFor) {
   bool done = false;
   std::thread worker([&] { base::MainQueue::shared().post([&] { done = base::MainQueue::shared().isMainThread(); }); });
