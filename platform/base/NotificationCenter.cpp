@@ -1,6 +1,7 @@
 #include "platform/base/NotificationCenter.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace base {
 
@@ -12,27 +13,28 @@ NotificationCenter& NotificationCenter::defaultCenter() {
 void NotificationCenter::addObserver(const std::shared_ptr<const void>& observer, std::string name,
                                      Handler handler, const void* sender) {
   if (!observer || !handler) return;
-  std::lock_guard lock(mutex_);
   // Drop entries whose observers are gone while we are here.
-  std::erase_if(entries_, [](const Entry& e) { return e.observer.expired(); });
+  removeWhere([](const Entry& e) { return e.observer.expired(); });
+  std::lock_guard lock(mutex_);
   entries_.push_back(Entry{observer, observer.get(), std::move(name), sender,
                            std::make_shared<Handler>(std::move(handler))});
 }
 
 void NotificationCenter::removeObserver(const void* observer) {
-  std::lock_guard lock(mutex_);
-  std::erase_if(entries_, [&](Entry& e) {
-    if (e.key != observer) return false;
-    *e.handler = nullptr;
-    return true;
-  });
+  removeWhere([&](const Entry& e) { return e.key == observer; });
 }
 
 void NotificationCenter::removeObserver(const void* observer, const std::string& name) {
+  removeWhere([&](const Entry& e) { return e.key == observer && e.name == name; });
+}
+
+void NotificationCenter::removeWhere(const std::function<bool(const Entry&)>& matches) {
+  // Destroyed after unlocking: a handler's captures may add or remove observers as they go.
+  std::vector<Handler> removed;
   std::lock_guard lock(mutex_);
   std::erase_if(entries_, [&](Entry& e) {
-    if (e.key != observer || e.name != name) return false;
-    *e.handler = nullptr;
+    if (!matches(e)) return false;
+    removed.push_back(std::exchange(*e.handler, nullptr));
     return true;
   });
 }
@@ -63,9 +65,7 @@ void NotificationCenter::post(std::string name, std::string object, std::map<std
 }
 
 void NotificationCenter::reset() {
-  std::lock_guard lock(mutex_);
-  for (auto& e : entries_) *e.handler = nullptr;
-  entries_.clear();
+  removeWhere([](const Entry&) { return true; });
 }
 
 std::size_t NotificationCenter::observerCount(const std::string& name) const {

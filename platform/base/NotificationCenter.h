@@ -49,6 +49,8 @@ class NotificationCenter {
     const void* sender;
     std::shared_ptr<Handler> handler;  // reset on removal, so a copy taken by post() skips it
   };
+  void removeWhere(const std::function<bool(const Entry&)>& matches);
+
   mutable std::mutex mutex_;
   std::vector<Entry> entries_;
 };

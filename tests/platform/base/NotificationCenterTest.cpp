@@ -49,4 +49,25 @@ TEST_F(NotificationCenterTest, SenderFilterAndRemovalDuringDelivery) {
   EXPECT_EQ(bCalls, 1);
 }
 
+TEST_F(NotificationCenterTest, DroppedHandlerMayRemoveObserversAsItsCapturesGo) {
+  // The last hold on an observer that removes itself when destroyed sits in another's handler.
+  struct RemovesItself {
+    ~RemovesItself() { base::NotificationCenter::defaultCenter().removeObserver(this); }
+  };
+  const std::vector<std::function<void(const void* holder)>> drops = {
+      [&](const void* holder) { center().removeObserver(holder); },
+      [&](const void* holder) { center().removeObserver(holder, "n"); },
+      [&](const void*) { center().reset(); },
+  };
+  for (std::size_t i = 0; i < drops.size(); ++i) {
+    auto holder = std::make_shared<int>(0);
+    auto self = std::make_shared<RemovesItself>();
+    center().addObserver(self, "n", [](const base::Notification&) {});
+    center().addObserver(holder, "n", [self](const base::Notification&) {});
+    self.reset();
+    drops[i](holder.get());
+    EXPECT_EQ(center().observerCount("n"), 0u) << i;
+  }
+}
+
 }  // namespace
