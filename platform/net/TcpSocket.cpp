@@ -98,11 +98,15 @@ struct TcpSocket::Core : std::enable_shared_from_this<Core> {
   void startTimer(asio::steady_timer& timer, double timeout, std::uint64_t s) {
     if (timeout < 0) return;
     timer.expires_after(std::chrono::duration_cast<asio::steady_timer::duration>(std::chrono::duration<double>(timeout)));
-    timer.async_wait([self = shared_from_this(), s](const std::error_code& ec) {
-      if (ec || self->ioSession != s) return;
+    // A wait that expired as its operation finished is already queued without an error;
+    // stopTimer() moves the expiry, so such a wait cannot end the operation after it.
+    timer.async_wait([self = shared_from_this(), s, &timer, expiry = timer.expiry()](const std::error_code& ec) {
+      if (ec || self->ioSession != s || timer.expiry() != expiry) return;
       self->fail(s, {static_cast<int>(std::errc::timed_out), "Socket operation timed out"});
     });
   }
+
+  static void stopTimer(asio::steady_timer& timer) { timer.expires_at(asio::steady_timer::time_point::max()); }
 
   void beginConnect(std::uint64_t s, const std::string& h, std::uint16_t p) {
     closeIo();
@@ -135,7 +139,7 @@ struct TcpSocket::Core : std::enable_shared_from_this<Core> {
     asio::async_write(socket, asio::buffer(writes.front().data), [self = shared_from_this(), s](const std::error_code& ec, std::size_t) {
       if (self->ioSession != s) return;
       self->writing = false;
-      self->writeTimer.cancel();
+      stopTimer(self->writeTimer);
       if (ec) return self->fail(s, errorFrom(ec));
       const std::int64_t tag = self->writes.front().tag;
       self->writes.pop_front();
@@ -152,7 +156,7 @@ struct TcpSocket::Core : std::enable_shared_from_this<Core> {
     socket.async_read_some(asio::buffer(buffer), [self = shared_from_this(), s](const std::error_code& ec, std::size_t n) {
       if (self->ioSession != s) return;
       self->reading = false;
-      self->readTimer.cancel();
+      stopTimer(self->readTimer);
       if (ec) return self->fail(s, errorFrom(ec));
       const std::int64_t tag = self->reads.front().tag;
       self->reads.pop_front();
