@@ -20,6 +20,13 @@ std::string lower(std::string_view text) {
   return out;
 }
 
+// The form Cookie::domain is stored in.
+std::string canonicalDomain(std::string_view domain) {
+  std::string out = lower(domain);
+  if (!out.empty() && out[0] == '.') out.erase(0, 1);
+  return out;
+}
+
 bool isIpAddress(const std::string& host) {
   unsigned char buffer[16];
   return ::inet_pton(AF_INET, host.c_str(), buffer) == 1 || ::inet_pton(AF_INET6, host.c_str(), buffer) == 1;
@@ -89,9 +96,7 @@ std::optional<Cookie> parseSetCookie(const Url& url, std::string_view header, ba
         maxAgeExpiry = seconds <= 0 ? now - 1 : now + static_cast<double>(seconds);
       }
     } else if (name == "domain") {
-      std::string d = lower(value);
-      if (!d.empty() && d[0] == '.') d.erase(0, 1);
-      domainAttribute = d;
+      domainAttribute = canonicalDomain(value);
     } else if (name == "path") {
       if (!value.empty() && value[0] == '/') {
         cookie.path = value;
@@ -168,8 +173,7 @@ void CookieStore::setCookiesFromHeaders(const Url& url, const std::vector<std::s
 
 void CookieStore::setCookie(Cookie cookie) {
   base::TimeInterval now = base::MainQueue::shared().now();
-  cookie.domain = lower(cookie.domain);
-  if (!cookie.domain.empty() && cookie.domain[0] == '.') cookie.domain.erase(0, 1);
+  cookie.domain = canonicalDomain(cookie.domain);
   if (cookie.path.empty()) cookie.path.assign(1, '/');  // assign(1, ...) keeps g++ 12 from a false -Wrestrict
   if (cookie.created == 0) cookie.created = now;
   std::lock_guard lock(mutex_);
@@ -207,8 +211,7 @@ std::string CookieStore::cookieHeader(const Url& url) const {
 }
 
 void CookieStore::deleteCookie(const Cookie& cookie) {
-  std::string domain = lower(cookie.domain);
-  if (!domain.empty() && domain[0] == '.') domain.erase(0, 1);
+  const std::string domain = canonicalDomain(cookie.domain);
   std::lock_guard lock(mutex_);
   std::erase_if(cookies_, [&](const Cookie& c) { return c.name == cookie.name && c.domain == domain && c.path == cookie.path; });
 }
