@@ -78,13 +78,6 @@ std::vector<char16_t> utf16Units(std::string_view utf8) {
   return units;
 }
 
-// A page's percent-encoded UTF-8 text; nullopt when the escapes or the bytes are broken.
-std::optional<std::string> percentDecodedUtf8(const std::string& text) {
-  auto decoded = net::percentDecode(text);
-  if (!decoded || !base::text::isValidUtf8(*decoded)) return std::nullopt;
-  return decoded;
-}
-
 std::optional<base::PlistValue> commandTable() {
   std::string error;
   auto table = base::PropertyList::readFile(AppConfig::resourcesDirectory() / "JSAPI.plist", &error);
@@ -202,7 +195,7 @@ void JavascriptHelper::runAction(int number, const std::string& paramText, const
 
 void JavascriptHelper::showPhotos(const std::vector<std::string>& params) {
   if (params.size() < 3) return;
-  auto decoded = percentDecodedUtf8(params[0]);
+  auto decoded = CommonHelper::URLDecodedString(params[0]);
   if (!decoded || decoded->empty()) return;
   std::vector<std::string> urls = split(*decoded, params[1]);
   const long index = base::text::intValue(params[2]);
@@ -232,11 +225,11 @@ void JavascriptHelper::openStore(const std::vector<std::string>& params,
 
 void JavascriptHelper::share(const std::vector<std::string>& params) {
   if (params.size() < 6) return;
-  const std::string title = percentDecodedUtf8(params[0]).value_or("");
-  const std::string detail = percentDecodedUtf8(params[1]).value_or("");
+  const std::string title = CommonHelper::URLDecodedString(params[0]).value_or("");
+  const std::string detail = CommonHelper::URLDecodedString(params[1]).value_or("");
   auto url = net::Url::parse(params[2]);
-  CommonHelper::shareWithImage(params[3], title, detail, url ? url->text() : std::string(), base::text::intValue(params[4]),
-         base::text::intValue(params[5]));
+  CommonHelper::shareWithImage(params[3], title, detail, url ? url->text() : std::string(),
+                               base::text::intValue(params[4]), base::text::intValue(params[5]));
 }
 
 void JavascriptHelper::convertParams(std::vector<std::string>& params) {
