@@ -2,17 +2,11 @@
 
 namespace {
 
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // The leading hex digits of a two-character pair; 0 when the pair does not start with one.
 int channel(std::string_view pair) {
   int value = 0;
   for (char c : pair) {
-    const int digit = hexDigit(c);
+    const int digit = base::text::hexDigitValue(c);
     if (digit < 0) break;
     value = value * 16 + digit;
   }
