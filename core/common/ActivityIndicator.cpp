@@ -1,6 +1,5 @@
-#include <cstdio>
-
 #include "core/common/CommonHelper.h"
+#include "core/common/ImageFrames.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Screen.h"
 
@@ -11,17 +10,11 @@ void CommonHelper::setActivityIndicatorView(const std::shared_ptr<ui::View>& vie
   activityBackView = std::make_shared<ui::View>();
   activityBackView->setUserInteractionEnabled(true);
 
-  std::vector<ui::ImagePtr> frames;
-  for (int i = 1; i <= 7; ++i) {
-    char name[32];
-    std::snprintf(name, sizeof name, "swip-down-loading-%02d", i);
-    frames.push_back(ui::Image::named(name));
-  }
   // Placed by the screen, not by the view: 2.5 points above the screen's centre.
   const ui::Rect screen = ui::Screen::mainBounds();
   activityIndicator =
       std::make_shared<ui::ImageView>(ui::Rect((screen.width() - 35) / 2, (screen.height() - 40) / 2, 35, 35));
-  activityIndicator->setAnimationImages(std::move(frames));
+  activityIndicator->setAnimationImages(imageFrames("swip-down-loading-", 7));
   activityIndicator->setAnimationDuration(1.5);
   activityIndicator->setAnimationRepeatCount(0);
 }
