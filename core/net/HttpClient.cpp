@@ -5,6 +5,7 @@
 
 #include "core/app/AppKeys.h"
 #include "core/common/CommonHelper.h"
+#include "core/common/Latin1.h"
 #include "core/model/BaseModel.h"
 #include "core/net/LogMask.h"
 #include "core/net/LoginAfter412.h"
@@ -266,22 +267,9 @@ std::string HttpClient::latin1Text(std::string_view bytes) {
   return text;
 }
 
-
 std::string HttpClient::_859ToUTF8(std::string_view text) {
-  // Back to the bytes: every character must be one ISO-8859-1 character (U+0000..U+00FF).
-  std::string bytes;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    auto b = static_cast<unsigned char>(text[i]);
-    if (b < 0x80) {
-      bytes += static_cast<char>(b);
-    } else if ((b == 0xC2 || b == 0xC3) && i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80) {
-      bytes += static_cast<char>(((b & 0x03) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3F));
-      ++i;
-    } else {
-      return "";
-    }
-  }
-  return base::text::isValidUtf8(bytes) ? bytes : "";
+  auto bytes = latin1Bytes(text);
+  return bytes && base::text::isValidUtf8(*bytes) ? *bytes : "";
 }
 
 std::string HttpClient::newtworkType() {
