@@ -117,9 +117,9 @@ void JMRootViewController::loadUserData() {
 }
 
 void JMRootViewController::getVersions() {
-  const std::string digits = base::text::replaceAll(base::AppInfo::appVersion(), ".", "");
-  base::log("app_version:%s", digits.c_str());
-  const int installed = base::text::intValue(digits);
+  const std::string version = base::AppInfo::appVersion();
+  base::log("app_version:%s", base::text::replaceAll(version, ".", "").c_str());
+  const int installed = versionNumberFromText(version);
   std::weak_ptr<JMRootViewController> weak = self();
   VKTRootViewControllerHandler::shared().loadAPP_vertionsWithClient_type(
       1, installed, [weak, installed](const nlohmann::json* answer, bool success, const std::string&) {
