@@ -98,13 +98,7 @@ TEST_F(VersionCheckTest, ButtonsOfForcedAndOptionalUpdates) {
 TEST_F(VersionCheckTest, AFailedCheckShowsTheClientsToastOnly) {
   start("1.2.3", FakeAnswer(500, {{"Message", "服务器错误"}}, ""));
   EXPECT_FALSE(ui_.shownAlert());
-  std::vector<std::string> toasts;
-  for (const auto& box : delegate_->window->subviews()) {
-    for (const auto& child : box->subviews()) {
-      if (auto label = std::dynamic_pointer_cast<ui::Label>(child)) toasts.push_back(label->text());
-    }
-  }
-  EXPECT_EQ(toasts, std::vector<std::string>{"服务器错误"});
+  EXPECT_EQ(testsupport::UiDriver::toastTexts(*delegate_->window, nullptr), std::vector<std::string>{"服务器错误"});
 }
 
 }  // namespace
