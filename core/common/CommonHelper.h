@@ -34,7 +34,6 @@ class CommonHelper {
 
   // --- Activity indicator (per screen) ---
   std::shared_ptr<ui::View> parentView;
-  std::vector<std::string> phoneNumberHeader;
   std::shared_ptr<ui::ImageView> activityIndicator;
   std::shared_ptr<ui::View> activityBackView;
 
@@ -67,6 +66,8 @@ class CommonHelper {
   static ui::Color hexStringToColor(const std::string& hex);
 
   // --- Input checks and formatting ---
+  // The accepted three-digit mobile prefixes, rebuilt before every phone-number check.
+  std::vector<std::string> phoneNumberHeader;
   bool verificationPhoneNumber(const std::optional<std::string>& text);
   void initNumberHeader();
   // The money field's should-change answer; may set the field's text itself.
