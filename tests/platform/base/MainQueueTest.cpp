@@ -104,10 +104,6 @@ TEST_F(MainQueueTest, OneShotTimerFiresOnceAndCanBeMoved) {
   EXPECT_EQ(fires, 1);
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(MainQueueTest, RunUntilMayReadTheQueueWhenItTimesOut) {
   queue().postDelayed(60, [] {});
   EXPECT_FALSE(queue().runUntil([&] { return queue().pendingCount() == 0; }, 0.05));
