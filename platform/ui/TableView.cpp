@@ -25,22 +25,14 @@ void TableView::setTableHeaderView(std::shared_ptr<View> view) {
   if (tableHeaderView_) tableHeaderView_->removeFromSuperview();
   tableHeaderView_ = std::move(view);
   if (tableHeaderView_) addSubview(tableHeaderView_);
-  if (loaded_) {
-    const std::set<long> none;
-    computeGeometry(&none);
-    layoutVisible();
-  }
+  if (loaded_) relayout();
 }
 
 void TableView::setTableFooterView(std::shared_ptr<View> view) {
   if (tableFooterView_) tableFooterView_->removeFromSuperview();
   tableFooterView_ = std::move(view);
   if (tableFooterView_) addSubview(tableFooterView_);
-  if (loaded_) {
-    const std::set<long> none;
-    computeGeometry(&none);
-    layoutVisible();
-  }
+  if (loaded_) relayout();
 }
 
 void TableView::setBackgroundView(std::shared_ptr<View> view) {
@@ -65,8 +57,12 @@ void TableView::ensureLoaded() {
   if (!loaded_ && !laying_) reloadData();
 }
 
+bool TableView::validSection(long section) const {
+  return section >= 0 && section < static_cast<long>(sections_.size());
+}
+
 bool TableView::validPath(const IndexPath& path) const {
-  return path.section >= 0 && path.section < static_cast<long>(sections_.size()) && path.row >= 0 &&
+  return validSection(path.section) && path.row >= 0 &&
          path.row < sections_[static_cast<std::size_t>(path.section)].rows;
 }
 
@@ -151,6 +147,10 @@ void TableView::reloadSections(const std::set<long>& sections, TableViewRowAnima
 void TableView::reloadRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation) {
   if (!loaded_) return reloadData();
   for (const auto& path : paths) recycle(path);
+  relayout();
+}
+
+void TableView::relayout() {
   const std::set<long> none;
   computeGeometry(&none);
   layoutVisible();
@@ -160,8 +160,7 @@ void TableView::placeSectionViews(long s, double visibleTop, double visibleBotto
   auto& sec = sections_[static_cast<std::size_t>(s)];
   auto dl = delegate();
   const double width = frame().width();
-  const double rowsEnd = sec.top + sec.headerHeight +
-                         (sec.rowHeights.empty() ? 0 : sec.rowTops.back() + sec.rowHeights.back() - sec.rowTops.front());
+  const double rowsEnd = sec.footerTop();
   const double end = rowsEnd + sec.footerHeight;
 
   if (sec.headerHeight > 0 && sec.top < visibleBottom && end > visibleTop) {
@@ -249,7 +248,7 @@ long TableView::numberOfSections() {
 
 long TableView::numberOfRowsInSection(long section) {
   ensureLoaded();
-  if (section < 0 || section >= static_cast<long>(sections_.size())) return 0;
+  if (!validSection(section)) return 0;
   return sections_[static_cast<std::size_t>(section)].rows;
 }
 
@@ -282,14 +281,14 @@ std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell& cell) 
 
 std::shared_ptr<View> TableView::headerViewForSection(long section) {
   ensureLoaded();
-  if (section < 0 || section >= static_cast<long>(sections_.size())) return nullptr;
+  if (!validSection(section)) return nullptr;
   auto& header = sections_[static_cast<std::size_t>(section)].header;
   return header && header->superview().get() == this ? header : nullptr;
 }
 
 std::shared_ptr<View> TableView::footerViewForSection(long section) {
   ensureLoaded();
-  if (section < 0 || section >= static_cast<long>(sections_.size())) return nullptr;
+  if (!validSection(section)) return nullptr;
   auto& footer = sections_[static_cast<std::size_t>(section)].footer;
   return footer && footer->superview().get() == this ? footer : nullptr;
 }
@@ -304,18 +303,16 @@ Rect TableView::rectForRowAtIndexPath(const IndexPath& path) {
 
 Rect TableView::rectForHeaderInSection(long section) {
   ensureLoaded();
-  if (section < 0 || section >= static_cast<long>(sections_.size())) return {};
+  if (!validSection(section)) return {};
   const auto& sec = sections_[static_cast<std::size_t>(section)];
   return Rect(0, sec.top, frame().width(), sec.headerHeight);
 }
 
 Rect TableView::rectForFooterInSection(long section) {
   ensureLoaded();
-  if (section < 0 || section >= static_cast<long>(sections_.size())) return {};
+  if (!validSection(section)) return {};
   const auto& sec = sections_[static_cast<std::size_t>(section)];
-  double y = sec.top + sec.headerHeight;
-  for (double h : sec.rowHeights) y += h;
-  return Rect(0, y, frame().width(), sec.footerHeight);
+  return Rect(0, sec.footerTop(), frame().width(), sec.footerHeight);
 }
 
 void TableView::scrollToRowAtIndexPath(const IndexPath& path, TableViewScrollPosition position, bool animated) {

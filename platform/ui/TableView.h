@@ -143,13 +143,18 @@ class TableView : public ScrollView {
     std::vector<double> rowTops, rowHeights;
     std::shared_ptr<View> header, footer;  // asked for when first in view
     bool headerAsked = false, footerAsked = false;
+    // Where the rows end and the footer begins.
+    double footerTop() const { return rowTops.empty() ? top + headerHeight : rowTops.back() + rowHeights.back(); }
   };
 
   void ensureLoaded();
   // Counts and heights of every section (the views of those in `fresh` are asked again).
   void computeGeometry(const std::set<long>* fresh);
   void layoutVisible();
+  // New geometry with the section views kept, then the rows in view laid out.
+  void relayout();
   void recycle(const IndexPath& path);
+  bool validSection(long section) const;
   bool validPath(const IndexPath& path) const;
   void placeSectionViews(long section, double visibleTop, double visibleBottom);
 
