@@ -1,6 +1,7 @@
 #include "tests/support/FakeHttpServer.h"
 
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <httplib.h>
 #include <netinet/in.h>
 #include <sys/resource.h>
@@ -169,6 +170,11 @@ FakeHttpServer::FakeHttpServer() : impl_(std::make_unique<Impl>()) {
   // One request per connection: a stop never waits for an idle keep-alive connection.
   impl_->server.set_keep_alive_max_count(1);
   port_ = impl_->server.bind_to_any_port("127.0.0.1");
+  if (port_ < 0) {
+    // The server would never run: the test fails here instead of waiting for it forever.
+    ADD_FAILURE() << "FakeHttpServer: no loopback port to listen on";
+    return;
+  }
   impl_->thread = std::thread([impl = impl_.get()] { impl->server.listen_after_bind(); });
   while (!impl_->server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
@@ -199,14 +205,17 @@ bool FakeHttpServer::waitForRequests(std::size_t count, double seconds) const {
 }
 
 int FakeHttpServer::refusedPort() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = 0;
-  int port = -1;
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0) port = boundPort(fd);
-  ::close(fd);
+  // Bound for the whole test program and never listening: connects are refused, and no
+  // other program (a parallel test run) can take the port the way it could once closed.
+  static const int port = [] {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) return -1;
+    return boundPort(fd);
+  }();
   return port;
 }
 

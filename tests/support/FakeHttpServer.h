@@ -83,7 +83,8 @@ class FakeHttpServer {
   // Waits (real time) until `count` requests arrived; false on timeout.
   bool waitForRequests(std::size_t count, double seconds = 5.0) const;
 
-  // A loopback port where nothing listens: bound, then closed (connection refused).
+  // A loopback port where nothing listens (connection refused), the same for the whole
+  // program and held so that no one else takes it.
   static int refusedPort();
 
  private:
