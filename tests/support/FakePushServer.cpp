@@ -97,6 +97,8 @@ struct FakePushServer::Impl : std::enable_shared_from_this<Impl> {
       } else {
         if (in.size() < 16) return;
         const std::size_t headerLength = std::size_t{in[2]} << 8 | in[3];
+        // The app's stream is broken (an empty frame would not even be consumed): close it.
+        if (headerLength < 16) return close(*session);
         const std::size_t total = headerLength + be32(&in[4]);
         if (in.size() < total) return;
         frame.version = static_cast<std::uint16_t>(in[0] << 8 | in[1]);
