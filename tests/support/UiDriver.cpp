@@ -74,6 +74,11 @@ std::vector<std::string> codePoints(const std::string& text) {
   return out;
 }
 
+// The keyboard on the field: it is first responder already, or shown and becomes it.
+bool focus(const std::shared_ptr<ui::TextField>& field) {
+  return field && (field->isFirstResponder() || (UiDriver::isShown(*field) && field->becomeFirstResponder()));
+}
+
 }  // namespace
 
 std::shared_ptr<ui::View> UiDriver::root() const {
@@ -202,9 +207,7 @@ bool UiDriver::tapTag(long tag) const {
 }
 
 bool UiDriver::type(const std::shared_ptr<ui::TextField>& field, const std::string& text) const {
-  if (!field || !field->isFirstResponder()) {
-    if (!field || !isShown(*field) || !field->becomeFirstResponder()) return false;
-  }
+  if (!focus(field)) return false;
   bool all = true;
   for (const auto& ch : codePoints(text)) all = field->insertText(ch) && all;
   return all;
@@ -214,20 +217,18 @@ bool UiDriver::typeAt(const std::shared_ptr<ui::TextField>& field, std::size_t p
                       const std::string& text) const {
   if (!field) return false;
   field->setSelectedTextRange(ui::TextRange{{position}, {position}});
-  if (!field->isFirstResponder() && (!isShown(*field) || !field->becomeFirstResponder())) return false;
+  if (!focus(field)) return false;
   field->setSelectedTextRange(ui::TextRange{{position}, {position}});
   return type(field, text);
 }
 
 bool UiDriver::paste(const std::shared_ptr<ui::TextField>& field, const std::string& text) const {
-  if (!field) return false;
-  if (!field->isFirstResponder() && (!isShown(*field) || !field->becomeFirstResponder())) return false;
+  if (!focus(field)) return false;
   return field->insertText(text);
 }
 
 bool UiDriver::deleteBackward(const std::shared_ptr<ui::TextField>& field, int times) const {
-  if (!field) return false;
-  if (!field->isFirstResponder() && (!isShown(*field) || !field->becomeFirstResponder())) return false;
+  if (!focus(field)) return false;
   bool all = true;
   for (int i = 0; i < times; ++i) all = field->deleteBackward() && all;
   return all;
