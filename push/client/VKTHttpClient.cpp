@@ -1,6 +1,5 @@
 #include "push/client/VKTHttpClient.h"
 
-#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "core/app/AppKeys.h"
@@ -9,6 +8,7 @@
 #include "platform/base/SettingsStore.h"
 #include "platform/net/NetworkType.h"
 #include "platform/net/Url.h"
+#include "push/store/VKTMessageModel.h"
 
 namespace {
 
@@ -51,18 +51,7 @@ std::string headersText(const net::HeaderList& headers) {
 
 VKTHttpClient::VKTHttpClient() : baseUrl(base::SettingsStore::standard()->string(keys::kPushUrl).value_or("")) {}
 
-std::string VKTHttpClient::textOf(const json* value) {
-  if (!value || value->is_null()) return {};
-  if (value->is_string()) return value->get<std::string>();
-  if (value->is_boolean()) return value->get<bool>() ? "1" : "0";
-  if (value->is_number_float()) {
-    const double number = value->get<double>();
-    if (std::isfinite(number) && number == std::trunc(number) && std::fabs(number) < 9.0e15) {
-      return std::to_string(static_cast<long long>(number));
-    }
-  }
-  return value->dump();
-}
+std::string VKTHttpClient::textOf(const json* value) { return VKTMessageModel::toString(value); }
 
 std::optional<std::string> VKTHttpClient::converseToJson(const json& object) {
   // nlohmann writes objects with sorted keys and leaves "/" alone, as the service expects.

@@ -46,7 +46,8 @@ class VKTHttpClient : public std::enable_shared_from_this<VKTHttpClient> {
   // The phone's data network: "No wifi or cellular", "2G", "3G", "4G", "LTE" or "Wifi".
   std::string newtworkType() const;
 
-  // A JSON value's text form: text itself, a number in decimal, "" for missing or null.
+  // A JSON value's text form, the one the message record reads its fields with: text
+  // itself, a number in decimal, "" for missing or null.
   static std::string textOf(const nlohmann::json* value);
 
  private:
