@@ -14,6 +14,11 @@ namespace {
 
 constexpr const char* kTablePrefix = "t_message_";
 
+// One unread message into `table`, its values bound in the order msg, msg_id, type, time.
+std::string insertSql(const std::string& table) {
+  return "INSERT INTO " + table + "(msg,msg_id,type,currentTime,isread) VALUES (?,?,?,?,0);";
+}
+
 }  // namespace
 
 // A prepared statement that finalizes itself.
@@ -97,7 +102,7 @@ void VKTMessageSqliteEngine::saveMessage(const std::optional<std::string>& msg, 
     return;
   }
   base::log("sql:INSERT INTO %s", table->c_str());
-  Statement insert(db, "INSERT INTO " + *table + "(msg,msg_id,type,currentTime,isread) VALUES (?,?,?,?,0);");
+  Statement insert(db, insertSql(*table));
   if (!insert) return logError();
   insert.bindText(1, msg);
   insert.bindId(2, msgId);
@@ -143,7 +148,7 @@ bool VKTMessageSqliteEngine::saveMessages(const std::vector<VKTMessageModel>& me
         case Existence::Exists:
           // Logged once per statement: the batch runs it for each of the user's messages.
           base::log("sql:INSERT INTO %s", table->c_str());
-          it->second.emplace(db, "INSERT INTO " + *table + "(msg,msg_id,type,currentTime,isread) VALUES (?,?,?,?,0);");
+          it->second.emplace(db, insertSql(*table));
           if (!*it->second) return fail();
           break;
       }
