@@ -304,15 +304,17 @@ void RefreshFooter::prepare() {
   setTitle("没有更多数据了", RefreshState::NoMoreData);
 }
 
+double RefreshFooter::visibleHeight(const ScrollView& scroll) const {
+  return scroll.frame().height() - originalInset_.top - originalInset_.bottom;
+}
+
 double RefreshFooter::componentTop(const ScrollView& scroll) const {
-  const double visible = scroll.frame().height() - originalInset_.top - originalInset_.bottom;
-  return std::max(scroll.contentSize().height, visible);
+  return std::max(scroll.contentSize().height, visibleHeight(scroll));
 }
 
 double RefreshFooter::appearingOffset(const ScrollView& scroll) const {
   // How far the content reaches past the visible height.
-  const double beyond =
-      scroll.contentSize().height - (scroll.frame().height() - originalInset_.top - originalInset_.bottom);
+  const double beyond = scroll.contentSize().height - visibleHeight(scroll);
   return beyond > 0 ? beyond - originalInset_.top : -originalInset_.top;
 }
 
@@ -330,11 +332,9 @@ double RefreshFooter::pullingPercent(const ScrollView& scroll) const {
 
 void RefreshFooter::openInset(ScrollView& scroll) {
   // Content shorter than the view also needs the gap up to the footer.
-  const double beyond =
-      scroll.contentSize().height - (scroll.frame().height() - originalInset_.top - originalInset_.bottom);
-  openedBy_ = kHeight + (beyond < 0 ? -beyond : 0);
+  const double beyond = scroll.contentSize().height - visibleHeight(scroll);
   EdgeInsets inset = scroll.contentInset();
-  inset.bottom = originalInset_.bottom + openedBy_;
+  inset.bottom = originalInset_.bottom + (kHeight + (beyond < 0 ? -beyond : 0));
   scroll.setContentInset(inset);
   if (!scroll.isDragging()) {
     scroll.setContentOffset(Point{scroll.contentOffset().x, appearingOffset(scroll) + kHeight});
@@ -345,7 +345,6 @@ void RefreshFooter::closeInset(ScrollView& scroll) {
   EdgeInsets inset = scroll.contentInset();
   inset.bottom = originalInset_.bottom;
   scroll.setContentInset(inset);
-  openedBy_ = 0;
   const double max = scroll.maximumContentOffset().y;
   if (!scroll.isDragging() && scroll.contentOffset().y > max) {
     scroll.setContentOffset(Point{scroll.contentOffset().x, max});

@@ -85,7 +85,7 @@ class RefreshComponent : public View, public ScrollViewObserver {
   // Only in Refreshing: opens the scroll view's inset for the component; and closes it.
   virtual void openInset(ScrollView& scroll) = 0;
   virtual void closeInset(ScrollView& scroll) = 0;
-  // The content offset past which a pull turns into Pulling, and whether `y` is past it.
+  // Whether the pull has gone far enough to turn into Pulling.
   virtual bool isPastThreshold(const ScrollView& scroll) const = 0;
   // Whether the component shows at all at the current offset.
   virtual bool isInView(const ScrollView& scroll) const = 0;
@@ -166,9 +166,10 @@ class RefreshFooter : public RefreshComponent {
   double pullingPercent(const ScrollView& scroll) const override;
 
  private:
+  // The height the scroll view shows content in, its resting inset taken off.
+  double visibleHeight(const ScrollView& scroll) const;
   // The offset at which the footer starts to come into view.
   double appearingOffset(const ScrollView& scroll) const;
-  double openedBy_ = 0;
 };
 
 }  // namespace ui
