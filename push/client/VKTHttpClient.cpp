@@ -79,24 +79,23 @@ void VKTHttpClient::post(const std::string& path, const json& param) {
                      {"Content-Type", "application/json;charset=UTF-8"},
                      {"Content-Length", std::to_string(request.body.size())}};
 
-  // The completion holds the client until it has answered.
-  net::HttpSession::shared().dataTask(std::move(request), [self = shared_from_this()](net::HttpResult result) {
+  // The completion holds the client until it has answered. It hands its hold to the main
+  // thread, as the answer does, so the client and what its callbacks hold are never
+  // destroyed on the worker.
+  net::HttpSession::shared().dataTask(std::move(request), [self = shared_from_this()](net::HttpResult result) mutable {
     base::log("response header: %s", result.response ? headersText(result.response->headers).c_str() : "(null)");
     if (result.error) {
       self->performFailedCallback(result.response, *result.error);
     } else if (result.response) {
       self->performSuccessfulCallback(*result.response);
     }
+    base::MainQueue::shared().post([client = std::move(self)] {});
   });
 }
 
 void VKTHttpClient::performSuccessfulCallback(const net::HttpResponse& response) {
   base::log("response code: %ld", static_cast<long>(response.status));
-  if (response.status == 999) {
-    // No callback; the client (and what its callbacks hold) still goes on the main thread.
-    base::MainQueue::shared().post([self = shared_from_this()] {});
-    return;
-  }
+  if (response.status == 999) return;  // no callback at all
   if (response.status != 200) return failOnMain("9999", kLoadFailed);
 
   const json object = json::parse(response.body, nullptr, false);
