@@ -21,6 +21,15 @@ const char* stateName(RefreshState state) {
   return "";
 }
 
+// The state and last-updated texts share one look.
+std::shared_ptr<Label> makeTextLabel() {
+  auto label = std::make_shared<Label>();
+  label->setFont(Font::boldSystemFont(14));
+  label->setTextColor(Color::rgb(90, 90, 90));
+  label->setTextAlignment(TextAlignment::Center);
+  return label;
+}
+
 }  // namespace
 
 // --- RefreshComponent ---
@@ -31,10 +40,7 @@ void RefreshComponent::prepare() {
   gifView_ = std::make_shared<ImageView>();
   gifView_->setContentMode(ContentMode::Center);
   addSubview(gifView_);
-  stateLabel_ = std::make_shared<Label>();
-  stateLabel_->setFont(Font::boldSystemFont(14));
-  stateLabel_->setTextColor(Color::rgb(90, 90, 90));
-  stateLabel_->setTextAlignment(TextAlignment::Center);
+  stateLabel_ = makeTextLabel();
   addSubview(stateLabel_);
   setFrame(Rect(0, frame().y(), frame().width(), componentHeight()));
 }
@@ -211,19 +217,13 @@ void RefreshComponent::scrollViewDraggingChanged(ScrollView&, bool dragging) {
   if (!dragging && state_ == RefreshState::Pulling) beginRefreshing();
 }
 
-std::string RefreshComponent::dumpDetails() const {
-  std::string out = std::string("state=") + stateName(state_);
-  return out;
-}
+std::string RefreshComponent::dumpDetails() const { return std::string("state=") + stateName(state_); }
 
 // --- RefreshHeader ---
 
 void RefreshHeader::prepare() {
   RefreshComponent::prepare();
-  lastUpdatedLabel_ = std::make_shared<Label>();
-  lastUpdatedLabel_->setFont(Font::boldSystemFont(14));
-  lastUpdatedLabel_->setTextColor(Color::rgb(90, 90, 90));
-  lastUpdatedLabel_->setTextAlignment(TextAlignment::Center);
+  lastUpdatedLabel_ = makeTextLabel();
   addSubview(lastUpdatedLabel_);
   setTitle("下拉刷新", RefreshState::Idle);
   setTitle("松开刷新", RefreshState::Pulling);
