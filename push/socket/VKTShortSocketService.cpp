@@ -57,6 +57,5 @@ void VKTShortSocketService::didReceiveData(const VKTBytes& data, std::int64_t ta
 
 void VKTShortSocketService::didDisconnectWithError(const std::optional<net::SocketError>& error) {
   base::log("didDisconnectWithError: %s", error ? error->description.c_str() : "(null)");
-  isRunning_ = false;
   stopService();
 }

@@ -14,10 +14,6 @@ std::shared_ptr<VKTSocketConnection> VKTSocketConnection::create() {
   return connection;
 }
 
-VKTSocketConnection::~VKTSocketConnection() {
-  if (socket_) socket_->setDelegate({});
-}
-
 void VKTSocketConnection::connectWithHost(const std::string& host, std::int32_t port) {
   std::optional<net::SocketError> refused;
   if (port < 1 || port > 65535) {

@@ -22,7 +22,6 @@ class VKTSocketConnectionDelegate {
 class VKTSocketConnection : public net::TcpSocketDelegate, public std::enable_shared_from_this<VKTSocketConnection> {
  public:
   static std::shared_ptr<VKTSocketConnection> create();
-  ~VKTSocketConnection() override;
 
   std::weak_ptr<VKTSocketConnectionDelegate> delegate;
 
