@@ -50,12 +50,9 @@ void ActionSheet::showInView(const std::shared_ptr<View>& view) {
   while (!subviews().empty()) subviews().back()->removeFromSuperview();
   box_ = std::make_shared<View>();
   std::weak_ptr<View> weak = weak_from_this();
-  std::vector<std::pair<std::string, std::function<void()>>> buttons;
-  for (long i = 0; i < numberOfButtons(); ++i) {
-    buttons.emplace_back(titles_[static_cast<std::size_t>(i)], [weak, i] {
-      if (auto self = std::static_pointer_cast<ActionSheet>(weak.lock())) self->clickButtonAtIndex(i);
-    });
-  }
+  auto buttons = indexedAlertButtons(titles_, [weak](long i) {
+    if (auto self = std::static_pointer_cast<ActionSheet>(weak.lock())) self->clickButtonAtIndex(i);
+  });
   layoutAlertBox(*box_, title_, std::nullopt, buttons, true);
   addSubview(box_);
   std::shared_ptr<View> host = view->window();

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/ui/AlertLayout.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 
 namespace ui {
@@ -51,17 +50,9 @@ void AlertController::loadView() {
   setView(dim);
 }
 
-}  // namespace ui
-
-namespace ui {
-
 std::string AlertControllerView::dumpDetails() const {
   auto c = controller();
-  if (!c) return "";
-  std::string out;
-  if (c->alertTitle()) out += "title=" + quoteForDump(*c->alertTitle());
-  if (c->message()) out += std::string(out.empty() ? "" : " ") + "message=" + quoteForDump(*c->message());
-  return out;
+  return c ? describeAlert(c->alertTitle(), c->message()) : "";
 }
 
 }  // namespace ui

@@ -51,4 +51,20 @@ void layoutAlertBox(View& box, const std::optional<std::string>& title, const st
   box.setFrame(Rect((screen.width() - kBoxWidth) / 2, top, kBoxWidth, height));
 }
 
+std::vector<std::pair<std::string, std::function<void()>>> indexedAlertButtons(
+    const std::vector<std::string>& titles, const std::function<void(long index)>& tapped) {
+  std::vector<std::pair<std::string, std::function<void()>>> buttons;
+  for (std::size_t i = 0; i < titles.size(); ++i) {
+    buttons.emplace_back(titles[i], [tapped, index = static_cast<long>(i)] { tapped(index); });
+  }
+  return buttons;
+}
+
+std::string describeAlert(const std::optional<std::string>& title, const std::optional<std::string>& message) {
+  std::string out;
+  if (title) out += "title=" + quoteForDump(*title);
+  if (message) out += std::string(out.empty() ? "" : " ") + "message=" + quoteForDump(*message);
+  return out;
+}
+
 }  // namespace ui

@@ -17,4 +17,11 @@ namespace ui {
 void layoutAlertBox(View& box, const std::optional<std::string>& title, const std::optional<std::string>& message,
                     const std::vector<std::pair<std::string, std::function<void()>>>& buttons, bool sheet = false);
 
+// The buttons for layoutAlertBox, one per title: a tap calls `tapped` with the button's index.
+std::vector<std::pair<std::string, std::function<void()>>> indexedAlertButtons(
+    const std::vector<std::string>& titles, const std::function<void(long index)>& tapped);
+
+// The alert's texts as view-tree dumps show them: title="…" message="…", each when set.
+std::string describeAlert(const std::optional<std::string>& title, const std::optional<std::string>& message);
+
 }  // namespace ui

@@ -35,12 +35,9 @@ long AlertView::firstOtherButtonIndex() const {
 void AlertView::build() {
   while (!subviews().empty()) subviews().back()->removeFromSuperview();
   std::weak_ptr<View> weak = weak_from_this();
-  std::vector<std::pair<std::string, std::function<void()>>> buttons;
-  for (long i = 0; i < numberOfButtons(); ++i) {
-    buttons.emplace_back(buttonTitles_[static_cast<std::size_t>(i)], [weak, i] {
-      if (auto self = std::static_pointer_cast<AlertView>(weak.lock())) self->clickButtonAtIndex(i);
-    });
-  }
+  auto buttons = indexedAlertButtons(buttonTitles_, [weak](long i) {
+    if (auto self = std::static_pointer_cast<AlertView>(weak.lock())) self->clickButtonAtIndex(i);
+  });
   layoutAlertBox(*this, title_, message_, buttons);
 }
 
@@ -67,11 +64,6 @@ void AlertView::clickButtonAtIndex(long index) {
   dismissWithClickedButtonIndex(index, true);
 }
 
-std::string AlertView::dumpDetails() const {
-  std::string out;
-  if (title_) out += "title=" + quoteForDump(*title_);
-  if (message_) out += std::string(out.empty() ? "" : " ") + "message=" + quoteForDump(*message_);
-  return out;
-}
+std::string AlertView::dumpDetails() const { return describeAlert(title_, message_); }
 
 }  // namespace ui
