@@ -15,9 +15,7 @@ ImageView::ImageView(ImagePtr image) : image_(std::move(image)) {
   if (image_) setFrame(Rect(0, 0, image_->size().width, image_->size().height));
 }
 
-ImageView::~ImageView() {
-  if (stopTask_) base::MainQueue::shared().cancel(stopTask_);
-}
+ImageView::~ImageView() { stopAnimating(); }
 
 double ImageView::passDuration() const {
   return animationDuration_ > 0 ? animationDuration_ : animationImages_.size() / 30.0;
@@ -25,9 +23,8 @@ double ImageView::passDuration() const {
 
 void ImageView::startAnimating() {
   if (animationImages_.empty()) return;
+  stopAnimating();  // a restart begins a new run
   auto& queue = base::MainQueue::shared();
-  if (stopTask_) queue.cancel(stopTask_);
-  stopTask_ = 0;
   animating_ = true;
   startedAt_ = queue.now();
   if (animationRepeatCount_ > 0) {
