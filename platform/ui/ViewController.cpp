@@ -13,20 +13,15 @@ namespace ui {
 std::shared_ptr<View> ViewController::view() {
   if (!view_) {
     loadView();
-    if (!view_) {
-      view_ = std::make_shared<View>(Screen::mainBounds());
-      view_->setAutoresizingMask(kFlexibleWidth | kFlexibleHeight);
-    }
+    if (!view_) ViewController::loadView();  // an override that set no view gets the plain one
     viewDidLoad();
   }
   return view_;
 }
 
 void ViewController::loadView() {
-  auto v = std::make_shared<View>(Screen::mainBounds());
-  v->setBackgroundColor(std::nullopt);
-  v->setAutoresizingMask(kFlexibleWidth | kFlexibleHeight);
-  view_ = v;
+  view_ = std::make_shared<View>(Screen::mainBounds());
+  view_->setAutoresizingMask(kFlexibleWidth | kFlexibleHeight);
 }
 
 void ViewController::addChildViewController(const std::shared_ptr<ViewController>& child) {
