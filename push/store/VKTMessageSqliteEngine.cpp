@@ -138,22 +138,23 @@ bool VKTMessageSqliteEngine::saveMessages(const std::vector<VKTMessageModel>& me
     auto it = inserts.find(message.user_id);
     if (it == inserts.end()) {
       it = inserts.emplace(message.user_id, std::nullopt).first;
-      auto table = tableNameForUserId(message.user_id);
-      if (!table) continue;
-      switch (tableExists(*table)) {
-        case Existence::Failed: return fail();
-        case Existence::Missing:
-          base::log("[VKTMessageSqliteEngine] no table %s", table->c_str());
-          continue;
-        case Existence::Exists:
-          // Logged once per statement: the batch runs it for each of the user's messages.
-          base::log("sql:INSERT INTO %s", table->c_str());
-          it->second.emplace(db, insertSql(*table));
-          if (!*it->second) return fail();
-          break;
+      if (auto table = tableNameForUserId(message.user_id)) {
+        switch (tableExists(*table)) {
+          case Existence::Failed: return fail();
+          case Existence::Missing:
+            base::log("[VKTMessageSqliteEngine] no table %s", table->c_str());
+            break;
+          case Existence::Exists:
+            // Logged once per statement: the batch runs it for each of the user's messages.
+            base::log("sql:INSERT INTO %s", table->c_str());
+            it->second.emplace(db, insertSql(*table));
+            if (!*it->second) return fail();
+            break;
+        }
       }
     }
     if (!it->second) {
+      // Each message of an invalid user id is logged, as a single save logs it.
       if (!tableNameForUserId(message.user_id)) {
         base::log("[VKTMessageSqliteEngine] message %llu skipped: invalid user id",
                   static_cast<unsigned long long>(message.msg_id));

@@ -163,6 +163,8 @@ TEST_F(MessageStoreTest, BatchSkipsUsersWithoutTablesAndInvalidIds) {
   EXPECT_EQ(ids(store->selectUnSystemMessageWithUserId("5", 0, 10)), (std::vector<std::uint64_t>{5, 1}));
   EXPECT_EQ(store->selectUnreadMessageWithUserId("5"), 3);
   EXPECT_EQ(tableCount(), 2);
+  const auto lines = logLines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "[VKTMessageSqliteEngine] message 3 skipped: invalid user id"), 1);
 }
 
 TEST_F(MessageStoreTest, BatchStoresNothingWhenTheDatabaseFails) {
