@@ -67,14 +67,16 @@ void TextField::endEditing() {
   if (auto d = delegate()) d->textFieldDidEndEditing(*this);
 }
 
+text::Range TextField::selectedRange() const {
+  return {selection_.start.offset, selection_.end.offset - selection_.start.offset};
+}
+
 bool TextField::replaceSelection(text::Range range, const std::string& replacement) {
   auto keep = weak_from_this().lock();
   const std::string before = text_;
   if (auto d = delegate(); d && !d->shouldChangeCharactersInRange(*this, range, replacement)) return false;
   // When the delegate has set the text itself, the typed text goes where the selection is now.
-  const text::Range now = text_ == before
-                              ? range
-                              : text::Range{selection_.start.offset, selection_.end.offset - selection_.start.offset};
+  const text::Range now = text_ == before ? range : selectedRange();
   text_ = text::replacing(text_, now, replacement);
   const TextPosition caret{now.location + text::utf16Length(replacement)};
   selection_ = {caret, caret};
@@ -84,12 +86,12 @@ bool TextField::replaceSelection(text::Range range, const std::string& replaceme
 
 bool TextField::insertText(const std::string& typed) {
   if (!isEnabled()) return false;
-  return replaceSelection({selection_.start.offset, selection_.end.offset - selection_.start.offset}, typed);
+  return replaceSelection(selectedRange(), typed);
 }
 
 bool TextField::deleteBackward() {
   if (!isEnabled()) return false;
-  text::Range range{selection_.start.offset, selection_.end.offset - selection_.start.offset};
+  text::Range range = selectedRange();
   if (range.length == 0) {
     if (range.location == 0) return false;
     // One character back: two units when it lies outside the basic plane.

@@ -115,6 +115,8 @@ class TextField : public Control {
   std::string dumpDetails() const override;
 
  private:
+  // The selection as a text range (location and length in UTF-16 units).
+  base::text::Range selectedRange() const;
   bool replaceSelection(base::text::Range range, const std::string& replacement);
   void endEditing();
 
