@@ -66,6 +66,7 @@ struct FakeHttpServer::Impl {
   mutable std::condition_variable changed;
   std::map<std::pair<std::string, std::string>, FakeAnswer> answers;
   std::vector<RecordedRequest> requests;
+  bool stopping = false;
 
   void handle(const httplib::Request& request, httplib::Response& response, std::string body) {
     RecordedRequest record;
@@ -94,7 +95,11 @@ struct FakeHttpServer::Impl {
       response.status = 404;
       return;
     }
-    if (answer->delay > 0) std::this_thread::sleep_for(std::chrono::duration<double>(answer->delay));
+    if (answer->delay > 0) {
+      // Cut short when the server stops, which then need not wait out the delay.
+      std::unique_lock lock(mutex);
+      changed.wait_for(lock, std::chrono::duration<double>(answer->delay), [this] { return stopping; });
+    }
     if (answer->drop) {
       shutDownConnection(request.local_port, request.remote_port);
       return;
@@ -180,6 +185,11 @@ FakeHttpServer::FakeHttpServer() : impl_(std::make_unique<Impl>()) {
 }
 
 FakeHttpServer::~FakeHttpServer() {
+  {
+    std::lock_guard lock(impl_->mutex);
+    impl_->stopping = true;
+  }
+  impl_->changed.notify_all();
   impl_->server.stop();
   if (impl_->thread.joinable()) impl_->thread.join();
 }

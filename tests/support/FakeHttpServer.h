@@ -49,7 +49,7 @@ struct FakeAnswer {
   int status;
   Headers headers;
   std::string body;
-  double delay;       // seconds (real time) before answering
+  double delay;       // seconds (real time) before answering, cut short when the server stops
   bool drop = false;
   std::optional<std::size_t> announcedLength;
 };
