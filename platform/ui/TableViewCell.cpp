@@ -5,6 +5,16 @@ namespace ui {
 namespace {
 constexpr double kDefaultHeight = 44;
 constexpr double kAccessoryMargin = 15;
+
+// A label across the content view, inside its side margins, following its size.
+std::shared_ptr<Label> makeContentLabel(View& contentView) {
+  const Rect c = contentView.frame();
+  auto label = std::make_shared<Label>(Rect(15, 0, c.width() - 30, c.height()));
+  label->setAutoresizingMask(kFlexibleWidth | kFlexibleHeight);
+  contentView.addSubview(label);
+  return label;
+}
+
 }  // namespace
 
 TableViewCell::TableViewCell(TableViewCellStyle style, std::string reuseIdentifier)
@@ -16,22 +26,15 @@ TableViewCell::TableViewCell(TableViewCellStyle style, std::string reuseIdentifi
 
 // The content view joins the cell once the cell is held by a shared_ptr.
 const std::shared_ptr<Label>& TableViewCell::textLabel() {
-  if (!textLabel_) {
-    textLabel_ = std::make_shared<Label>(Rect(15, 0, contentView_->frame().width() - 30, contentView_->frame().height()));
-    textLabel_->setAutoresizingMask(kFlexibleWidth | kFlexibleHeight);
-    contentView_->addSubview(textLabel_);
-  }
+  if (!textLabel_) textLabel_ = makeContentLabel(*contentView_);
   return textLabel_;
 }
 
 std::shared_ptr<Label> TableViewCell::detailTextLabel() {
   if (style_ == TableViewCellStyle::Default) return nullptr;
   if (!detailTextLabel_) {
-    detailTextLabel_ = std::make_shared<Label>(Rect(15, 0, contentView_->frame().width() - 30,
-                                                     contentView_->frame().height()));
-    detailTextLabel_->setAutoresizingMask(kFlexibleWidth | kFlexibleHeight);
+    detailTextLabel_ = makeContentLabel(*contentView_);
     if (style_ == TableViewCellStyle::Value1) detailTextLabel_->setTextAlignment(TextAlignment::Right);
-    contentView_->addSubview(detailTextLabel_);
   }
   return detailTextLabel_;
 }
