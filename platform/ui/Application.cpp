@@ -53,6 +53,12 @@ void Application::terminate() {
 
 namespace {
 
+std::string asciiLowercase(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
 // The scheme of a URL text, lower-cased ("" when it has none).
 std::string schemeOf(const std::string& url) {
   auto colon = url.find(':');
@@ -61,9 +67,7 @@ std::string schemeOf(const std::string& url) {
   for (char c : scheme) {
     if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') return "";
   }
-  std::transform(scheme.begin(), scheme.end(), scheme.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return scheme;
+  return asciiLowercase(scheme);
 }
 
 }  // namespace
@@ -82,9 +86,7 @@ bool Application::openURL(const std::string& url) {
 }
 
 void Application::setCanOpenScheme(const std::string& scheme, bool installed) {
-  std::string key = scheme;
-  std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  schemes_[key] = installed;
+  schemes_[asciiLowercase(scheme)] = installed;
 }
 
 void Application::registerUserNotificationSettings(const UserNotificationSettings& settings) {
