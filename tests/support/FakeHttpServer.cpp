@@ -8,19 +8,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cctype>
+#include "platform/base/Text.h"
 
 namespace testsupport {
 
 namespace {
-
-bool equalsIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  }
-  return true;
-}
 
 int boundPort(int fd) {
   sockaddr_in address{};
@@ -54,7 +46,7 @@ void shutDownConnection(int localPort, int remotePort) {
 
 std::optional<std::string> RecordedRequest::header(const std::string& name) const {
   for (const auto& [key, value] : headers) {
-    if (equalsIgnoringCase(key, name)) return value;
+    if (base::text::equalsIgnoringCase(key, name)) return value;
   }
   return std::nullopt;
 }
@@ -107,7 +99,7 @@ struct FakeHttpServer::Impl {
     response.status = answer->status;
     std::string contentType = "text/plain";
     for (const auto& [key, value] : answer->headers) {
-      if (equalsIgnoringCase(key, "Content-Type")) {
+      if (base::text::equalsIgnoringCase(key, "Content-Type")) {
         contentType = value;
       } else {
         response.headers.emplace(key, value);
