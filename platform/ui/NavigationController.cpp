@@ -76,8 +76,7 @@ void NavigationController::showTop(const std::shared_ptr<ViewController>& oldTop
   auto self = std::static_pointer_cast<NavigationController>(shared_from_this());
   auto top = topViewController();
   auto dropOld = [self, oldTop, top] {
-    if (!oldTop || oldTop == top || !oldTop->isViewLoaded() || !self->isViewLoaded()) return;
-    if (oldTop->view()->superview() == self->view()) oldTop->view()->removeFromSuperview();
+    if (oldTop && oldTop != top) self->removeChildView(*oldTop);
   };
   if (!isAppearingOrVisible()) {
     // Off screen: no appearance calls; the delegate hears of the top when it shows.

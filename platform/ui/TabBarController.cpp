@@ -50,7 +50,7 @@ void TabBarController::setViewControllers(std::vector<std::shared_ptr<ViewContro
   for (auto& c : tabs_) {
     if (std::find(controllers.begin(), controllers.end(), c) != controllers.end()) continue;
     if (c == oldSelected && onScreen) c->beginAppearanceTransition(false, animated);
-    if (c->isViewLoaded() && isViewLoaded() && c->view()->superview() == view()) c->view()->removeFromSuperview();
+    removeChildView(*c);
     if (c == oldSelected && onScreen) c->endAppearanceTransition();
     c->removeFromParentViewController();
   }
@@ -82,9 +82,7 @@ void TabBarController::setSelectedIndex(long index) {
   if (onScreen && from) from->beginAppearanceTransition(false, false);
   if (onScreen) to->beginAppearanceTransition(true, false);
   selected_ = index;
-  if (from && from->isViewLoaded() && isViewLoaded() && from->view()->superview() == view()) {
-    from->view()->removeFromSuperview();
-  }
+  if (from) removeChildView(*from);
   placeSelectedView();
   if (onScreen && from) from->endAppearanceTransition();
   if (onScreen) to->endAppearanceTransition();

@@ -42,6 +42,10 @@ void ViewController::removeFromParentViewController() {
   didMoveToParentViewController(nullptr);
 }
 
+void ViewController::removeChildView(ViewController& child) {
+  if (child.isViewLoaded() && isViewLoaded() && child.view()->superview() == view_) child.view()->removeFromSuperview();
+}
+
 std::shared_ptr<NavigationController> ViewController::navigationController() const {
   for (auto p = parent_.lock(); p; p = p->parent_.lock()) {
     if (auto nav = std::dynamic_pointer_cast<NavigationController>(p)) return nav;

@@ -94,6 +94,8 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   // right after the container's own viewWill... and viewDid... calls.
   virtual void forwardAppearanceTransition(bool appearing, bool animated) {}
   virtual void forwardEndAppearanceTransition() {}
+  // Takes a child's view out of this controller's view, when it is there.
+  void removeChildView(ViewController& child);
 
  private:
   enum class Appearance { Disappeared, Appearing, Appeared, Disappearing };
