@@ -12,8 +12,7 @@ void showLaunchAnimation(const std::shared_ptr<ImageView>& imageView, std::funct
   if (!windows.empty()) {
     auto window = windows.front();
     imageView->setFrame(Rect(0, 0, window->frame().width(), window->frame().height()));
-    window->addSubview(imageView);
-    window->bringSubviewToFront(imageView);
+    window->addSubview(imageView);  // in front
   }
   auto& queue = base::MainQueue::shared();
   // The fade starts after the delay: from then on the view holds its end values.
