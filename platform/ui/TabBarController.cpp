@@ -46,7 +46,8 @@ void TabBarController::setViewControllers(std::vector<std::shared_ptr<ViewContro
   std::erase(controllers, nullptr);
   auto oldSelected = selectedViewController();
   const bool onScreen = isAppearingOrVisible();
-  auto keep = oldSelected && std::find(controllers.begin(), controllers.end(), oldSelected) != controllers.end();
+  const bool staysSelected =
+      oldSelected && std::find(controllers.begin(), controllers.end(), oldSelected) != controllers.end();
   for (auto& c : tabs_) {
     if (std::find(controllers.begin(), controllers.end(), c) != controllers.end()) continue;
     if (c == oldSelected && onScreen) c->beginAppearanceTransition(false, animated);
@@ -63,7 +64,7 @@ void TabBarController::setViewControllers(std::vector<std::shared_ptr<ViewContro
     selected_ = -1;
     return;
   }
-  if (keep) {
+  if (staysSelected) {
     selected_ = static_cast<long>(std::find(tabs_.begin(), tabs_.end(), oldSelected) - tabs_.begin());
     return;
   }
