@@ -11,6 +11,7 @@
 #include "core/app/PlaceholderScreens.h"
 #include "core/common/CommonHelper.h"
 #include "platform/base/AppInfo.h"
+#include "platform/base/Digest.h"
 #include "platform/base/Log.h"
 #include "platform/base/SettingsStore.h"
 #include "platform/sdk/SocialKit.h"
@@ -95,14 +96,7 @@ void AppDelegate::didRegisterUserNotificationSettings(ui::Application& app, cons
 }
 
 std::string AppDelegate::deviceTokenText(const std::vector<std::uint8_t>& token) {
-  static const char* digits = "0123456789abcdef";
-  std::string text;
-  text.reserve(token.size() * 2);
-  for (std::uint8_t byte : token) {
-    text.push_back(digits[byte >> 4]);
-    text.push_back(digits[byte & 0x0f]);
-  }
-  return text;
+  return base::lowerHex(token);
 }
 
 void AppDelegate::didRegisterForRemoteNotifications(ui::Application&, const std::vector<std::uint8_t>& token) {

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "platform/base/AppHome.h"
+#include "platform/base/Digest.h"
 #include "platform/base/Log.h"
 #include "platform/base/Text.h"
 
@@ -21,18 +22,6 @@ using nlohmann::json;
 
 std::mutex standardMutex;
 std::shared_ptr<SettingsStore> standardStore;
-
-const char* kHex = "0123456789abcdef";
-
-std::string toHex(const SettingsStore::Bytes& bytes) {
-  std::string out;
-  out.reserve(bytes.size() * 2);
-  for (auto b : bytes) {
-    out.push_back(kHex[b >> 4]);
-    out.push_back(kHex[b & 15]);
-  }
-  return out;
-}
 
 std::optional<SettingsStore::Bytes> fromHex(const std::string& text) {
   if (text.size() % 2) return std::nullopt;
@@ -57,7 +46,7 @@ SettingsStore::Bytes bytesOf(const std::string& value) { return SettingsStore::B
 // header value taken over as it came need not be UTF-8, and JSON text must be).
 json encodeText(const std::string& value) {
   if (text::isValidUtf8(value)) return value;
-  return {{"textbytes", toHex(bytesOf(value))}};
+  return {{"textbytes", base::lowerHex(bytesOf(value))}};
 }
 
 std::optional<std::string> decodeText(const json& v) {
@@ -82,7 +71,7 @@ json encode(const SettingsStore::Value& value) {
         } else if constexpr (std::is_same_v<T, bool>) {
           return {{"bool", v}};
         } else if constexpr (std::is_same_v<T, SettingsStore::Bytes>) {
-          return {{"bytes", toHex(v)}};
+          return {{"bytes", base::lowerHex(v)}};
         } else {
           json array = json::array();
           for (const auto& item : v) array.push_back(encodeText(item));
