@@ -180,6 +180,20 @@ bool UiDriver::selectRow(const std::shared_ptr<ui::TableView>& table, long secti
 
 bool UiDriver::selectRow(long section, long row) const { return selectRow(findTable(), section, row); }
 
+bool UiDriver::swipeToDelete(const std::shared_ptr<ui::TableView>& table, long section, long row) const {
+  if (!table || !isShown(*table)) return false;
+  if (row < 0 || row >= table->numberOfRowsInSection(section)) return false;
+  const ui::IndexPath path{section, row};
+  table->scrollToRowAtIndexPath(path, ui::TableViewScrollPosition::None, false);
+  auto cell = table->cellForRowAtIndexPath(path);
+  if (!cell || !isReachable(cell)) return false;
+  return table->swipeToDeleteRow(path);
+}
+
+bool UiDriver::tapDeleteButton(const std::shared_ptr<ui::TableView>& table) const {
+  return table && tap(table->deleteConfirmationButton());
+}
+
 bool UiDriver::swipePage(const std::shared_ptr<ui::ScrollView>& scroll, int pages, bool horizontal) const {
   if (!scroll || !isReachable(scroll) || pages == 0) return false;
   const ui::Size size = scroll->frame().size;

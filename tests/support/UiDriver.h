@@ -69,6 +69,10 @@ class UiDriver {
   std::shared_ptr<ui::TableView> findTable() const;
   bool selectRow(const std::shared_ptr<ui::TableView>& table, long section, long row) const;
   bool selectRow(long section, long row) const;  // on the first shown table
+  // Swipe to delete: the row is scrolled into view and swiped to the left, which opens its
+  // delete button when the table offers one; then a tap on that button.
+  bool swipeToDelete(const std::shared_ptr<ui::TableView>& table, long section, long row) const;
+  bool tapDeleteButton(const std::shared_ptr<ui::TableView>& table) const;
   // A swipe of `pages` pages: positive to the next (right or down), negative back.
   bool swipePage(const std::shared_ptr<ui::ScrollView>& scroll, int pages, bool horizontal = true) const;
   // A pull from where the content rests and a release: negative `distance` pulls down at the
