@@ -248,6 +248,28 @@ bool UiDriver::deleteBackward(const std::shared_ptr<ui::TextField>& field, int t
   return all;
 }
 
+bool UiDriver::tapClearButton(const std::shared_ptr<ui::TextField>& field) const {
+  return field && isReachable(field) && field->tapClearButton();
+}
+
+bool UiDriver::endTouch(ui::Point pointInWindow) const {
+  auto window = ui::Application::shared().keyWindow();
+  auto screen = frontController();
+  if (!window || !screen || !screen->isViewLoaded()) return false;
+  window->layoutIfNeeded();
+  if (!ui::Application::shared().visibleAlertViews().empty()) return false;
+  auto hit = hitTest(window, pointInWindow);
+  auto view = screen->view();
+  if (!hit || !hit->isDescendantOfView(view.get())) return false;
+  // Controls and scroll views keep the touches they get.
+  for (auto v = hit; v && v != view; v = v->superview()) {
+    if (dynamic_cast<ui::Control*>(v.get()) || dynamic_cast<ui::ScrollView*>(v.get())) return false;
+  }
+  const ui::Rect origin = view->frameInWindow();
+  screen->touchesEnded({pointInWindow.x - origin.x(), pointInWindow.y - origin.y()});
+  return true;
+}
+
 std::optional<UiDriver::Alert> UiDriver::shownAlert() const {
   const auto& alerts = ui::Application::shared().visibleAlertViews();
   if (!alerts.empty()) {
