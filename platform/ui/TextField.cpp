@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/base/NotificationCenter.h"
+#include "platform/ui/Keyboard.h"
 
 namespace ui {
 
@@ -42,10 +43,14 @@ bool TextField::becomeFirstResponder() {
   if (!isEnabled()) return false;
   auto d = delegate();
   if (d && !d->textFieldShouldBeginEditing(*this)) return false;
-  if (!Control::becomeFirstResponder()) return false;
+  {
+    Keyboard::Handover handover;  // a field handing over keeps the keyboard up
+    if (!Control::becomeFirstResponder()) return false;
+  }
   editing_ = true;
   sendActionsForControlEvents(kEditingDidBegin);
   if (auto d2 = delegate()) d2->textFieldDidBeginEditing(*this);
+  if (isFirstResponder()) Keyboard::show();
   return true;
 }
 
@@ -67,6 +72,7 @@ void TextField::endEditing() {
   editing_ = false;
   sendActionsForControlEvents(kEditingDidEnd);
   if (auto d = delegate()) d->textFieldDidEndEditing(*this);
+  Keyboard::hide();
 }
 
 text::Range TextField::selectedRange() const {

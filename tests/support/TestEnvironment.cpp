@@ -12,6 +12,7 @@
 #include "platform/net/Reachability.h"
 #include "platform/sdk/StandIns.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Screen.h"
 
 namespace testsupport {
@@ -38,6 +39,7 @@ TestEnvironment::TestEnvironment() : capture_(std::make_shared<Capture>()) {
   net::Reachability::setOverride(net::NetworkStatus::ReachableViaWiFi);
   ui::Application::shared().reset();
   ui::Screen::reset();
+  ui::Keyboard::reset();
   sdk::resetStandIns();
 
   const char* verbose = std::getenv("PELORIN_LOG");
@@ -61,6 +63,7 @@ TestEnvironment::~TestEnvironment() {
   net::Reachability::setOverride(std::nullopt);
   ui::Application::shared().reset();
   ui::Screen::reset();
+  ui::Keyboard::reset();
   sdk::resetStandIns();
   base::AppInfo::reset();
   base::Log::setSink(nullptr);
