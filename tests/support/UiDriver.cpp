@@ -212,6 +212,10 @@ bool UiDriver::pull(const std::shared_ptr<ui::ScrollView>& scroll, double distan
   return true;
 }
 
+bool UiDriver::pinch(const std::shared_ptr<ui::ScrollView>& scroll, double scale) const {
+  return scroll && isReachable(scroll) && scroll->pinch(scale);
+}
+
 bool UiDriver::tapButton(const std::string& title) const { return tap(findButton(title)); }
 
 bool UiDriver::tapTag(long tag) const {

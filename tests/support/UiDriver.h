@@ -78,6 +78,8 @@ class UiDriver {
   // A pull from where the content rests and a release: negative `distance` pulls down at the
   // top (the refresh header), positive pulls up at the end (the footer).
   bool pull(const std::shared_ptr<ui::ScrollView>& scroll, double distance) const;
+  // Two fingers pinch the scroll view towards `scale`; it settles within its zoom range.
+  bool pinch(const std::shared_ptr<ui::ScrollView>& scroll, double scale) const;
 
   // The keyboard: the field becomes first responder, then each character goes through the
   // delegate and lands at the selection. Returns whether every character was taken.
