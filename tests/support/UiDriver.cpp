@@ -212,6 +212,16 @@ bool UiDriver::pull(const std::shared_ptr<ui::ScrollView>& scroll, double distan
   return true;
 }
 
+bool UiDriver::dragSlider(const std::shared_ptr<ui::Slider>& slider, double value, bool releaseInside) const {
+  if (!slider || !slider->isEnabled() || !isReachable(slider)) return false;
+  const double start = slider->value();
+  slider->beginTracking();
+  constexpr int kMoves = 4;
+  for (int i = 1; i <= kMoves; ++i) slider->continueTracking(start + (value - start) * i / kMoves);
+  slider->endTracking(releaseInside);
+  return true;
+}
+
 bool UiDriver::pinch(const std::shared_ptr<ui::ScrollView>& scroll, double scale) const {
   return scroll && isReachable(scroll) && scroll->pinch(scale);
 }

@@ -19,6 +19,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
@@ -61,6 +62,9 @@ class UiDriver {
   bool tap(const std::shared_ptr<ui::Control>& control) const;
   bool tapButton(const std::string& title) const;
   bool tapTag(long tag) const;
+  // A finger takes the slider's thumb, drags it to `value` in a few moves and lets go
+  // inside the slider or outside it.
+  bool dragSlider(const std::shared_ptr<ui::Slider>& slider, double value, bool releaseInside = true) const;
   // Whether a finger could touch the view at its centre (shown, front-most, no alert over it).
   static bool isReachable(const std::shared_ptr<ui::View>& view);
 
