@@ -222,6 +222,17 @@ bool UiDriver::dragSlider(const std::shared_ptr<ui::Slider>& slider, double valu
   return true;
 }
 
+bool UiDriver::tapMapAnnotation(const std::shared_ptr<sdk::MapView>& map,
+                                const std::shared_ptr<sdk::MapAnnotation>& annotation) const {
+  return map && isReachable(map) && map->tapAnnotation(annotation);
+}
+
+bool UiDriver::tapMap(const std::shared_ptr<sdk::MapView>& map, ui::Point point) const {
+  if (!map || !isReachable(map) || !map->bounds().contains(point)) return false;
+  map->tapAt(point);
+  return true;
+}
+
 bool UiDriver::pinch(const std::shared_ptr<ui::ScrollView>& scroll, double scale) const {
   return scroll && isReachable(scroll) && scroll->pinch(scale);
 }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/sdk/MapView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -82,6 +83,10 @@ class UiDriver {
   // A pull from where the content rests and a release: negative `distance` pulls down at the
   // top (the refresh header), positive pulls up at the end (the footer).
   bool pull(const std::shared_ptr<ui::ScrollView>& scroll, double distance) const;
+  // Maps: a tap on an annotation's view (it becomes the selected one) or on the map at a
+  // point of the map view (an annotation's view there is selected, else the selection goes).
+  bool tapMapAnnotation(const std::shared_ptr<sdk::MapView>& map, const std::shared_ptr<sdk::MapAnnotation>& annotation) const;
+  bool tapMap(const std::shared_ptr<sdk::MapView>& map, ui::Point point) const;
   // Two fingers pinch the scroll view towards `scale`; it settles within its zoom range.
   bool pinch(const std::shared_ptr<ui::ScrollView>& scroll, double scale) const;
 
