@@ -48,20 +48,7 @@ void ImageLoader::setImage(const std::shared_ptr<ui::ImageView>& view, const std
   request.url = url;
   request.timeout = kTimeout;
   net::HttpSession::shared().send(std::move(request), [url, epoch = epoch_](net::HttpResult result) {
-    std::shared_ptr<Bitmap> image;
-    if (result.response && !result.error && result.response->status == 200) {
-      image = decodeImage(result.response->body, url);
-      if (image) {
-        ImageCache::shared().store(url, image, result.response->body);
-      } else {
-        base::log("image loader: undecodable picture (%zu bytes)", result.response->body.size());
-      }
-    } else if (result.error) {
-      base::log("image loader: %s", result.error->description.c_str());
-    } else if (result.response) {
-      base::log("image loader: status %d", result.response->status);
-    }
-    ImageLoader::shared().answered(url, epoch, image);
+    ImageLoader::shared().answered(url, epoch, result);
   });
 }
 
@@ -94,8 +81,22 @@ void ImageLoader::finishLater(Waiter waiter, std::shared_ptr<Bitmap> image) {
   });
 }
 
-void ImageLoader::answered(const std::string& url, unsigned long long epoch, const std::shared_ptr<Bitmap>& image) {
-  if (epoch != epoch_) return;
+void ImageLoader::answered(const std::string& url, unsigned long long epoch, const net::HttpResult& result) {
+  if (epoch != epoch_) return;  // asked before a reset: a new app home may be in place
+  std::shared_ptr<Bitmap> image;
+  if (result.response && !result.error && result.response->status == 200) {
+    image = decodeImage(result.response->body, url);
+    if (image) {
+      ImageCache::shared().store(url, image, result.response->body);
+    } else {
+      base::log("image loader: undecodable picture (%zu bytes)", result.response->body.size());
+    }
+  } else if (result.error) {
+    base::log("image loader: %s", result.error->description.c_str());
+  } else if (result.response) {
+    base::log("image loader: status %d", result.response->status);
+  }
+
   auto it = pending_.find(url);
   if (it == pending_.end()) return;
   const std::vector<Waiter> waiters = std::move(it->second);

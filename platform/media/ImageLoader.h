@@ -19,6 +19,10 @@
 #include "platform/media/Bitmap.h"
 #include "platform/ui/ImageView.h"
 
+namespace net {
+struct HttpResult;
+}
+
 namespace media {
 
 // Runs on the main queue, never within the call that started the load, with the loaded
@@ -58,7 +62,7 @@ class ImageLoader {
   bool isCurrent(const Waiter& waiter) const;
   void finish(const Waiter& waiter, const std::shared_ptr<Bitmap>& image);
   void finishLater(Waiter waiter, std::shared_ptr<Bitmap> image);
-  void answered(const std::string& url, unsigned long long epoch, const std::shared_ptr<Bitmap>& image);
+  void answered(const std::string& url, unsigned long long epoch, const net::HttpResult& result);
 
   std::map<std::weak_ptr<ui::ImageView>, Current, std::owner_less<>> views_;
   std::map<std::string, std::vector<Waiter>> pending_;  // one GET a URL, however many views wait

@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cstdio>
+#include <jpeglib.h>
+
 #include <cstdlib>
 
 namespace {
 
 using Format = media::Bitmap::PixelFormat;
 
-// A smooth picture (JPEG keeps it close) with a distinct value in every channel.
+// A smooth picture (JPEG keeps it close) with a distinct value in every channel; past
+// 24 x 16 the values wrap round into sharp edges.
 std::shared_ptr<media::Bitmap> gradient(Format format, int width = 24, int height = 16) {
   const int bpp = format == Format::grey ? 1 : 4;
   std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * bpp);
@@ -64,6 +68,45 @@ TEST(ImageCodecTest, JpegRoundTripKeepsFormatSizeAndNearlyThePixels) {
     EXPECT_LE(largestDifference(*original, *decoded, format == Format::rgba), 6);
     if (format == Format::rgba) EXPECT_EQ(decoded->pixels()[3], 255);  // JPEG holds no alpha
   }
+}
+
+// The storage service serves interlaced (progressive) JPEGs; our encoder writes baseline
+// ones, so this one is written here with libjpeg itself.
+std::string progressiveJpeg(const media::Bitmap& rgba) {
+  jpeg_compress_struct info;
+  jpeg_error_mgr error;
+  info.err = jpeg_std_error(&error);
+  jpeg_create_compress(&info);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &buffer, &size);
+  info.image_width = rgba.width();
+  info.image_height = rgba.height();
+  info.input_components = 4;
+  info.in_color_space = JCS_EXT_RGBX;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, 95, TRUE);
+  jpeg_simple_progression(&info);
+  jpeg_start_compress(&info, TRUE);
+  while (info.next_scanline < info.image_height) {
+    auto* row = const_cast<JSAMPLE*>(rgba.pixels().data() + info.next_scanline * rgba.width() * 4);
+    jpeg_write_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  std::string out(reinterpret_cast<char*>(buffer), size);
+  std::free(buffer);
+  return out;
+}
+
+TEST(ImageCodecTest, ProgressiveJpegDecodes) {
+  auto original = gradient(Format::rgba);
+  auto decoded = media::decodeImage(progressiveJpeg(*original));
+  ASSERT_NE(decoded, nullptr);
+  EXPECT_EQ(decoded->format(), Format::rgba);
+  EXPECT_EQ(decoded->width(), 24);
+  EXPECT_EQ(decoded->height(), 16);
+  EXPECT_LE(largestDifference(*original, *decoded, true), 8);
 }
 
 TEST(ImageCodecTest, PngHoldsNoCmykWhichJpegTakes) {
