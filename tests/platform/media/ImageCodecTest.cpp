@@ -66,7 +66,9 @@ TEST(ImageCodecTest, JpegRoundTripKeepsFormatSizeAndNearlyThePixels) {
     EXPECT_EQ(decoded->height(), 16);
     ASSERT_EQ(decoded->pixels().size(), original->pixels().size());
     EXPECT_LE(largestDifference(*original, *decoded, format == Format::rgba), 6);
-    if (format == Format::rgba) EXPECT_EQ(decoded->pixels()[3], 255);  // JPEG holds no alpha
+    if (format == Format::rgba) {
+      EXPECT_EQ(decoded->pixels()[3], 255);  // JPEG holds no alpha
+    }
   }
 }
 
