@@ -5,7 +5,8 @@
 // tiles of 256 points). Views come from the delegate (viewForAnnotation, which may reuse
 // one by identifier) when an annotation is added; a removed annotation's view waits in
 // the reuse queue. One annotation is selected at a time; a finger selects the annotation
-// whose view it taps and deselects it by tapping the map elsewhere.
+// whose view it taps and deselects it by tapping the map elsewhere. Nothing is drawn, so
+// animated changes take effect at once.
 //
 //   sdk::MapServices::shared().setApiKey(key);                 // before the first map
 //   auto map = std::make_shared<sdk::MapView>(ui::Rect(0, 64, 375, 603));
