@@ -68,6 +68,10 @@ void TextField::forceResignFirstResponder() {
   if (editing_) endEditing();
 }
 
+void TextField::didMoveToWindow() {
+  if (!window() && (editing_ || isFirstResponder())) forceResignFirstResponder();
+}
+
 void TextField::endEditing() {
   editing_ = false;
   sendActionsForControlEvents(kEditingDidEnd);

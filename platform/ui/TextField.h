@@ -108,6 +108,8 @@ class TextField : public Control {
   bool becomeFirstResponder() override;
   bool resignFirstResponder() override;
   void forceResignFirstResponder() override;
+  // A field that leaves the window while editing stops editing (the keyboard goes down).
+  void didMoveToWindow() override;
 
   // The keyboard: asks the delegate, then replaces the selection and moves the caret.
   // Returns whether the change was made. Sends editing-changed after a change.

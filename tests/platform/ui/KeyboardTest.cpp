@@ -59,6 +59,19 @@ TEST_F(KeyboardTest, ShowsWithTheFirstFieldStaysUpBetweenFieldsAndHidesAtTheEnd)
   EXPECT_FALSE(ui::Keyboard::isShown());
 }
 
+TEST_F(KeyboardTest, FieldLeavingTheWindowTakesTheKeyboardDown) {
+  auto card = std::make_shared<ui::View>(ui::Rect(0, 0, 375, 300));
+  auto field = std::make_shared<ui::TextField>(ui::Rect(10, 10, 200, 30));
+  card->addSubview(field);
+  window_->addSubview(card);
+  ASSERT_TRUE(ui_.type(field, "a"));
+  card->removeFromSuperview();  // the screen goes, its field with it
+  EXPECT_FALSE(field->isEditing());
+  EXPECT_FALSE(field->isFirstResponder());
+  ASSERT_EQ(notices_.size(), 2u);
+  EXPECT_EQ(notices_[1].name, ui::kKeyboardWillHideNotification);
+}
+
 TEST_F(KeyboardTest, FieldThatRefusesToBeginBringsNoKeyboard) {
   struct Refuse : ui::TextFieldDelegate {
     bool textFieldShouldBeginEditing(ui::TextField&) override { return false; }
