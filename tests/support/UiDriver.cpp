@@ -313,9 +313,12 @@ bool UiDriver::endTouch(ui::Point pointInWindow) const {
   auto hit = hitTest(window, pointInWindow);
   auto view = screen->view();
   if (!hit || !hit->isDescendantOfView(view.get())) return false;
-  // Controls and scroll views keep the touches they get.
+  // Controls, scroll views and text views keep the touches they get.
   for (auto v = hit; v && v != view; v = v->superview()) {
-    if (dynamic_cast<ui::Control*>(v.get()) || dynamic_cast<ui::ScrollView*>(v.get())) return false;
+    if (dynamic_cast<ui::Control*>(v.get()) || dynamic_cast<ui::ScrollView*>(v.get()) ||
+        dynamic_cast<ui::TextView*>(v.get())) {
+      return false;
+    }
   }
   const ui::Rect origin = view->frameInWindow();
   screen->touchesEnded({pointInWindow.x - origin.x(), pointInWindow.y - origin.y()});

@@ -107,9 +107,9 @@ class UiDriver {
   // A tap on the field's clear button, when it shows.
   bool tapClearButton(const std::shared_ptr<ui::TextField>& field) const;
 
-  // A touch that ends at a point of the key window: when no control or scroll view takes it
-  // and it lies on the front screen's view, that screen's touchesEnded hears of it. Returns
-  // whether it did.
+  // A touch that ends at a point of the key window: when no control, scroll view or text view
+  // takes it and it lies on the front screen's view, that screen's touchesEnded hears of it.
+  // Returns whether it did.
   bool endTouch(ui::Point pointInWindow) const;
 
   // The front-most alert on screen: an alert view, else an alert controller's view, an
