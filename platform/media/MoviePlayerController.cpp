@@ -54,16 +54,16 @@ void MoviePlayerController::post(const char* name) {
   base::NotificationCenter::defaultCenter().post(notification);
 }
 
-void MoviePlayerController::setState(MoviePlaybackState state) {
-  if (state == state_) return;
+void MoviePlayerController::setState(MoviePlaybackState state, bool announce) {
+  if (state == state_ && !announce) return;
   settleTime();
   state_ = state;
   scheduleEnd();
   post(kMoviePlayerPlaybackStateDidChangeNotification);
 }
 
-void MoviePlayerController::setLoadState(MovieLoadState state) {
-  if (state == loadState_) return;
+void MoviePlayerController::setLoadState(MovieLoadState state, bool announce) {
+  if (state == loadState_ && !announce) return;
   settleTime();
   loadState_ = state;
   scheduleEnd();
@@ -102,7 +102,7 @@ void MoviePlayerController::setCurrentPlaybackTime(double seconds) {
   scheduleEnd();
 }
 
-void MoviePlayerController::scriptLoadState(MovieLoadState state) { setLoadState(state); }
+void MoviePlayerController::scriptLoadState(MovieLoadState state) { setLoadState(state, true); }
 
 void MoviePlayerController::scriptDuration(double seconds) {
   if (seconds <= 0 || seconds == duration_) return;
@@ -123,6 +123,6 @@ void MoviePlayerController::scriptEnd() {
   setState(MoviePlaybackState::Stopped);
 }
 
-void MoviePlayerController::scriptPlaybackState(MoviePlaybackState state) { setState(state); }
+void MoviePlayerController::scriptPlaybackState(MoviePlaybackState state) { setState(state, true); }
 
 }  // namespace media

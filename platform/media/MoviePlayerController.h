@@ -68,7 +68,9 @@ class MoviePlayerController {
   MoviePlaybackState playbackState() const { return state_; }
   MovieLoadState loadState() const { return loadState_; }
 
-  // Tests: what the movie's source reports. Each posts its notice when it changes something.
+  // Tests: what the movie's source reports. A scripted load or playback state is announced
+  // even when it is the one the player already has (the source may say it again); the
+  // duration only when it is new.
   void scriptLoadState(MovieLoadState state);
   void scriptDuration(double seconds);
   // The network cannot keep up: stalled, no longer able to play through; the time stops.
@@ -84,8 +86,9 @@ class MoviePlayerController {
   void settleTime();
   // Arranges the end for when the running time reaches the duration.
   void scheduleEnd();
-  void setState(MoviePlaybackState state);
-  void setLoadState(MovieLoadState state);
+  // Each posts its notice when the state changes, or always with `announce`.
+  void setState(MoviePlaybackState state, bool announce = false);
+  void setLoadState(MovieLoadState state, bool announce = false);
   void post(const char* name);
 
   std::shared_ptr<ui::View> view_;

@@ -89,6 +89,12 @@ TEST_F(MoviePlayerControllerTest, PlayAfterTheEndStartsAgainAndInterruptionStops
   queue().advance(3);
   EXPECT_DOUBLE_EQ(player_->currentPlaybackTime(), 3);
   EXPECT_EQ(heard_.back(), "state 3 at 3");
+  const auto before = heard_.size();
+  player_->play();
+  player_->play();  // nothing new
+  player_->scriptPlaybackState(media::MoviePlaybackState::Playing);  // the source says it again
+  EXPECT_EQ(std::vector<std::string>(heard_.begin() + static_cast<long>(before), heard_.end()),
+            (std::vector<std::string>{"state 1 at 3", "state 1 at 3"}));
   const auto count = heard_.size();
   other_->play();  // another player's notices carry that player
   EXPECT_EQ(heard_.size(), count);
