@@ -1,0 +1,110 @@
+#pragma once
+// What the account tests share: a fresh environment with the REST base at a loopback
+// server, a window whose navigation controller starts at a plain root page, and helpers that
+// wait for answers on the main queue.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "core/app/AppKeys.h"
+#include "core/net/HttpClient.h"
+#include "platform/sdk/SocialKit.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
+#include "tests/support/FakeHttpServer.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/UiDriver.h"
+
+namespace accounttest {
+
+using testsupport::FakeAnswer;
+
+class AccountTest : public testsupport::AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    settings().setString(keys::kBaseUrl, server_.url("/v1/"));
+    settings().setString(keys::kWebUrl, "https://h5.pelorin.test/h5/");
+    sdk::SocialKit::reset();
+    server_.answer("GET", "/v1/probe", FakeAnswer(200, {}, "{}"));
+  }
+  void TearDown() override {
+    ui::Screen::reset();
+    sdk::SocialKit::reset();
+    AppTest::TearDown();
+  }
+
+  // A window showing a navigation controller (bar hidden) with a plain root page.
+  std::shared_ptr<ui::NavigationController> showWindow() {
+    window_ = std::make_shared<ui::Window>(ui::Screen::mainBounds());
+    root_ = std::make_shared<ui::ViewController>();
+    nav_ = ui::NavigationController::withRoot(root_);
+    nav_->setNavigationBarHidden(true);
+    window_->setRootViewController(nav_);
+    window_->makeKeyAndVisible();
+    settle();
+    return nav_;
+  }
+  // Pushes `screen`, lets the transition end and lays the window out.
+  template <class T>
+  std::shared_ptr<T> push(std::shared_ptr<T> screen) {
+    if (!nav_) showWindow();
+    nav_->pushViewController(screen, true);
+    settle();
+    return screen;
+  }
+  void settle() {
+    queue().advance(0.5);
+    if (window_) window_->layoutIfNeeded();
+  }
+  // Runs the main queue until the first `count` answers of the test have been delivered: once
+  // the HTTP worker has taken them in, a probe sent afterwards completes after them.
+  void waitForAnswers(std::size_t count) {
+    ASSERT_TRUE(queue().runUntil([&] { return answered() >= count + probes_; }, 5));
+    bool done = false;
+    auto probe = std::make_shared<HttpClient>();
+    probe->setFinishCallbackHandler([&done](const nlohmann::json*, const std::string&, const std::string&) { done = true; });
+    probe->setErrorCallbackHandler([&done](const std::string&, const std::string&) { done = true; });
+    probe->get("probe", nlohmann::ordered_json::object());
+    ASSERT_TRUE(queue().runUntil([&] { return done; }, 5));
+    ++probes_;
+    settle();
+  }
+  // Requests the server got, the probes left out.
+  std::vector<testsupport::RecordedRequest> sent() const {
+    std::vector<testsupport::RecordedRequest> out;
+    for (auto& r : server_.requests()) {
+      if (r.path != "/v1/probe") out.push_back(r);
+    }
+    return out;
+  }
+  std::size_t answered() const {
+    std::size_t n = 0;
+    for (const auto& line : logLines()) n += line.rfind("response code: ", 0) == 0 || line.rfind("Httperror:", 0) == 0;
+    return n;
+  }
+  std::vector<std::string> toasts() const {
+    return window_ ? testsupport::UiDriver::toastTexts(*window_, nav_->view().get()) : std::vector<std::string>{};
+  }
+  std::string allLog() const {
+    std::string all;
+    for (const auto& line : logLines()) all += line + "\n";
+    return all;
+  }
+
+  std::size_t probes_ = 0;
+  testsupport::FakeHttpServer server_;
+  testsupport::UiDriver ui_;
+  std::shared_ptr<ui::Window> window_;
+  std::shared_ptr<ui::ViewController> root_;
+  std::shared_ptr<ui::NavigationController> nav_;
+};
+
+}  // namespace accounttest
