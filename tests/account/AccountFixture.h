@@ -5,16 +5,20 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "account/AccountScreens.h"
 #include "core/app/AppKeys.h"
 #include "core/net/HttpClient.h"
 #include "platform/sdk/SocialKit.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ControllerRegistry.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
@@ -34,6 +38,7 @@ class AccountTest : public testsupport::AppTest {
     settings().setString(keys::kWebUrl, "https://h5.pelorin.test/h5/");
     sdk::SocialKit::reset();
     server_.answer("GET", "/v1/probe", FakeAnswer(200, {}, "{}"));
+    registerAccountScreens();
   }
   void TearDown() override {
     ui::Screen::reset();
@@ -92,6 +97,35 @@ class AccountTest : public testsupport::AppTest {
   }
   std::vector<std::string> toasts() const {
     return window_ ? testsupport::UiDriver::toastTexts(*window_, nav_->view().get()) : std::vector<std::string>{};
+  }
+  // A screen made by class name and pushed.
+  template <class T>
+  std::shared_ptr<T> open(const std::string& name) {
+    return push(std::dynamic_pointer_cast<T>(ui::ControllerRegistry::create(name)));
+  }
+  std::shared_ptr<ui::TextField> field(long tag) const { return ui_.find<ui::TextField>(tag); }
+  // The button under a label of that text (the filled buttons carry their text on a label).
+  bool tapLabelled(const std::string& text) const {
+    auto label = ui_.findByText(text);
+    auto holder = label ? label->superview() : nullptr;
+    if (!holder) return false;
+    for (const auto& sub : holder->subviews()) {
+      auto button = std::dynamic_pointer_cast<ui::Button>(sub);
+      if (button && button->frame() == label->frame()) return ui_.tap(button);
+    }
+    return false;
+  }
+  // The eye buttons of the screen in front, in tree order.
+  std::vector<std::shared_ptr<ui::Button>> eyes() const {
+    std::vector<std::shared_ptr<ui::Button>> out;
+    std::function<void(const std::shared_ptr<ui::View>&)> walk = [&](const std::shared_ptr<ui::View>& v) {
+      auto b = std::dynamic_pointer_cast<ui::Button>(v);
+      auto image = b ? b->imageForState(ui::kStateNormal) : nullptr;
+      if (image && (image->name() == "ico_eye" || image->name() == "ico_eye_zhenkai")) out.push_back(b);
+      for (const auto& sub : v->subviews()) walk(sub);
+    };
+    if (auto front = ui_.frontController()) walk(front->view());
+    return out;
   }
   std::string allLog() const {
     std::string all;
