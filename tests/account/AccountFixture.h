@@ -106,14 +106,16 @@ class AccountTest : public testsupport::AppTest {
   std::shared_ptr<ui::TextField> field(long tag) const { return ui_.find<ui::TextField>(tag); }
   // The button under a label of that text (the filled buttons carry their text on a label).
   bool tapLabelled(const std::string& text) const {
-    auto label = ui_.findByText(text);
-    auto holder = label ? label->superview() : nullptr;
-    if (!holder) return false;
-    for (const auto& sub : holder->subviews()) {
-      auto button = std::dynamic_pointer_cast<ui::Button>(sub);
-      if (button && button->frame() == label->frame()) return ui_.tap(button);
-    }
-    return false;
+    auto button = ui_.findView([&text](const ui::View& v) {
+      auto holder = v.superview();
+      if (!dynamic_cast<const ui::Button*>(&v) || !holder) return false;
+      for (const auto& sub : holder->subviews()) {
+        auto label = std::dynamic_pointer_cast<ui::Label>(sub);
+        if (label && label->text() == text && label->frame() == v.frame()) return true;
+      }
+      return false;
+    });
+    return ui_.tap(std::dynamic_pointer_cast<ui::Button>(button));
   }
   // The eye buttons of the screen in front, in tree order.
   std::vector<std::shared_ptr<ui::Button>> eyes() const {
