@@ -11,10 +11,12 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+#include <sqlite3.h>
 
 #include "account/AccountScreens.h"
 #include "core/app/AppKeys.h"
 #include "core/net/HttpClient.h"
+#include "platform/base/AppHome.h"
 #include "platform/sdk/SocialKit.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ControllerRegistry.h"
@@ -128,6 +130,22 @@ class AccountTest : public testsupport::AppTest {
     };
     if (auto front = ui_.frontController()) walk(front->view());
     return out;
+  }
+  // Whether the message database holds the table.
+  static bool tableExists(const std::string& table) {
+    sqlite3* db = nullptr;
+    const auto file = base::AppHome::documents() / "message.db";
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+      sqlite3_close(db);
+      return false;
+    }
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type='table' AND name=?", -1, &st, nullptr);
+    sqlite3_bind_text(st, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+    const bool found = sqlite3_step(st) == SQLITE_ROW;
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return found;
   }
   std::string allLog() const {
     std::string all;

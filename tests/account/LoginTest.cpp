@@ -1,11 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <sqlite3.h>
-
 #include "account/LoginViewController.h"
 #include "account/VerifyViewController.h"
 #include "account/registerViewController.h"
-#include "platform/base/AppHome.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/ui/ImageView.h"
 #include "tests/account/AccountFixture.h"
@@ -29,18 +26,6 @@ class LoginTest : public accounttest::AccountTest {
   void typeLogin(const std::string& phone, const std::string& password) {
     ui_.type(field(1001), phone);
     ui_.type(field(1002), password);
-  }
-  bool tableExists(const std::string& table) const {
-    sqlite3* db = nullptr;
-    const auto file = base::AppHome::documents() / "message.db";
-    if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) return false;
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type='table' AND name=?", -1, &st, nullptr);
-    sqlite3_bind_text(st, 1, table.c_str(), -1, SQLITE_TRANSIENT);
-    const bool found = sqlite3_step(st) == SQLITE_ROW;
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return found;
   }
   // Login succeeded with `id`: stored, table made, one reload, the screen gone, one toast.
   void expectLoggedIn(const std::string& id) {

@@ -72,6 +72,7 @@ TEST_F(RegistrationTest, SuccessLogsInAndReturnsToTheRoot) {
   waitForAnswers(1);
   EXPECT_EQ(sent().at(0).body, "platform=1&identity=12345&code=0000&password=abc123&inviteCode=&pushToken=");
   EXPECT_EQ(settings().string("user_id"), "123");
+  EXPECT_TRUE(tableExists("t_message_123"));
   EXPECT_EQ(reloads, 1);
   EXPECT_EQ(toasts(), std::vector<std::string>{"注册成功"});
   EXPECT_EQ(nav_->viewControllers().size(), 1u);  // the login screen went too
