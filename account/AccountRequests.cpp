@@ -22,10 +22,6 @@ void logAnswer(const nlohmann::json* answer) {
   base::log("%s", text.c_str());
 }
 
-void UserIdOf::succeed(const Callback& callback, const nlohmann::json* answer, const std::string& message) const {
-  callback(userIdValue(answer ? BaseModel::field(*answer, "userId") : nullptr), true, message);
-}
-
 std::string storedPushToken() {
   return base::SettingsStore::standard()->string(keys::kPushToken).value_or("");
 }

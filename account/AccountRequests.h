@@ -19,8 +19,8 @@ inline constexpr int kAppId = 1;
 inline constexpr int kCodeTypeRegister = 0;  // registration and phone binding
 inline constexpr int kCodeTypeForget = 1;
 
-// A user id as the client reads integers: a number, or a text's leading digits; null or
-// nothing is 0.
+// A user id as the client reads integers (as request::IntUnder does): a number, or a text's
+// leading digits; null or nothing is 0.
 int userIdValue(const nlohmann::json* value);
 
 // Writes the answer to the log, masked.
@@ -34,13 +34,6 @@ struct Logged : Kind {
     logAnswer(answer);
     Kind::succeed(callback, answer, message);
   }
-};
-
-// The integer value of the answer's "userId"; 0 on failure.
-struct UserIdOf {
-  using Callback = request::IntCallback;
-  void succeed(const Callback& callback, const nlohmann::json* answer, const std::string& message) const;
-  void fail(const Callback& callback, const std::string& message) const { callback(0, false, message); }
 };
 
 // The settings' push token at the time of the call; empty when none is stored.

@@ -15,7 +15,7 @@ void LoginHandler::postLoginWithMobile(const std::string& mobile, const std::str
                                        request::IntCallback handler) {
   request::send(request::Post, "user/login",
                 {{"mobile", mobile}, {"password", password}, {"pushToken", account::storedPushToken()}},
-                Logged<account::UserIdOf>{}, std::move(handler));
+                Logged<request::IntUnder>{{"userId"}}, std::move(handler));
 }
 
 void LoginHandler::postRegisterWithPlatform(const std::string& platform, const std::string& identity,
@@ -40,7 +40,7 @@ void LoginHandler::postLoginWithPlatform(const std::string& platform, const std:
                  {"nickname", nickname},
                  {"avatar", avatar},
                  {"pushToken", account::storedPushToken()}},
-                Logged<account::UserIdOf>{}, std::move(handler));
+                Logged<request::IntUnder>{{"userId"}}, std::move(handler));
 }
 
 void LoginHandler::postLoginWithMobileAndCode(const std::string& mobile, const std::string& code, int appId,
