@@ -36,19 +36,21 @@ void VKTTrendsDetailViewController::viewDidLoad() {
   bar->addSubview(back);
 
   webView->setFrame(ui::Rect(0, kBarHeight, screen.width(), screen.height() - kBarHeight));
-  if (errorView) errorView->refreshBtn->addTarget(self, &VKTTrendsDetailViewController::reloadPage, ui::kTouchUpInside);
-  reloadPage();
+  if (errorView) errorView->refreshBtn->addTarget(self, &VKTTrendsDetailViewController::retry, ui::kTouchUpInside);
+  loadPage();
 }
 
-void VKTTrendsDetailViewController::reloadPage() {
-  // Offline the error view stays until a retry finds the network again.
-  if (errorView && !errorView->isHidden()) {
-    if (!CommonHelper::isConnectionAvailable()) return;
-    errorView->setHidden(true);
-    webView->setHidden(false);
-  }
+void VKTTrendsDetailViewController::loadPage() {
   webViewWriteCookieWithUrl(pathUrl);
   webView->loadRequest(web::Request(pathUrl));
+}
+
+void VKTTrendsDetailViewController::retry() {
+  // Offline the error view stays until a retry finds the network again.
+  if (!CommonHelper::isConnectionAvailable()) return;
+  errorView->setHidden(true);
+  webView->setHidden(false);
+  loadPage();
 }
 
 void VKTTrendsDetailViewController::backBtnClick() {

@@ -23,6 +23,8 @@ class VKTTrendsDetailViewController : public VKTBaseWebViewController, public We
 
   void viewDidLoad() override;
   void backBtnClick();
-  // Loads the page again (the connection-error view's retry).
-  void reloadPage();
+  // Loads the page with the token cookie.
+  void loadPage();
+  // The connection-error view's retry.
+  void retry();
 };
