@@ -98,14 +98,20 @@ TEST_F(RegistrationTest, FormFramesAndTheMoveWhileEditing) {
     EXPECT_EQ(screen->tableView->frame().y(), c.tableY);
     EXPECT_EQ(screen->tableView->frame().height(), c.h - c.tableY);
     ASSERT_EQ(screen->logoImgView != nullptr, c.logo.has_value());
-    if (c.logo) EXPECT_EQ(screen->logoImgView->frame(), *c.logo);
+    if (c.logo) {
+      EXPECT_EQ(screen->logoImgView->frame(), *c.logo);
+    }
 
     ASSERT_TRUE(field(1004)->becomeFirstResponder());
     EXPECT_EQ(screen->tableView->frame().y(), c.editingY);
-    if (c.logo) EXPECT_EQ(screen->logoImgView->frame(), ui::Rect(375 / 2.0, 64, 0, 0));
+    if (c.logo) {
+      EXPECT_EQ(screen->logoImgView->frame(), ui::Rect(375 / 2.0, 64, 0, 0));
+    }
     ASSERT_TRUE(field(1004)->resignFirstResponder());
     EXPECT_EQ(screen->tableView->frame().y(), c.tableY);
-    if (c.logo) EXPECT_EQ(screen->logoImgView->frame(), *c.logo);
+    if (c.logo) {
+      EXPECT_EQ(screen->logoImgView->frame(), *c.logo);
+    }
   }
 }
 
