@@ -28,8 +28,11 @@ void maskTree(nlohmann::ordered_json& value) {
 }  // namespace
 
 bool isSecretField(std::string_view key) {
-  static constexpr std::array<std::string_view, 7> kSecret = {"password", "oldPassword", "newPassword",
-                                                              "confirmPassword", "code", "Token", "token"};
+  static constexpr std::array<std::string_view, 13> kSecret = {
+      "password", "oldPassword", "newPassword", "confirmPassword", "code", "Token", "token",
+      // Account values: the push token, a social identity (it alone logs an account in), the
+      // upload token and the social bindings of the user record.
+      "pushToken", "identity", "uptoken", "weixinOpenId", "qqOpenId", "sinaOpenId"};
   for (auto secret : kSecret) {
     if (key == secret) return true;
   }

@@ -261,6 +261,19 @@ bool UiDriver::deleteBackward(const std::shared_ptr<ui::TextField>& field, int t
   return all;
 }
 
+bool UiDriver::pressReturn(const std::shared_ptr<ui::TextField>& field) const {
+  if (!focus(field)) return false;
+  field->pressReturn();
+  return true;
+}
+
+bool UiDriver::touchOutsideControls() const {
+  auto front = frontController();
+  if (!front) return false;
+  front->touchesBegan();
+  return true;
+}
+
 std::optional<UiDriver::Alert> UiDriver::shownAlert() const {
   const auto& alerts = ui::Application::shared().visibleAlertViews();
   if (!alerts.empty()) {

@@ -89,6 +89,10 @@ class UiDriver {
   bool type(const std::shared_ptr<ui::TextView>& view, const std::string& text) const;
   bool paste(const std::shared_ptr<ui::TextView>& view, const std::string& text) const;
   bool deleteBackward(const std::shared_ptr<ui::TextView>& view, int times = 1) const;
+  // The keyboard's return key on the field (focused first).
+  bool pressReturn(const std::shared_ptr<ui::TextField>& field) const;
+  // A touch on the front screen away from its controls: its controller's touchesBegan.
+  bool touchOutsideControls() const;
 
   // The front-most alert on screen: an alert view, else an alert controller's view, an
   // action sheet or the custom two-button alert in the key window.
