@@ -28,8 +28,10 @@ void maskTree(nlohmann::ordered_json& value) {
 }  // namespace
 
 bool isSecretField(std::string_view key) {
-  static constexpr std::array<std::string_view, 7> kSecret = {"password", "oldPassword", "newPassword",
-                                                              "confirmPassword", "code", "Token", "token"};
+  // Card, payment and receipt numbers are the shopper's own as much as the passwords are.
+  static constexpr std::array<std::string_view, 10> kSecret = {
+      "password", "oldPassword", "newPassword", "confirmPassword", "code",
+      "Token",    "token",       "cardNo",      "payNo",           "voucherNo"};
   for (auto secret : kSecret) {
     if (key == secret) return true;
   }

@@ -86,12 +86,38 @@ struct IntUnder {
   void fail(const Callback& callback, const std::string& message) const;
 };
 
+// The array under `key`; nothing when it is missing, null or no array; an empty array on
+// failure.
+struct ArrayUnder {
+  using Callback = JsonCallback;
+  std::string key;
+  void succeed(const Callback& callback, const nlohmann::json* answer, const std::string& message) const;
+  void fail(const Callback& callback, const std::string& message) const;
+};
+
 // Success only; `passMessage` false hands nullopt on success.
 struct SuccessOnly {
   using Callback = DoneCallback;
   bool passMessage = true;
   void succeed(const Callback& callback, const nlohmann::json* answer, const std::string& message) const;
   void fail(const Callback& callback, const std::string& message) const;
+};
+
+namespace detail {
+// Writes a whole answer to the log, its secret fields masked.
+void logAnswer(const nlohmann::json* answer);
+}  // namespace detail
+
+// `kind`, with the whole answer written to the log before the caller hears of it.
+template <class Kind>
+struct Logged {
+  using Callback = typename Kind::Callback;
+  Kind kind;
+  void succeed(const Callback& callback, const nlohmann::json* answer, const std::string& message) const {
+    detail::logAnswer(answer);
+    kind.succeed(callback, answer, message);
+  }
+  void fail(const Callback& callback, const std::string& message) const { kind.fail(callback, message); }
 };
 
 namespace detail {
