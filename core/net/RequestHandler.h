@@ -124,7 +124,18 @@ namespace detail {
 // Calls `each` with every object of the array under `key`.
 void forEachObjectUnder(const nlohmann::json* answer, const std::string& key,
                         const std::function<void(const nlohmann::json&)>& each);
+// Calls `each` with every object of `list` when it is an array.
+void forEachObject(const nlohmann::json* list, const std::function<void(const nlohmann::json&)>& each);
 }  // namespace detail
+
+// Records built with `Record(const nlohmann::json& dic)` from every object of a list result
+// (nothing, or no array, gives none), for a screen that turns a page into its rows.
+template <class Record>
+std::vector<std::shared_ptr<Record>> recordsOf(const nlohmann::json* list) {
+  std::vector<std::shared_ptr<Record>> records;
+  detail::forEachObject(list, [&](const nlohmann::json& dic) { records.push_back(std::make_shared<Record>(dic)); });
+  return records;
+}
 
 // Records built with `Record(const nlohmann::json& dic)` from the array under `key`; an
 // empty array on failure. Elements that are not objects are skipped.

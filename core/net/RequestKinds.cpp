@@ -71,9 +71,12 @@ void logAnswer(const json* answer) {
 }
 
 void forEachObjectUnder(const json* answer, const std::string& key, const std::function<void(const json&)>& each) {
-  const json* array = answer ? BaseModel::field(*answer, key) : nullptr;
-  if (!array || !array->is_array()) return;
-  for (const auto& element : *array) {
+  forEachObject(answer ? BaseModel::field(*answer, key) : nullptr, each);
+}
+
+void forEachObject(const json* list, const std::function<void(const json&)>& each) {
+  if (!list || !list->is_array()) return;
+  for (const auto& element : *list) {
     if (element.is_object()) each(element);
   }
 }

@@ -90,9 +90,16 @@ TEST_F(StoreCollectHandlerTest, UserZeroAnswersAtOnceAndSendsNothing) {
 }
 
 TEST_F(StoreCollectHandlerTest, AsksForAPageAndHandsOnTheList) {
-  server_.answer("GET", "/v1/user/shopList", {200, {}, R"({"shopList":[{"shopId":3,"cardNo":"62220001"}]})"});
+  server_.answer("GET", "/v1/user/shopList",
+                 {200, {}, R"({"shopList":[{"shopId":3,"cardNo":"62220001"},5,{"shopName":"二号店"}]})"});
   const auto answer = ask(1, 2);
-  EXPECT_EQ(answer.result, R"([{"cardNo":"62220001","shopId":3}])");
+  EXPECT_EQ(answer.result, R"([{"cardNo":"62220001","shopId":3},5,{"shopName":"二号店"}])");
+  // The list turns into records; what is no store object is skipped.
+  const json list = json::parse(answer.result);
+  const auto stores = request::recordsOf<StoreListModel>(&list);
+  ASSERT_EQ(stores.size(), 2u);
+  EXPECT_EQ(stores[0]->shopId, "3");
+  EXPECT_EQ(stores[1]->shopName, "二号店");
   EXPECT_TRUE(answer.success);
   EXPECT_EQ(answer.message, "连接成功！");
   ASSERT_EQ(server_.requests().size(), 1u);
