@@ -48,6 +48,13 @@ std::optional<PagingCore::Ticket> PagingCore::begin(bool firstPage) {
   return Ticket{page_, generation_};
 }
 
+void PagingCore::forget() {
+  ++generation_;
+  firstOutstanding_ = moreOutstanding_ = false;
+  page_ = rules_.firstPage;
+  endPulls(false, false);
+}
+
 void PagingCore::finish(const Ticket& ticket, bool success, std::size_t count, const std::string& message) {
   const bool first = isFirst(ticket);
   (first ? firstOutstanding_ : moreOutstanding_) = false;

@@ -93,6 +93,8 @@ class PagingCore : public std::enable_shared_from_this<PagingCore> {
   // The ticket of a new load, or nullopt when the gate refuses or, for a next page, a load
   // is already under way.
   std::optional<Ticket> begin(bool firstPage);
+  // Drops the answers of every load under way and goes back to the first page.
+  void forget();
   // Whether no newer first-page load has started since the ticket's.
   bool isCurrent(const Ticket& ticket) const { return ticket.generation == generation_; }
   bool isFirst(const Ticket& ticket) const { return ticket.page == rules_.firstPage; }
@@ -132,6 +134,11 @@ class PagedList : public PagingCore {
 
   void refresh() override { load(true); }
   void loadMore() override { load(false); }
+  // Empties the list (a logout): back to the first page, answers of loads under way dropped.
+  void clear() {
+    forget();
+    rows_.clear();
+  }
 
  private:
   void load(bool firstPage) {

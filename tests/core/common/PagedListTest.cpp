@@ -285,6 +285,15 @@ TEST_F(PagedListTest, AClosedGateAsksNothingAndEndsThePulls) {
   pullDown();
   settle(1);
   EXPECT_EQ(list().rows().size(), 2u);
+
+  // Emptied while a page is under way (a logout): its answer is dropped.
+  serve(1, 10, 0.2);
+  list().refresh();
+  list().clear();
+  queue().runUntil([] { return false; }, 0.4);
+  EXPECT_EQ(screen_->answers.size(), 1u);
+  EXPECT_TRUE(list().rows().empty());
+  EXPECT_EQ(list().header()->state(), RefreshState::Idle);
 }
 
 TEST_F(PagedListTest, ALocalStoreReadFromPageZero) {
