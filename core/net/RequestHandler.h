@@ -106,6 +106,11 @@ struct SuccessOnly {
 namespace detail {
 // Writes a whole answer to the log, its secret fields masked.
 void logAnswer(const nlohmann::json* answer);
+// Calls `each` with every object of the array under `key`.
+void forEachObjectUnder(const nlohmann::json* answer, const std::string& key,
+                        const std::function<void(const nlohmann::json&)>& each);
+// Calls `each` with every object of `list` when it is an array.
+void forEachObject(const nlohmann::json* list, const std::function<void(const nlohmann::json&)>& each);
 }  // namespace detail
 
 // `kind`, with the whole answer written to the log before the caller hears of it.
@@ -119,14 +124,6 @@ struct Logged {
   }
   void fail(const Callback& callback, const std::string& message) const { kind.fail(callback, message); }
 };
-
-namespace detail {
-// Calls `each` with every object of the array under `key`.
-void forEachObjectUnder(const nlohmann::json* answer, const std::string& key,
-                        const std::function<void(const nlohmann::json&)>& each);
-// Calls `each` with every object of `list` when it is an array.
-void forEachObject(const nlohmann::json* list, const std::function<void(const nlohmann::json&)>& each);
-}  // namespace detail
 
 // Records built with `Record(const nlohmann::json& dic)` from every object of a list result
 // (nothing, or no array, gives none), for a screen that turns a page into its rows.
