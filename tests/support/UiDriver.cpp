@@ -300,6 +300,19 @@ bool UiDriver::deleteBackward(const std::shared_ptr<ui::TextField>& field, int t
   return all;
 }
 
+bool UiDriver::pressReturn(const std::shared_ptr<ui::TextField>& field) const {
+  if (!focus(field)) return false;
+  field->pressReturn();
+  return true;
+}
+
+bool UiDriver::touchOutsideControls() const {
+  auto front = frontController();
+  if (!front) return false;
+  front->touchesBegan();
+  return true;
+}
+
 bool UiDriver::tapClearButton(const std::shared_ptr<ui::TextField>& field) const {
   return field && isReachable(field) && field->tapClearButton();
 }
@@ -320,8 +333,7 @@ bool UiDriver::endTouch(ui::Point pointInWindow) const {
       return false;
     }
   }
-  const ui::Rect origin = view->frameInWindow();
-  screen->touchesEnded({pointInWindow.x - origin.x(), pointInWindow.y - origin.y()});
+  screen->touchesEnded();
   return true;
 }
 

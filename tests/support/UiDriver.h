@@ -104,6 +104,10 @@ class UiDriver {
   bool type(const std::shared_ptr<ui::TextView>& view, const std::string& text) const;
   bool paste(const std::shared_ptr<ui::TextView>& view, const std::string& text) const;
   bool deleteBackward(const std::shared_ptr<ui::TextView>& view, int times = 1) const;
+  // The keyboard's return key on the field (focused first).
+  bool pressReturn(const std::shared_ptr<ui::TextField>& field) const;
+  // A touch on the front screen away from its controls: its controller's touchesBegan.
+  bool touchOutsideControls() const;
   // A tap on the field's clear button, when it shows.
   bool tapClearButton(const std::shared_ptr<ui::TextField>& field) const;
 

@@ -93,13 +93,13 @@ TEST_F(TextFieldTest, ClearButtonAsksTheDelegateAndShowsOnlyByItsMode) {
 struct Screen : ui::ViewController {
   std::shared_ptr<ui::TextField> field = std::make_shared<ui::TextField>(ui::Rect(10, 100, 300, 40));
   std::shared_ptr<ui::Button> button = std::make_shared<ui::Button>(ui::Rect(10, 300, 100, 40));
-  std::vector<ui::Point> touches;
+  int touches = 0;
   void viewDidLoad() override {
     view()->addSubview(field);
     view()->addSubview(button);
   }
-  void touchesEnded(ui::Point p) override {
-    touches.push_back(p);
+  void touchesEnded() override {
+    ++touches;
     view()->endEditing(true);
   }
 };
@@ -113,9 +113,9 @@ TEST_F(TextFieldTest, TouchEndedOutsideControlsReachesTheFrontScreen) {
   EXPECT_FALSE(ui_.endTouch({20, 330}));   // the button takes it
   EXPECT_FALSE(ui_.endTouch({20, 130}));   // so does the field
   EXPECT_TRUE(screen->field->isFirstResponder());
+  EXPECT_FALSE(ui_.endTouch({200, 10}));    // above the screen's view: not on it
   EXPECT_TRUE(ui_.endTouch({200, 520}));
-  ASSERT_EQ(screen->touches.size(), 1u);
-  EXPECT_EQ(screen->touches[0], (ui::Point{200, 500}));
+  EXPECT_EQ(screen->touches, 1);
   EXPECT_FALSE(screen->field->isFirstResponder());
 }
 
