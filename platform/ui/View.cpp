@@ -115,9 +115,11 @@ namespace {
 // the top-most view's own frame is not counted (a window's frame is the screen).
 Point originInTop(const View& view) {
   Point p{-view.bounds().x(), -view.bounds().y()};
-  for (const View* v = &view; auto parent = v->superview(); v = parent.get()) {
+  const View* v = &view;
+  while (auto parent = v->superview()) {
     p.x += v->frame().x() - parent->bounds().x();
     p.y += v->frame().y() - parent->bounds().y();
+    v = parent.get();
   }
   return p;
 }

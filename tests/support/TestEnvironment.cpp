@@ -9,9 +9,11 @@
 #include "platform/base/AppInfo.h"
 #include "platform/base/Log.h"
 #include "platform/base/NotificationCenter.h"
+#include "platform/media/Camera.h"
 #include "platform/net/Reachability.h"
 #include "platform/sdk/StandIns.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Pasteboard.h"
 #include "platform/ui/Screen.h"
 
 namespace testsupport {
@@ -39,6 +41,8 @@ TestEnvironment::TestEnvironment() : capture_(std::make_shared<Capture>()) {
   ui::Application::shared().reset();
   ui::Screen::reset();
   sdk::resetStandIns();
+  media::Camera::reset();
+  ui::Pasteboard::general().clear();
 
   const char* verbose = std::getenv("PELORIN_LOG");
   const bool print = verbose && std::string(verbose) == "1";
@@ -62,6 +66,8 @@ TestEnvironment::~TestEnvironment() {
   ui::Application::shared().reset();
   ui::Screen::reset();
   sdk::resetStandIns();
+  media::Camera::reset();
+  ui::Pasteboard::general().clear();
   base::AppInfo::reset();
   base::Log::setSink(nullptr);
   base::AppHome::setPath({});
