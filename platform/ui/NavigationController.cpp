@@ -150,6 +150,7 @@ void NavigationController::showTop(std::vector<std::shared_ptr<ViewController>> 
   });
   if (animator) {
     auto context = context_;
+    context->setAnimator(animator);
     animator->animateTransition(context);
     return;
   }

@@ -27,6 +27,7 @@
 namespace ui {
 
 class ViewController;
+class AnimatedTransitioning;
 
 class TransitionContext {
  public:
@@ -54,12 +55,16 @@ class TransitionContext {
   void completeTransition(bool didComplete);
   bool isComplete() const { return complete_; }
 
+  // The animator lives as long as its context, which its completion holds.
+  void setAnimator(std::shared_ptr<AnimatedTransitioning> animator) { animator_ = std::move(animator); }
+
  private:
   std::shared_ptr<View> container_;
   std::shared_ptr<ViewController> from_, to_;
   bool animated_, interactive_;
   bool cancelled_ = false, complete_ = false;
   Completion completion_;
+  std::shared_ptr<AnimatedTransitioning> animator_;
 };
 
 class AnimatedTransitioning {
