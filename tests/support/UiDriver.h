@@ -4,6 +4,11 @@
 // them (enabled, shown, front-most at their centre, not under an alert), types through the
 // keyboard's delegate path and reads what is shown, alerts included.
 //
+// A tap goes where a finger's would: hit-testing finds the touched view; the tap recognisers
+// of that view and its superviews see it first (a control's own tap wins over its
+// superviews' recognisers); unless one that took it cancels touches in view, the control,
+// else the table row under the finger gets it.
+//
 //   testsupport::UiDriver ui;
 //   ui.type(ui.find<ui::TextField>(1001), "13800138000");
 //   ASSERT_TRUE(ui.tapButton("登录"));
@@ -63,6 +68,10 @@ class UiDriver {
 
   // A tap: touch-down and touch-up-inside, if a finger could reach the control.
   bool tap(const std::shared_ptr<ui::Control>& control) const;
+  // A tap at a point of the root's coordinates, or at the centre of a view a finger can
+  // reach. Returns whether a recogniser, a control or a row took it.
+  bool tapAt(ui::Point point) const;
+  bool tapView(const std::shared_ptr<ui::View>& view) const;
   bool tapButton(const std::string& title) const;
   bool tapTag(long tag) const;
   // A finger takes the slider's thumb, drags it to `value` in a few moves and lets go
@@ -142,10 +151,15 @@ class UiDriver {
   bool tapTab(long index) const;
   // The swipe from the left edge on the front navigation controller.
   bool swipeBack() const;
+  // The same swipe let go early: the pop runs and ends cancelled.
+  bool swipeBackReleasedEarly() const;
 
   std::string dump() const;
 
  private:
+  // The tap on the touched view: recognisers, then the control or the row.
+  static bool dispatchTap(const std::shared_ptr<ui::View>& touched, bool toControl);
+
   std::shared_ptr<ui::View> root_;
 };
 
