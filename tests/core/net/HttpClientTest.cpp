@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <nlohmann/json.hpp>
 
 #include "core/app/AppKeys.h"
@@ -327,6 +328,66 @@ TEST_F(HttpClientTest, APathThatMakesNoUrlFailsAsTransportWithoutSending) {
     EXPECT_EQ(outcome.code, "-1001");
     EXPECT_EQ(outcome.message, "网络不给力哟!");
     EXPECT_EQ(outcome.toasts, std::vector<std::string>{"网络不给力哟!"});
+  }
+}
+
+TEST_F(HttpClientTest, AnAnswerMayTakeLongerThanTheTimeoutWhileBytesKeepComing) {
+  // Each gap is shorter than the timeout, the whole answer longer.
+  server_.answer("GET", "/v1/trickle",
+                 FakeAnswer::trickled(200, {R"({"shop)", R"(List":)", "[1", ",2", "]", "}"}, 0.25));
+  server_.answer("GET", "/v1/stall", FakeAnswer::trickled(200, {R"({"shopList":)", "[]}"}, 5.0));
+  HttpClient::setTimeoutForTesting(1.0);
+
+  Outcome trickled = send("GET", "trickle", {});
+  EXPECT_TRUE(trickled.finished);
+  EXPECT_EQ(trickled.result, R"({"shopList":[1,2]})");
+
+  Outcome stalled = send("GET", "stall", {});
+  EXPECT_FALSE(stalled.finished);
+  EXPECT_EQ(stalled.code, "-1001");
+  EXPECT_EQ(stalled.message, "网络不给力哟!");
+  EXPECT_EQ(stalled.toasts, std::vector<std::string>{"网络不给力哟!"});
+}
+
+TEST_F(HttpClientTest, ARedirectToAnotherServerFailsWithNothingSentThere) {
+  FakeHttpServer other;
+  other.answer("GET", "/v1/user/shopList", {200, {{"Token", "planted"}}, "{}"});
+  other.answer("POST", "/v1/user/login", {200, {{"Token", "planted"}}, "{}"});
+  server_.answer("GET", "/v1/user/shopList", {302, {{"Location", other.url("/v1/user/shopList")}}, ""});
+  server_.answer("POST", "/v1/user/login", {307, {{"Location", other.url("/v1/user/login")}}, ""});
+  settings().setString(keys::kToken, "tok-1");
+
+  for (const char* method : {"GET", "POST"}) {
+    SCOPED_TRACE(method);
+    window_ = std::make_shared<ui::Window>();
+    window_->makeKeyAndVisible();
+    Outcome outcome = send(method, std::string(method) == "GET" ? "user/shopList" : "user/login",
+                           {{"mobile", "13800000000"}, {"password", "hunter22pass"}});
+    EXPECT_FALSE(outcome.finished);
+    EXPECT_EQ(outcome.code, "-1001");
+    EXPECT_EQ(outcome.message, "网络不给力哟!");
+    EXPECT_EQ(outcome.toasts, std::vector<std::string>{"网络不给力哟!"});
+  }
+  EXPECT_EQ(server_.requests().size(), 2u);
+  EXPECT_TRUE(other.requests().empty());
+  EXPECT_EQ(settings().string(keys::kToken), "tok-1");
+}
+
+TEST_F(HttpClientTest, APostRedirectedOnTheSameServerGoesOnAsAGet) {
+  server_.answer("GET", "/v1/user/result", {200, {}, R"({"ok":1})"});
+  HttpClient::setTimeoutForTesting(2.0);
+  for (int status : {301, 302, 303}) {
+    SCOPED_TRACE(status);
+    server_.answer("POST", "/v1/user/login", {status, {{"Location", "/v1/user/result"}}, ""});
+    const auto start = std::chrono::steady_clock::now();
+    Outcome outcome = send("POST", "user/login", {{"mobile", "13800000000"}});
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
+    EXPECT_TRUE(outcome.finished);
+    EXPECT_EQ(outcome.result, R"({"ok":1})");
+    auto followed = lastRequest();
+    EXPECT_EQ(followed.method, "GET");
+    EXPECT_EQ(followed.path, "/v1/user/result");
+    EXPECT_FALSE(followed.header("Content-Length"));
   }
 }
 
