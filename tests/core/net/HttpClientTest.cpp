@@ -457,16 +457,20 @@ TEST_F(HttpClientTest, LogsWithoutSecrets) {
        {{"mobile", "13800000000"}, {"password", "hunter22pass"}, {"oldPassword", "oldsecret99"},
         {"newPassword", "newsecret99"}, {"confirmPassword", "newsecret99"}, {"code", "123456"}});
   send("GET", "user/check", {{"password", "getsecret77"}, {"page", 1}});
+  // A body that is not JSON is logged by its length.
+  server_.answer("GET", "/v1/user/page", {200, {}, R"(<p>{"token":"htmltoken-5678"}</p>)"});
+  send("GET", "user/page", {});
 
   std::string all;
   for (const auto& line : logLines()) all += line + "\n";
   for (const char* secret : {"oldtoken-123456", "newtoken-987654", "bodytoken-1234", "hunter22pass", "oldsecret99",
-                             "newsecret99", "123456", "getsecret77"}) {
+                             "newsecret99", "123456", "getsecret77", "htmltoken-5678"}) {
     EXPECT_EQ(all.find(secret), std::string::npos) << secret;
   }
   EXPECT_NE(all.find("request text: mobile=13800000000&password=hu***&oldPassword=ol***"), std::string::npos) << all;
   EXPECT_NE(all.find("GET request:" + server_.url("/v1/user/check?password=ge***&page=1")), std::string::npos) << all;
   EXPECT_NE(all.find("Token: ol***"), std::string::npos);
+  EXPECT_NE(all.find("response text: (33 bytes)"), std::string::npos) << all;
 }
 
 TEST_F(HttpClientTest, NamesTheStatusBarNetwork) {
