@@ -70,19 +70,34 @@ bool readsAsForm(std::string_view text) {
   }
 }
 
+// Whether brackets outside of strings nest deeper than kMaxDepth; a plain scan is far
+// cheaper than a parse with a callback.
+bool nestsTooDeep(std::string_view text) {
+  int depth = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        inString = false;
+      }
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxDepth) return true;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return false;
+}
+
 std::optional<Json> parseBounded(std::string_view text) {
-  bool tooDeep = false;
-  auto parsed = Json::parse(
-      text,
-      [&tooDeep](int depth, Json::parse_event_t event, Json&) {
-        if ((event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start) &&
-            depth >= kMaxDepth) {
-          tooDeep = true;
-        }
-        return !tooDeep;
-      },
-      false);
-  if (tooDeep || parsed.is_discarded()) return std::nullopt;
+  if (nestsTooDeep(text)) return std::nullopt;
+  auto parsed = Json::parse(text, nullptr, false);
+  if (parsed.is_discarded()) return std::nullopt;
   return parsed;
 }
 

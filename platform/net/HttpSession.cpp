@@ -231,8 +231,9 @@ struct Transfer {
     return 0;
   }
 
-  bool prepare() {
-    easy = curl_easy_init();
+  // Sets the request up on `handle` (a fresh or a reset one), which it then owns.
+  bool prepare(CURL* handle) {
+    easy = handle;
     if (!easy) return false;
     curl_easy_setopt(easy, CURLOPT_PRIVATE, this);
     curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
@@ -303,6 +304,7 @@ struct HttpSession::Impl {
   CURLM* multi = nullptr;
   std::mutex mutex;
   std::deque<std::unique_ptr<Transfer>> incoming;
+  std::vector<CURL*> spareHandles;  // reset handles of finished transfers, used again
   std::map<CURL*, std::unique_ptr<Transfer>> active;
   bool stopping = false;
   std::thread worker;
@@ -325,13 +327,28 @@ struct HttpSession::Impl {
       deliver(std::move(transfer), HttpResult{std::nullopt, notConnected()});
       return;
     }
-    if (!transfer->prepare() || curl_multi_add_handle(multi, transfer->easy) != CURLM_OK) {
+    CURL* handle = nullptr;
+    if (spareHandles.empty()) {
+      handle = curl_easy_init();
+    } else {
+      handle = spareHandles.back();
+      spareHandles.pop_back();
+    }
+    if (!transfer->prepare(handle) || curl_multi_add_handle(multi, transfer->easy) != CURLM_OK) {
       deliver(std::move(transfer), HttpResult{std::nullopt, TransportError{TransportError::Kind::Other, -1, "cannot start"}});
       return;
     }
     CURL* easy = transfer->easy;
     transfer->lastActivity = SteadyClock::now();
     active.emplace(easy, std::move(transfer));
+  }
+
+  // Takes the handle of a finished transfer for a later one; a few are kept.
+  void recycle(Transfer& transfer) {
+    if (spareHandles.size() >= 8) return;  // the transfer cleans it up
+    curl_easy_reset(transfer.easy);
+    spareHandles.push_back(transfer.easy);
+    transfer.easy = nullptr;
   }
 
   // Ends the transfers that have been idle past their timeout.
@@ -385,6 +402,7 @@ struct HttpSession::Impl {
         result.error = transportError(code, transfer->errorBuffer);
       }
     }
+    recycle(*transfer);
     deliver(std::move(transfer), std::move(result));
   }
 
@@ -446,6 +464,7 @@ HttpSession::~HttpSession() {
   curl_multi_wakeup(impl_->multi);
   if (impl_->worker.joinable()) impl_->worker.join();
   impl_->incoming.clear();
+  for (CURL* handle : impl_->spareHandles) curl_easy_cleanup(handle);
   curl_multi_cleanup(impl_->multi);
   delete impl_;
 }
