@@ -6,6 +6,9 @@
 #include <curl/curl.h>
 #include <httplib.h>
 
+#include <time.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -71,9 +74,31 @@ World& world() {
   return w;
 }
 
+double processCpuSeconds() {
+  timespec t{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// Round trips are timed on the wall clock, where waking the other threads costs much on a
+// busy machine; the CPU time of all threads (the server's included) shows the work done.
+class CpuOfAllThreads {
+ public:
+  explicit CpuOfAllThreads(benchmark::State& state) : state_(state), start_(processCpuSeconds()) {}
+  ~CpuOfAllThreads() {
+    state_.counters["cpu_all_threads_us"] = benchmark::Counter(
+        (processCpuSeconds() - start_) * 1e6 / static_cast<double>(std::max<benchmark::IterationCount>(1, state_.iterations())));
+  }
+
+ private:
+  benchmark::State& state_;
+  double start_;
+};
+
 void clientRoundTrip(benchmark::State& state, bool post) {
   world();
   auto& queue = base::MainQueue::shared();
+  CpuOfAllThreads cpu(state);
   for (auto _ : state) {
     bool done = false;
     bool ok = false;
@@ -122,6 +147,7 @@ void bareRoundTrip(benchmark::State& state, bool post) {
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &collect);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
+  CpuOfAllThreads cpu(state);
   for (auto _ : state) {
     body.clear();
     if (curl_easy_perform(easy) != CURLE_OK || body != kAnswer) state.SkipWithError("no answer");
@@ -135,6 +161,7 @@ void bareRoundTrip(benchmark::State& state, bool post) {
 void BM_SessionGet(benchmark::State& state) {
   world();
   auto& queue = base::MainQueue::shared();
+  CpuOfAllThreads cpu(state);
   for (auto _ : state) {
     bool done = false;
     net::HttpRequest request;
