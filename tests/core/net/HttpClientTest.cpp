@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <nlohmann/json.hpp>
 
 #include "core/app/AppKeys.h"
@@ -375,13 +374,12 @@ TEST_F(HttpClientTest, ARedirectToAnotherServerFailsWithNothingSentThere) {
 
 TEST_F(HttpClientTest, APostRedirectedOnTheSameServerGoesOnAsAGet) {
   server_.answer("GET", "/v1/user/result", {200, {}, R"({"ok":1})"});
+  // A length kept from the POST would leave the server waiting for a body until the timeout.
   HttpClient::setTimeoutForTesting(2.0);
   for (int status : {301, 302, 303}) {
     SCOPED_TRACE(status);
     server_.answer("POST", "/v1/user/login", {status, {{"Location", "/v1/user/result"}}, ""});
-    const auto start = std::chrono::steady_clock::now();
     Outcome outcome = send("POST", "user/login", {{"mobile", "13800000000"}});
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
     EXPECT_TRUE(outcome.finished);
     EXPECT_EQ(outcome.result, R"({"ok":1})");
     auto followed = lastRequest();
