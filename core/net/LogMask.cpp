@@ -12,9 +12,15 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// Names of the fields whose values are masked; add a name here to keep its values out.
-constexpr std::string_view kSecretFields[] = {"password", "oldPassword", "newPassword", "confirmPassword", "code",
-                                              "token"};
+// Names of the fields whose values are masked, compared without case; add a name here to
+// keep its values out.
+constexpr std::string_view kSecretFields[] = {
+    "password", "oldPassword", "newPassword", "confirmPassword", "code", "token",
+    // Account values: the push token, a social identity (it alone logs an account in), the
+    // upload token and the social bindings of the user record.
+    "pushToken", "identity", "uptoken", "weixinOpenId", "qqOpenId", "sinaOpenId",
+    // Card, payment and receipt numbers are the shopper's own as much as the passwords are.
+    "cardNo", "payNo", "voucherNo"};
 
 // Deeper JSON is not read: masking and writing it back would recurse that deep.
 constexpr int kMaxDepth = 512;

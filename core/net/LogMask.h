@@ -1,7 +1,8 @@
 #pragma once
 // What the REST client writes to the log, with its secrets masked: the "Token" header (and
-// cookies), and the values of secret fields in forms, JSON and URLs. It fails closed: a body
-// that cannot be read as JSON or as a form is logged as its length only.
+// cookies), and the values of secret fields in forms, JSON and URLs (passwords, codes, tokens,
+// account identities, card, payment and receipt numbers). It fails closed: a body that cannot
+// be read as JSON or as a form is logged as its length only.
 
 #include <string>
 #include <string_view>

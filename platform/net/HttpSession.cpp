@@ -140,7 +140,7 @@ struct Transfer {
   bool offline = false;
 
   SteadyClock::time_point lastActivity;  // the last byte in or out
-  curl_off_t uploaded = 0;
+  curl_off_t uploaded = -1;  // bytes of the body sent, as last reported
   bool idleTimedOut = false;
   bool redirectRefused = false;
   bool tooLarge = false;
@@ -221,12 +221,19 @@ struct Transfer {
     return size * count;
   }
 
-  // Bytes of the request body going out count as activity too.
-  static int onProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploadedNow) {
+  // Bytes of the request body going out count as activity, and go to the caller's progress.
+  // libcurl calls this often; only a change in the bytes sent is passed on.
+  static int onProgress(void* self, curl_off_t, curl_off_t, curl_off_t total, curl_off_t sent) {
     auto* t = static_cast<Transfer*>(self);
-    if (uploadedNow != t->uploaded) {
-      t->uploaded = uploadedNow;
-      t->lastActivity = SteadyClock::now();
+    if (sent == t->uploaded) return 0;
+    t->uploaded = sent;
+    t->lastActivity = SteadyClock::now();
+    if (!t->request.uploadProgress || total <= 0) return 0;
+    if (t->onMainQueue) {
+      // Posted from the worker before the completion is, so it runs before it.
+      base::MainQueue::shared().post([progress = t->request.uploadProgress, sent, total] { progress(sent, total); });
+    } else {
+      t->request.uploadProgress(sent, total);
     }
     return 0;
   }

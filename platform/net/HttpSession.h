@@ -9,6 +9,7 @@
 // transport error, without the answer.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -30,6 +31,9 @@ struct HttpRequest {
   std::string url;
   HeaderList headers;           // a Content-Length here is ignored: the body sets it
   std::string body;
+  // Bytes of the body sent so far and in all, called as they go out: on the main queue for
+  // send(), on the worker for dataTask(). Never after the completion.
+  std::function<void(std::int64_t sent, std::int64_t total)> uploadProgress;
   double timeout = 60;          // seconds without a byte moving, and to connect
   bool handlesCookies = true;   // send stored cookies and store the answer's
   RedirectPolicy redirects = RedirectPolicy::Any;
