@@ -128,4 +128,25 @@ TEST_F(TouchTest, TheDelegateDecidesByTheTouchedView) {
   EXPECT_TRUE(twice->handleTap(*cover, 2));
 }
 
+TEST_F(TouchTest, AViewScaledDownToItsCornerNoLongerCoversWhatIsUnderIt) {
+  tap_->setCancelsTouchesInView(false);
+  auto menu = std::make_shared<ui::View>(ui::Rect(240, 64, 130, 100));
+  menu->setAnchorPoint({1, 0});
+  menu->setPosition({370, 64});
+  menu->setTransform(ui::Transform::scale(0.01, 0.01));
+  window_->addSubview(menu);
+  ASSERT_TRUE(ui_.tapAt({250, 64 + 44 + 20}));
+  EXPECT_EQ(log_, (Log{"tap on TableView", "select 1"}));
+
+  log_.clear();
+  menu->setTransform(ui::Transform::identity());  // opened: it takes the tap
+  EXPECT_FALSE(ui_.tapAt({250, 64 + 44 + 20}));
+  EXPECT_TRUE(log_.empty());
+  menu->setTransform(ui::Transform::scale(0.5, 0.5));  // (305, 64, 65, 50): half size in its corner
+  EXPECT_TRUE(ui_.isReachable(menu));
+  EXPECT_FALSE(ui_.tapAt({340, 64 + 10}));
+  EXPECT_TRUE(ui_.tapAt({250, 64 + 60}));
+  EXPECT_EQ(log_, (Log{"tap on TableView", "select 1"}));
+}
+
 }  // namespace
