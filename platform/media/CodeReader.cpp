@@ -42,6 +42,8 @@ ui::Rect boxAround(const ZXing::Position& corners) {
 std::vector<ReadCode> CodeReader::readAll(const Bitmap& image, const std::vector<CodeFormat>& formats) {
   const auto needed = static_cast<std::size_t>(image.width()) * image.height() * image.bytesPerPixel();
   if (image.width() <= 0 || image.height() <= 0 || image.pixels().size() < needed || formats.empty()) return {};
+  // Camera frames are never CMYK; reading its ink bytes as RGB would find nothing sound.
+  if (image.format() == Bitmap::PixelFormat::cmyk) return {};
 
   ZXing::BarcodeFormats wanted;
   for (auto f : formats) wanted |= toZXing(f);

@@ -10,9 +10,11 @@
 #include "platform/base/Log.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/media/Camera.h"
+#include "platform/media/SharedState.h"
 #include "platform/net/Reachability.h"
 #include "platform/sdk/StandIns.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/Screen.h"
 
@@ -40,7 +42,9 @@ TestEnvironment::TestEnvironment() : capture_(std::make_shared<Capture>()) {
   net::Reachability::setOverride(net::NetworkStatus::ReachableViaWiFi);
   ui::Application::shared().reset();
   ui::Screen::reset();
+  ui::Keyboard::reset();
   sdk::resetStandIns();
+  media::resetSharedState();
   media::Camera::reset();
   ui::Pasteboard::general().clear();
 
@@ -65,7 +69,9 @@ TestEnvironment::~TestEnvironment() {
   net::Reachability::setOverride(std::nullopt);
   ui::Application::shared().reset();
   ui::Screen::reset();
+  ui::Keyboard::reset();
   sdk::resetStandIns();
+  media::resetSharedState();
   media::Camera::reset();
   ui::Pasteboard::general().clear();
   base::AppInfo::reset();
