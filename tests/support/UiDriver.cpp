@@ -189,8 +189,18 @@ std::shared_ptr<T> nearest(const std::shared_ptr<ui::View>& from) {
 
 bool UiDriver::isReachable(const std::shared_ptr<ui::View>& view) { return touchedAtCentre(view) != nullptr; }
 
-bool UiDriver::dispatchTap(const std::shared_ptr<ui::View>& touched, bool toControl) {
+bool UiDriver::dispatchTap(const std::shared_ptr<ui::View>& touched, bool toControl) const {
   if (!touched) return false;
+  // The front screen hears of a touch on its view that no control, scroll view or text view keeps.
+  auto screen = frontController();
+  if (screen && (!screen->isViewLoaded() || !touched->isDescendantOfView(screen->view().get()))) screen = nullptr;
+  for (auto v = touched; screen && v && v != screen->view(); v = v->superview()) {
+    if (dynamic_cast<ui::Control*>(v.get()) || dynamic_cast<ui::ScrollView*>(v.get()) ||
+        dynamic_cast<ui::TextView*>(v.get())) {
+      screen = nullptr;
+    }
+  }
+  if (screen) screen->touchesBegan();
   auto control = nearest<ui::Control>(touched);
   // The recognisers that see the touch, nearest first; those above a control yield to it.
   std::vector<std::shared_ptr<ui::GestureRecognizer>> recognizers;
@@ -218,6 +228,10 @@ bool UiDriver::dispatchTap(const std::shared_ptr<ui::View>& touched, bool toCont
   auto table = cell ? nearest<ui::TableView>(cell->superview()) : nullptr;
   if (table) {
     if (auto path = table->indexPathForCell(*cell)) return table->tapRow(*path) || taken;
+  }
+  if (screen) {
+    screen->touchesEnded();
+    return true;
   }
   return taken;
 }

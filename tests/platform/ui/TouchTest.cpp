@@ -128,6 +128,36 @@ TEST_F(TouchTest, TheDelegateDecidesByTheTouchedView) {
   EXPECT_TRUE(twice->handleTap(*cover, 2));
 }
 
+// A screen that notes the touches it hears of.
+struct Screen : ui::ViewController {
+  explicit Screen(Log& log) : log(log) {}
+  void touchesBegan() override { log.push_back("began"); }
+  void touchesEnded() override { log.push_back("ended"); }
+  Log& log;
+};
+
+TEST_F(TouchTest, ATapNoViewKeepsReachesTheFrontScreen) {
+  auto screen = std::make_shared<Screen>(log_);
+  auto window = std::make_shared<ui::Window>();
+  window->setRootViewController(screen);
+  window->makeKeyAndVisible();
+  auto button = std::make_shared<ui::Button>(ui::Rect(0, 0, 100, 44));
+  screen->view()->addSubview(button);
+
+  ASSERT_TRUE(ui_.tapAt({200, 300}));
+  EXPECT_EQ(log_, (Log{"began", "ended"}));
+  log_.clear();
+  ASSERT_TRUE(ui_.tap(button));
+  EXPECT_TRUE(log_.empty());
+
+  // A recogniser that cancels touches leaves the screen only the beginning.
+  auto tap = std::make_shared<ui::TapGestureRecognizer>();
+  tap->addAction([this](ui::GestureRecognizer&) { log_.push_back("tap"); });
+  screen->view()->addGestureRecognizer(tap);
+  ASSERT_TRUE(ui_.tapAt({200, 300}));
+  EXPECT_EQ(log_, (Log{"began", "tap"}));
+}
+
 TEST_F(TouchTest, AViewScaledDownToItsCornerNoLongerCoversWhatIsUnderIt) {
   tap_->setCancelsTouchesInView(false);
   auto menu = std::make_shared<ui::View>(ui::Rect(240, 64, 130, 100));
