@@ -106,7 +106,8 @@ class FakeHttpServer {
   void answerInTurn(const std::string& method, const std::string& path, std::vector<FakeAnswer> answers);
 
   // Held answers: how many requests wait now, waiting (real time) until `count` do, and
-  // letting the oldest waiting request of that method and path have its answer.
+  // letting the oldest waiting request of that method and path have its answer (nothing
+  // when none waits; a stopping server lets every one go).
   std::size_t heldCount() const;
   bool waitForHeld(std::size_t count, double seconds = 5.0) const;
   void release(const std::string& method, const std::string& path);
