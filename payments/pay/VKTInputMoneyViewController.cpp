@@ -56,6 +56,7 @@ void VKTInputMoneyViewController::setBaseView() {
   tap->setCancelsTouchesInView(false);
   tap->addTarget(me, &VKTInputMoneyViewController::tableViewTouchInSide);
   tableView->addGestureRecognizer(tap);
+  tableView->reloadData();
 }
 
 void VKTInputMoneyViewController::viewDidAppear(bool animated) {
