@@ -12,10 +12,10 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
-#include "stores/list/BillEntryReceiver.h"
+#include "stores/StoreLinks.h"
 
 class VKTInputMoneyViewController : public VKTBaseViewController,
-                                    public BillEntryReceiver,
+                                    public StorePaymentReceiver,
                                     public ui::TableViewDataSource,
                                     public ui::TableViewDelegate,
                                     public ui::TextFieldDelegate {

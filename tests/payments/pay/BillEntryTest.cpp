@@ -14,7 +14,7 @@ class BillEntryTest : public paytest::PayTest {
   // setters the store screens know.
   std::shared_ptr<VKTInputMoneyViewController> openEntry(double rate) {
     auto created = ui::ControllerRegistry::create("VKTInputMoneyViewController");
-    auto receiver = std::dynamic_pointer_cast<BillEntryReceiver>(created);
+    auto receiver = std::dynamic_pointer_cast<StorePaymentReceiver>(created);
     EXPECT_NE(receiver, nullptr);
     receiver->setTitleString("一号店");
     receiver->setShopId(12);
