@@ -15,6 +15,7 @@
 #include "content/ContentServices.h"
 #include "core/app/AppDelegate.h"
 #include "core/app/AppServices.h"
+#include "payments/PaymentScreens.h"
 #include "platform/base/MainQueue.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
@@ -61,6 +62,7 @@ int main(int argc, char** argv) {
   registerContentServices();
   registerPushServices();
   registerAccountScreens();
+  registerPaymentScreens();
 
   auto& app = ui::Application::shared();
   if (stay) return app.run(std::make_shared<AppDelegate>(), nlohmann::json::object());
