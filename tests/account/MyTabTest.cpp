@@ -158,8 +158,10 @@ TEST_F(MyTabTest, MessagesReloadOnlyWhileLoggedIn) {
   EXPECT_TRUE(hasDot(*tab, 3));
 
   const auto loads = sentTo("/v1/user/info");
+  const auto checks = sentTo("/v1/user/isNewReply");
   base::NotificationCenter::defaultCenter().post(notes::kSocketMsg);
-  waitUntil([&] { return sentTo("/v1/user/info") == loads + 1; });
+  waitUntil([&] { return sentTo("/v1/user/isNewReply") == checks + 1; });
+  letAnswersIn();
 
   // Logged out: no load on a message, no earlier user's dots or balance.
   settings().setString(keys::kUserId, "");
