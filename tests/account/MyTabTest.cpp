@@ -133,6 +133,7 @@ TEST_F(MyTabTest, FailedRecordAndBalanceKeepWhatWasShown) {
   settings().setString(keys::kUserId, "57");
   auto tab = showMyTab();
   waitUntil([&] { return !tab->userArray.empty() && tab->goldNum == 120; });
+  letAnswersIn();
   const auto repliesAsked = sentTo("/v1/user/isNewReply");
 
   server_.answer("GET", "/v1/user/info", FakeAnswer(500, {{"Message", "服务器错误"}}, ""));

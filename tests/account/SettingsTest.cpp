@@ -32,6 +32,7 @@ class SettingsTest : public accounttest::ProfileTest {
   }
   // The settings screen pushed over a plain page, its first record loaded.
   std::shared_ptr<SetViewController> openSettings() {
+    letAnswersIn();  // an earlier screen's loads are over
     showWindow();
     const auto before = answered();
     auto screen = push(std::make_shared<SetViewController>());
