@@ -114,6 +114,8 @@ TEST_F(UserInfoTest, PickBeforeTheTokenWritesOnlyThenAPickAfterUploads) {
   letAnswersIn();
   EXPECT_TRUE(requestsTo("/upload/").empty());
 
+  // The upload answers after the reload that the picker's dismissal brings.
+  server_.answer("POST", "/upload/", FakeAnswer(200, {}, R"({"key":"k"})", 0.3));
   auto second = picture(media::Bitmap::PixelFormat::rgba, 0x22);
   auto picker = choose(*screen, "相机");
   ASSERT_NE(picker, nullptr);
