@@ -192,7 +192,9 @@ void VKTMyViewController::addHeader(ui::View& content) {
   avatar->layer().cornerRadius = kAvatarSide / 2;
   avatar->setClipsToBounds(true);
   card->addSubview(avatar);
-  const std::string url = record ? CommonHelper::qiNiuWith(record->avatar, kAvatarPixels, kAvatarPixels) : "";
+  // No avatar: the placeholder stays and nothing is fetched.
+  const std::string url =
+      record && !record->avatar.empty() ? CommonHelper::qiNiuWith(record->avatar, kAvatarPixels, kAvatarPixels) : "";
   media::setImageWithURL(avatar, url, ui::Image::named("head_moren"));
 
   std::string name = "请登录";

@@ -5,6 +5,7 @@
 #include "account/VKTMyViewController.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/media/ImageCodec.h"
+#include "platform/ui/RefreshControl.h"
 #include "push/store/VKTMessageSqliteEngine.h"
 #include "tests/account/ProfileFixture.h"
 
@@ -77,9 +78,33 @@ TEST_F(MyTabTest, LoggedInShowsNameAvatarAndBalance) {
   }
   EXPECT_TRUE(sized);
   // Logged in, the rows open their own screens.
-  ASSERT_TRUE(ui_.selectRow(tab->tableView, 0, 2));
+  const std::pair<long, const char*> rows[] = {{0, "UserViewController"},         {1, "GoldDollarViewController"},
+                                               {2, "TradeRecordViewController"},  {3, "MyQuestionViewController"},
+                                               {4, "MassageCViewController"},     {5, "SetViewController"}};
+  for (const auto& [row, screen] : rows) {
+    ASSERT_TRUE(ui_.selectRow(tab->tableView, 0, row));
+    settle();
+    EXPECT_EQ(tabNav(2)->topViewController()->className(), screen);
+    tabNav(2)->popViewControllerAnimated(false);
+    settle();
+  }
+}
+
+TEST_F(MyTabTest, PullDownLoadsAgainKeepingTheRecord) {
+  answerUser(userJson("小明"));
+  server_.answer("GET", "/v1/point/num", FakeAnswer(200, {}, R"({"point":1})"));
+  settings().setString(keys::kUserId, "57");
+  auto tab = showMyTab();
+  waitUntil([&] { return !tab->userArray.empty(); });
+  letAnswersIn();
+  const auto loads = sentTo("/v1/user/info");
+  server_.answer("GET", "/v1/user/info", FakeAnswer(200, {}, userJson("小明"), 0.3));
+  ASSERT_TRUE(ui_.pull(tab->tableView, -120));
   settle();
-  EXPECT_EQ(tabNav(2)->topViewController()->className(), "TradeRecordViewController");
+  waitUntil([&] { return sentTo("/v1/user/info") == loads + 1; });
+  EXPECT_FALSE(tab->userArray.empty());  // the pull keeps the held record meanwhile
+  EXPECT_TRUE(tab->tableView->refreshHeader()->isRefreshing());
+  waitUntil([&] { return !tab->tableView->refreshHeader()->isRefreshing(); });
 }
 
 TEST_F(MyTabTest, DotsFollowTheReplyFlagAndTheUnreadCount) {

@@ -134,6 +134,25 @@ TEST_F(UserInfoTest, PickBeforeTheTokenWritesOnlyThenAPickAfterUploads) {
   EXPECT_EQ(avatarView()->image(), second);
 }
 
+TEST_F(UserInfoTest, ALaterPickNeverChangesAnUploadUnderWay) {
+  server_.answer("POST", "/upload/", FakeAnswer(200, {}, R"({"key":"k"})", 0.3));
+  auto screen = openInfo();
+  auto picker = choose(*screen, "相册");
+  waitUntil([&] { return screen->uptoken.has_value(); });
+  auto first = picture(media::Bitmap::PixelFormat::rgba, 0x61);
+  pick(picker, first);
+  auto second = picture(media::Bitmap::PixelFormat::grey, 0x62);
+  pick(choose(*screen, "相册"), second);
+  waitUntil([&] { return requestsTo("/v1/user/editInfo").size() == 2; });
+  const auto uploads = requestsTo("/upload/");
+  ASSERT_EQ(uploads.size(), 2u);
+  std::vector<bool> carries;
+  for (const auto& u : uploads) carries.push_back(u.body.find(*media::encodePNG(*first)) != std::string::npos);
+  // One upload carries each picture, whichever arrived first.
+  EXPECT_NE(carries[0], carries[1]);
+  EXPECT_EQ(read(avatarFile()), *media::encodePNG(*second));
+}
+
 TEST_F(UserInfoTest, FailedUploadEditsNothing) {
   server_.answer("POST", "/upload/", FakeAnswer(401, {}, R"({"error":"bad token"})"));
   auto screen = openInfo();
