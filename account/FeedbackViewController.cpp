@@ -20,7 +20,7 @@ void FeedbackViewController::addContent() {
   const double w = ui::Screen::mainBounds().width();
   auto me = self<FeedbackViewController>();
   auto submit = addTitleBarButton(*navBar, "提交", ui::Rect(w - 60, 24, 45, 40), 15);
-  submit->setTag(account::kGetCodeTag);
+  submit->setTag(account::kTitleBarButtonTag);
   submit->addTarget(me, &FeedbackViewController::sureBtnClick, ui::kTouchUpInside);
 
   auto panel = account::addCard(*view(), ui::Rect(5, account::kTitleBarHeight, w - 10, kPanelHeight), true);

@@ -23,6 +23,8 @@ inline const ui::Color kProfilePlaceholderColor = ui::Color::rgb(153, 153, 153);
 inline constexpr double kTitleBarHeight = 64;
 inline constexpr double kBandHeight = 7;
 inline constexpr double kCardRadius = 7;
+// The button at the right of a title bar ("保存", "提交").
+inline constexpr long kTitleBarButtonTag = 501;
 
 // A white card added to `content`; a group's first card gets rounded top corners and the
 // accent band along its top.

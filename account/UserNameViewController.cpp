@@ -40,7 +40,7 @@ void UserNameViewController::addContent() {
   const double w = ui::Screen::mainBounds().width();
   auto me = self<UserNameViewController>();
   sureBtn = addTitleBarButton(*navBar, "保存", ui::Rect(w - 60, 24, 45, 40), 15);
-  sureBtn->setTag(account::kGetCodeTag);
+  sureBtn->setTag(account::kTitleBarButtonTag);
   sureBtn->addTarget(me, &UserNameViewController::sureBtnClick, ui::kTouchUpInside);
 
   std::weak_ptr<UserNameViewController> weak = me;

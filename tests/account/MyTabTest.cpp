@@ -201,6 +201,23 @@ TEST_F(MyTabTest, MessagesReloadOnlyWhileLoggedIn) {
   EXPECT_EQ(texts(*tab->tableView, 0), std::vector<std::string>{"请登录"});
 }
 
+TEST_F(MyTabTest, LoggingOutInSettingsReturnsToTheLoggedOutTab) {
+  answerUser(userJson("小明", "", "13800138000"));
+  server_.answer("GET", "/v1/point/num", FakeAnswer(200, {}, R"({"point":9})"));
+  server_.answer("GET", "/v1/user/logout", FakeAnswer(200, {}, "{}"));
+  settings().setString(keys::kUserId, "57");
+  auto tab = showMyTab();
+  waitUntil([&] { return tab->goldNum == 9 && !tab->userArray.empty(); });
+  ASSERT_TRUE(ui_.selectRow(tab->tableView, 0, 5));
+  settle();
+  letAnswersIn();
+  ASSERT_TRUE(ui_.tapButton("退出登录"));
+  ASSERT_TRUE(ui_.tapAlertButton("确认"));
+  waitUntil([&] { return tabNav(2)->topViewController() == tab; });
+  EXPECT_EQ(texts(*tab->tableView, 0), std::vector<std::string>{"请登录"});
+  EXPECT_EQ(texts(*tab->tableView, 1), (std::vector<std::string>{"我的金元", "0"}));
+}
+
 TEST_F(MyTabTest, TitleBarFollowsTheTable) {
   auto tab = showMyTab();
   tab->tableView->setContentOffset(ui::Point{0, -64 + 30});
