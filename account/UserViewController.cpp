@@ -108,12 +108,11 @@ void UserViewController::askForToken() {
   auto me = self<UserViewController>();
   UserHandler::shared().getQiNiuTokenWithHandler([me](const nlohmann::json* answer, bool success, const std::string&) {
     if (!success) return;
-    const auto found = answer && answer->is_object() ? answer->find("uptoken") : nlohmann::json::const_iterator();
-    if (answer && answer->is_object() && found != answer->end() && found->is_string()) {
-      me->uptoken = found->get<std::string>();
-    } else {
-      me->uptoken.reset();
-    }
+    // An answer without a token text leaves none, as the server then issued none.
+    me->uptoken.reset();
+    if (!answer || !answer->is_object()) return;
+    const auto found = answer->find("uptoken");
+    if (found != answer->end() && found->is_string()) me->uptoken = found->get<std::string>();
   });
 }
 

@@ -21,9 +21,9 @@ class FeedbackTest : public accounttest::ProfileTest {
     }
     return out;
   }
-  static std::string repeat(const std::string& piece, int times) {
+  static std::string repeat(const std::string& unit, int times) {
     std::string out;
-    for (int i = 0; i < times; ++i) out += piece;
+    for (int i = 0; i < times; ++i) out += unit;
     return out;
   }
 };
