@@ -4,6 +4,7 @@
 #include <cctype>
 #include <nlohmann/json.hpp>
 
+#include "platform/base/Json.h"
 #include "platform/base/Log.h"
 #include "platform/base/Text.h"
 
@@ -65,10 +66,10 @@ std::string url(std::string_view text) {
 }
 
 std::string json(std::string_view text) {
-  auto parsed = nlohmann::ordered_json::parse(text, nullptr, false);
-  if (parsed.is_discarded()) return std::string(text);
-  maskTree(parsed);
-  return parsed.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  auto parsed = base::parseJson<nlohmann::ordered_json>(text);
+  if (!parsed) return std::string(text);
+  maskTree(*parsed);
+  return parsed->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 std::string headers(const net::HeaderList& headers) {
