@@ -86,6 +86,11 @@ bool TextField::replaceSelection(text::Range range, const std::string& replaceme
 
 bool TextField::insertText(const std::string& typed) {
   if (!isEnabled()) return false;
+  // A line break typed on its own is the return key of a one-line field.
+  if (typed == "\n") {
+    pressReturn();
+    return false;
+  }
   return replaceSelection(selectedRange(), typed);
 }
 
@@ -106,6 +111,8 @@ bool TextField::deleteBackward() {
 
 void TextField::pressReturn() {
   auto keep = weak_from_this().lock();
+  // The delegate sees the key as a typed "\n"; its answer aside, the text never takes it.
+  if (auto d = delegate()) d->shouldChangeCharactersInRange(*this, selectedRange(), "\n");
   if (auto d = delegate()) d->textFieldShouldReturn(*this);
   sendActionsForControlEvents(kEditingDidEndOnExit);
 }

@@ -109,7 +109,9 @@ class TextField : public Control {
   // Returns whether the change was made. Sends editing-changed after a change.
   bool insertText(const std::string& text);
   bool deleteBackward();
-  // The return key: asks the delegate and sends editing-did-end-on-exit.
+  // The return key (also a lone "\n" typed): offers "\n" to the delegate as the replacement
+  // of the selection, never puts it into the text, then asks textFieldShouldReturn and sends
+  // editing-did-end-on-exit.
   void pressReturn();
 
   std::string dumpDetails() const override;

@@ -9,6 +9,7 @@
 #include "platform/base/AppInfo.h"
 #include "platform/base/Log.h"
 #include "platform/base/NotificationCenter.h"
+#include "platform/media/SharedState.h"
 #include "platform/net/Reachability.h"
 #include "platform/sdk/StandIns.h"
 #include "platform/ui/Application.h"
@@ -39,6 +40,7 @@ TestEnvironment::TestEnvironment() : capture_(std::make_shared<Capture>()) {
   ui::Application::shared().reset();
   ui::Screen::reset();
   sdk::resetStandIns();
+  media::resetSharedState();
 
   const char* verbose = std::getenv("PELORIN_LOG");
   const bool print = verbose && std::string(verbose) == "1";
@@ -62,6 +64,7 @@ TestEnvironment::~TestEnvironment() {
   ui::Application::shared().reset();
   ui::Screen::reset();
   sdk::resetStandIns();
+  media::resetSharedState();
   base::AppInfo::reset();
   base::Log::setSink(nullptr);
   base::AppHome::setPath({});

@@ -96,6 +96,7 @@ std::string UiDriver::textOf(const ui::View& view) {
   if (auto* label = dynamic_cast<const ui::Label*>(&view)) return label->text();
   if (auto* button = dynamic_cast<const ui::Button*>(&view)) return button->currentTitle().value_or("");
   if (auto* field = dynamic_cast<const ui::TextField*>(&view)) return field->text();
+  if (auto* textView = dynamic_cast<const ui::TextView*>(&view)) return textView->text();
   return "";
 }
 
@@ -227,11 +228,50 @@ bool UiDriver::paste(const std::shared_ptr<ui::TextField>& field, const std::str
   return field->insertText(text);
 }
 
+namespace {
+
+bool focus(const std::shared_ptr<ui::TextView>& view) {
+  return view && (view->isFirstResponder() || (UiDriver::isShown(*view) && view->becomeFirstResponder()));
+}
+
+}  // namespace
+
+bool UiDriver::type(const std::shared_ptr<ui::TextView>& view, const std::string& text) const {
+  if (!focus(view)) return false;
+  bool all = true;
+  for (const auto& ch : codePoints(text)) all = view->insertText(ch) && all;
+  return all;
+}
+
+bool UiDriver::paste(const std::shared_ptr<ui::TextView>& view, const std::string& text) const {
+  return focus(view) && view->insertText(text);
+}
+
+bool UiDriver::deleteBackward(const std::shared_ptr<ui::TextView>& view, int times) const {
+  if (!focus(view)) return false;
+  bool all = true;
+  for (int i = 0; i < times; ++i) all = view->deleteBackward() && all;
+  return all;
+}
+
 bool UiDriver::deleteBackward(const std::shared_ptr<ui::TextField>& field, int times) const {
   if (!focus(field)) return false;
   bool all = true;
   for (int i = 0; i < times; ++i) all = field->deleteBackward() && all;
   return all;
+}
+
+bool UiDriver::pressReturn(const std::shared_ptr<ui::TextField>& field) const {
+  if (!focus(field)) return false;
+  field->pressReturn();
+  return true;
+}
+
+bool UiDriver::touchOutsideControls() const {
+  auto front = frontController();
+  if (!front) return false;
+  front->touchesBegan();
+  return true;
 }
 
 std::optional<UiDriver::Alert> UiDriver::shownAlert() const {

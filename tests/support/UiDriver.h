@@ -22,6 +22,7 @@
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
 
@@ -36,7 +37,8 @@ class UiDriver {
 
   // Depth-first, a view before its subviews, back to front; hidden views included.
   std::shared_ptr<ui::View> findView(const std::function<bool(const ui::View&)>& match) const;
-  // A label's text, a button's current title or a text field's text or placeholder.
+  // A label's text, a button's current title, a text field's text or placeholder, or a
+  // text view's text.
   std::shared_ptr<ui::View> findByText(const std::string& text) const;
   std::shared_ptr<ui::View> findByTag(long tag) const;
   template <class T>
@@ -54,7 +56,7 @@ class UiDriver {
   // Texts of the toasts on a window, faded or not: labels one level inside the window's own
   // subviews, skipping `except` (a screen's view, whose labels are no toast).
   static std::vector<std::string> toastTexts(const ui::View& window, const ui::View* except = nullptr);
-  // The text a view shows (label, button title, text field), "" for others.
+  // The text a view shows (label, button title, text field, text view), "" for others.
   static std::string textOf(const ui::View& view);
 
   // A tap: touch-down and touch-up-inside, if a finger could reach the control.
@@ -83,6 +85,14 @@ class UiDriver {
   // A paste: the whole text as one change.
   bool paste(const std::shared_ptr<ui::TextField>& field, const std::string& text) const;
   bool deleteBackward(const std::shared_ptr<ui::TextField>& field, int times = 1) const;
+  // The same keyboard in a text view: typed character by character, pasted whole, deleted.
+  bool type(const std::shared_ptr<ui::TextView>& view, const std::string& text) const;
+  bool paste(const std::shared_ptr<ui::TextView>& view, const std::string& text) const;
+  bool deleteBackward(const std::shared_ptr<ui::TextView>& view, int times = 1) const;
+  // The keyboard's return key on the field (focused first).
+  bool pressReturn(const std::shared_ptr<ui::TextField>& field) const;
+  // A touch on the front screen away from its controls: its controller's touchesBegan.
+  bool touchOutsideControls() const;
 
   // The front-most alert on screen: an alert view, else an alert controller's view, an
   // action sheet or the custom two-button alert in the key window.
