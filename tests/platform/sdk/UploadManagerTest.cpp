@@ -125,6 +125,9 @@ TEST_F(UploadManagerTest, FailuresCompleteOnceWithWhatWentWrong) {
       {"expired token", FakeAnswer(401, {}, R"({"error":"expired token"})"), 401, "expired token", true},
       {"server error", FakeAnswer(500, {}, "Internal Server Error"), 500, "status 500", false},
       {"created is no success", FakeAnswer(201, {}, "{}"), 201, "status 201", true},
+      {"nested too deeply",
+       FakeAnswer(401, {}, R"({"error":"expired token","deep":)" + std::string(512, '[') + std::string(512, ']') + "}"),
+       401, "status 401", false},
       {"dropped", FakeAnswer::dropped(), 0, "", false},
       {"refused", std::nullopt, 0, "", false},
   };
