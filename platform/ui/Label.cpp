@@ -11,9 +11,24 @@ std::vector<std::string> Label::displayedLines() const {
   return lines;
 }
 
+void Label::setAttributedText(std::optional<AttributedString> text) {
+  text_ = text ? text->string() : std::string();
+  attributedText_ = std::move(text);
+}
+
 Size Label::sizeThatFits(Size size) const {
   const double width = numberOfLines_ == 1 ? 0 : size.width;
-  return TextMeasure::boundingSize(text_, font_, {width, 0}, numberOfLines_);
+  if (!attributedText_ || attributedText_->length() == 0) {
+    return TextMeasure::boundingSize(text_, font_, {width, 0}, numberOfLines_);
+  }
+  // Measured in the font at the start of the text, with its line spacing between lines.
+  const TextAttributes first = attributedText_->attributesAt(0);
+  const Font font = first.font.value_or(font_);
+  Size s = TextMeasure::boundingSize(text_, font, {width, 0}, numberOfLines_);
+  const double lineHeight = TextMeasure::lineHeight(font);
+  const auto lines = static_cast<long>(lineHeight > 0 ? s.height / lineHeight + 0.5 : 0);
+  if (lines > 1) s.height += first.lineSpacing.value_or(0) * static_cast<double>(lines - 1);
+  return s;
 }
 
 std::string Label::dumpDetails() const { return "text=" + quoteForDump(text_); }

@@ -1,8 +1,11 @@
 #pragma once
-// Label: a view that shows text in one font and colour.
+// Label: a view that shows text in one font and colour, or attributed text whose ranges
+// carry their own colour, font and line spacing.
 
+#include <optional>
 #include <string>
 
+#include "platform/ui/AttributedString.h"
 #include "platform/ui/View.h"
 
 namespace ui {
@@ -17,7 +20,14 @@ class Label : public View {
   std::string className() const override { return "Label"; }
 
   const std::string& text() const { return text_; }
-  void setText(std::string text) { text_ = std::move(text); }
+  // Plain text: any attributed text goes.
+  void setText(std::string text) {
+    text_ = std::move(text);
+    attributedText_.reset();
+  }
+  // The text becomes the attributed text's string; unset attributes fall back to the label's.
+  const std::optional<AttributedString>& attributedText() const { return attributedText_; }
+  void setAttributedText(std::optional<AttributedString> text);
   const Font& font() const { return font_; }
   void setFont(Font font) { font_ = font; }
   const Color& textColor() const { return textColor_; }
@@ -44,6 +54,7 @@ class Label : public View {
 
  private:
   std::string text_;
+  std::optional<AttributedString> attributedText_;
   Font font_ = Font::systemFont(17);
   Color textColor_ = Color::black();
   TextAlignment alignment_ = TextAlignment::Natural;

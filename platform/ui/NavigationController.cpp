@@ -63,17 +63,28 @@ void NavigationController::placeTopView() {
 }
 
 void NavigationController::finishTransition() {
-  if (!transitionTask_) return;
-  base::MainQueue::shared().cancel(*transitionTask_);
-  transitionTask_.reset();
-  auto finish = std::move(finishTransition_);
-  finishTransition_ = nullptr;
-  if (finish) finish();
+  if (!context_) return;
+  auto context = context_;
+  context->completeTransition(!context->transitionWasCancelled());
 }
 
-void NavigationController::showTop(const std::shared_ptr<ViewController>& oldTop, bool animated,
-                                   std::vector<std::shared_ptr<ViewController>> removed) {
+void NavigationController::transitionEnded(bool didComplete) {
+  if (transitionTask_) base::MainQueue::shared().cancel(*transitionTask_);
+  transitionTask_.reset();
+  context_.reset();
+  auto finish = std::move(finishTransition_);
+  auto undo = std::move(undoTransition_);
+  finishTransition_ = nullptr;
+  undoTransition_ = nullptr;
+  if (didComplete && finish) finish();
+  if (!didComplete && undo) undo();
+}
+
+void NavigationController::showTop(std::vector<std::shared_ptr<ViewController>> previous, bool animated,
+                                   std::vector<std::shared_ptr<ViewController>> removed,
+                                   NavigationOperation operation, bool interactive) {
   auto self = std::static_pointer_cast<NavigationController>(shared_from_this());
+  auto oldTop = previous.empty() ? nullptr : previous.back();
   auto top = topViewController();
   auto dropOld = [self, oldTop, top] {
     if (oldTop && oldTop != top) self->removeChildView(*oldTop);
@@ -89,13 +100,23 @@ void NavigationController::showTop(const std::shared_ptr<ViewController>& oldTop
     for (auto& c : removed) c->removeFromParentViewController();
     return;
   }
-  placeTopView();
+  std::shared_ptr<AnimatedTransitioning> animator;
+  if (animated && oldTop && top) {
+    if (auto d = delegate()) animator = d->animationControllerForOperation(*this, operation, *oldTop, *top);
+  }
+  if (animator) {
+    // The animator puts the new top's view into the container itself.
+    top->view()->setFrame(Rect(0, 0, view()->frame().width(), view()->frame().height()));
+  } else {
+    placeTopView();
+  }
   if (oldTop) oldTop->beginAppearanceTransition(false, animated);
   if (top) top->beginAppearanceTransition(true, animated);
   if (top) {
     if (auto d = delegate()) d->willShowViewController(*this, *top, animated);
   }
-  finishTransition_ = [self, oldTop, top, animated, removed = std::move(removed), dropOld] {
+  finishTransition_ = [self, oldTop, top, animated, removed, dropOld] {
+    self->placeTopView();
     dropOld();
     if (oldTop) oldTop->endAppearanceTransition();
     if (top) top->endAppearanceTransition();
@@ -104,7 +125,35 @@ void NavigationController::showTop(const std::shared_ptr<ViewController>& oldTop
       if (auto d = self->delegate()) d->didShowViewController(*self, *top, animated);
     }
   };
+  // Cancelled: the stack goes back, the screens put in leave again and the old top stays.
+  undoTransition_ = [self, oldTop, top, animated, previous] {
+    std::vector<std::shared_ptr<ViewController>> added;
+    for (auto& c : self->stack_) {
+      if (std::find(previous.begin(), previous.end(), c) == previous.end()) added.push_back(c);
+    }
+    self->stack_ = previous;
+    if (top) self->removeChildView(*top);
+    self->placeTopView();
+    if (top) {
+      top->beginAppearanceTransition(false, animated);
+      top->endAppearanceTransition();
+    }
+    if (oldTop) {
+      oldTop->beginAppearanceTransition(true, animated);
+      oldTop->endAppearanceTransition();
+    }
+    for (auto& c : added) c->removeFromParentViewController();
+  };
   std::weak_ptr<NavigationController> weak = self;
+  context_ = std::make_shared<TransitionContext>(view(), oldTop, top, animated, interactive, [weak](bool done) {
+    if (auto nav = weak.lock()) nav->transitionEnded(done);
+  });
+  if (animator) {
+    auto context = context_;
+    context->setAnimator(animator);
+    animator->animateTransition(context);
+    return;
+  }
   transitionTask_ = base::MainQueue::shared().postDelayed(animated ? kTransitionDuration : 0, [weak] {
     if (auto nav = weak.lock()) nav->finishTransition();
   });
@@ -114,43 +163,48 @@ void NavigationController::setViewControllers(std::vector<std::shared_ptr<ViewCo
                                               bool animated) {
   std::erase(controllers, nullptr);
   finishTransition();
-  auto oldTop = topViewController();
+  auto previous = stack_;
   std::vector<std::shared_ptr<ViewController>> removed;
   for (auto& c : stack_) {
     if (std::find(controllers.begin(), controllers.end(), c) == controllers.end()) removed.push_back(c);
   }
   for (auto& c : controllers) addChildViewController(c);
   stack_ = std::move(controllers);
-  showTop(oldTop, animated, std::move(removed));
+  const bool wasInStack =
+      !stack_.empty() && std::find(previous.begin(), previous.end(), stack_.back()) != previous.end();
+  showTop(std::move(previous), animated, std::move(removed),
+          wasInStack ? NavigationOperation::Pop : NavigationOperation::Push);
 }
 
 void NavigationController::pushViewController(const std::shared_ptr<ViewController>& controller, bool animated) {
   if (!controller || std::find(stack_.begin(), stack_.end(), controller) != stack_.end()) return;
   finishTransition();
-  auto oldTop = topViewController();
+  auto previous = stack_;
   addChildViewController(controller);
   stack_.push_back(controller);
-  showTop(oldTop, animated, {});
+  showTop(std::move(previous), animated, {}, NavigationOperation::Push);
 }
 
 std::shared_ptr<ViewController> NavigationController::popViewControllerAnimated(bool animated) {
   if (stack_.size() < 2) return nullptr;
   finishTransition();
+  if (stack_.size() < 2) return nullptr;
+  auto previous = stack_;
   auto oldTop = stack_.back();
   stack_.pop_back();
-  showTop(oldTop, animated, {oldTop});
+  showTop(std::move(previous), animated, {oldTop}, NavigationOperation::Pop);
   return oldTop;
 }
 
 std::vector<std::shared_ptr<ViewController>> NavigationController::popToViewController(
     const std::shared_ptr<ViewController>& controller, bool animated) {
+  finishTransition();
   auto it = std::find(stack_.begin(), stack_.end(), controller);
   if (it == stack_.end() || it + 1 == stack_.end()) return {};
-  finishTransition();
-  auto oldTop = stack_.back();
+  auto previous = stack_;
   std::vector<std::shared_ptr<ViewController>> popped(it + 1, stack_.end());
   stack_.erase(it + 1, stack_.end());
-  showTop(oldTop, animated, popped);
+  showTop(std::move(previous), animated, popped, NavigationOperation::Pop);
   return popped;
 }
 
@@ -159,9 +213,15 @@ std::vector<std::shared_ptr<ViewController>> NavigationController::popToRootView
   return popToViewController(stack_.front(), animated);
 }
 
-bool NavigationController::swipeBack() {
+bool NavigationController::swipeBack(double distance) {
   if (!swipeBackEnabled_ || stack_.size() < 2 || isTransitioning()) return false;
-  return popViewControllerAnimated(true) != nullptr;
+  auto previous = stack_;
+  auto oldTop = stack_.back();
+  stack_.pop_back();
+  showTop(std::move(previous), true, {oldTop}, NavigationOperation::Pop, true);
+  // Let go before half way: the pop runs back and ends cancelled.
+  if (distance < 0.5 && context_) context_->cancelInteractiveTransition();
+  return true;
 }
 
 void NavigationController::forwardAppearanceTransition(bool appearing, bool animated) {

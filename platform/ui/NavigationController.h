@@ -13,6 +13,9 @@
 //
 // The swipe-back gesture pops the top screen. It is on for the controllers created after
 // setSwipeBackEnabledForNewControllers(true) and can be switched per controller.
+//
+// For an animated push or pop the delegate may give an animator (TransitionContext.h); the
+// container is the controller's view, and the transition ends when the animator says so.
 
 #include <functional>
 #include <memory>
@@ -20,17 +23,27 @@
 #include <vector>
 
 #include "platform/base/MainQueue.h"
+#include "platform/ui/TransitionContext.h"
 #include "platform/ui/ViewController.h"
 
 namespace ui {
 
 class NavigationController;
 
+enum class NavigationOperation { None, Push, Pop };
+
 class NavigationControllerDelegate {
  public:
   virtual ~NavigationControllerDelegate() = default;
   virtual void willShowViewController(NavigationController& nav, ViewController& controller, bool animated) {}
   virtual void didShowViewController(NavigationController& nav, ViewController& controller, bool animated) {}
+  // The animator of an animated push or pop from `from` to `to`; none runs the standard one.
+  virtual std::shared_ptr<AnimatedTransitioning> animationControllerForOperation(NavigationController& nav,
+                                                                                 NavigationOperation operation,
+                                                                                 ViewController& from,
+                                                                                 ViewController& to) {
+    return nullptr;
+  }
 };
 
 // The bar at the top of a navigation controller's view (the app hides it everywhere).
@@ -62,7 +75,9 @@ class NavigationController : public ViewController {
                                                                    bool animated);
   std::vector<std::shared_ptr<ViewController>> popToRootViewControllerAnimated(bool animated);
   // Whether a push or pop is still running.
-  bool isTransitioning() const { return transitionTask_.has_value(); }
+  bool isTransitioning() const { return context_ != nullptr; }
+  // The running transition's context, if any.
+  std::shared_ptr<TransitionContext> transitionContext() const { return context_; }
 
   std::shared_ptr<NavigationControllerDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(std::weak_ptr<NavigationControllerDelegate> delegate) { delegate_ = std::move(delegate); }
@@ -76,9 +91,11 @@ class NavigationController : public ViewController {
   static bool swipeBackEnabledForNewControllers();
   bool isSwipeBackEnabled() const { return swipeBackEnabled_; }
   void setSwipeBackEnabled(bool enabled) { swipeBackEnabled_ = enabled; }
-  // A finished swipe from the left edge: pops the top screen, animated, when the gesture is
-  // on, a screen lies below the top one and no transition runs. Returns whether it popped.
-  bool swipeBack();
+  // A swipe from the left edge, let go after `distance` of the screen's width (1: all the
+  // way): an interactive, animated pop of the top screen, when the gesture is on, a screen
+  // lies below the top one and no transition runs. Let go before half way, the pop ends
+  // cancelled and the top screen stays. Returns whether the pop began.
+  bool swipeBack(double distance = 1.0);
 
   void loadView() override;
 
@@ -87,11 +104,15 @@ class NavigationController : public ViewController {
   void forwardEndAppearanceTransition() override;
 
  private:
-  // Shows the new top screen after a change of the stack; `removed` leave the controller.
-  void showTop(const std::shared_ptr<ViewController>& oldTop, bool animated,
-               std::vector<std::shared_ptr<ViewController>> removed);
+  // Shows the new top screen after a change of the stack from `previous`; `removed` leave
+  // the controller once the transition completes.
+  void showTop(std::vector<std::shared_ptr<ViewController>> previous, bool animated,
+               std::vector<std::shared_ptr<ViewController>> removed, NavigationOperation operation,
+               bool interactive = false);
   void placeTopView();
+  // Ends a running transition at once, as its animator would.
   void finishTransition();
+  void transitionEnded(bool didComplete);
 
   std::vector<std::shared_ptr<ViewController>> stack_;
   std::weak_ptr<NavigationControllerDelegate> delegate_;
@@ -102,7 +123,8 @@ class NavigationController : public ViewController {
   bool pendingShow_ = false;
   bool pendingShowAnimated_ = false;
   std::optional<base::MainQueue::TaskId> transitionTask_;
-  std::function<void()> finishTransition_;
+  std::shared_ptr<TransitionContext> context_;
+  std::function<void()> finishTransition_, undoTransition_;
 };
 
 }  // namespace ui

@@ -5,6 +5,9 @@
 
 #include "platform/base/MainQueue.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/LayoutConstraints.h"
+#include "platform/ui/SnapshotView.h"
 #include "platform/ui/Window.h"
 
 namespace ui {
@@ -63,6 +66,101 @@ Rect View::frameInWindow() const {
     r.origin.y += s->frame_.y();
   }
   return r;
+}
+
+void ShapeLayer::setPath(const BezierPath& p) {
+  bezierPath = p;
+  path = p.isEmpty() ? RoundedRectPath{} : p.subpaths().front().outline;
+}
+
+bool ShapeLayer::covers(Point p) const {
+  if (!bezierPath.isEmpty()) return bezierPath.contains(p);
+  return BezierPath::roundedRect(path.rect, path.corners, path.cornerRadii).contains(p);
+}
+
+void View::setAnchorPoint(Point anchor) {
+  const Point kept = position();
+  anchorPoint_ = anchor;
+  setPosition(kept);
+}
+
+Point View::position() const {
+  return {frame_.x() + anchorPoint_.x * frame_.width(), frame_.y() + anchorPoint_.y * frame_.height()};
+}
+
+void View::setPosition(Point p) {
+  setFrame(Rect(p.x - anchorPoint_.x * frame_.width(), p.y - anchorPoint_.y * frame_.height(), frame_.width(),
+                frame_.height()));
+}
+
+Rect View::transformedFrame() const {
+  const Point a = position();
+  const Transform& t = transform_;
+  double minX = 0, minY = 0, maxX = 0, maxY = 0;
+  bool first = true;
+  for (Point c : {Point{frame_.x(), frame_.y()}, Point{frame_.maxX(), frame_.y()}, Point{frame_.x(), frame_.maxY()},
+                  Point{frame_.maxX(), frame_.maxY()}}) {
+    const double x = c.x - a.x, y = c.y - a.y;
+    const double px = a.x + t.a * x + t.c * y + t.tx, py = a.y + t.b * x + t.d * y + t.ty;
+    minX = first ? px : std::min(minX, px), maxX = first ? px : std::max(maxX, px);
+    minY = first ? py : std::min(minY, py), maxY = first ? py : std::max(maxY, py);
+    first = false;
+  }
+  return Rect(minX, minY, maxX - minX, maxY - minY);
+}
+
+namespace {
+
+// Where this view's own (bounds) coordinates start in its top-most superview's coordinates;
+// the top-most view's own frame is not counted (a window's frame is the screen).
+Point originInTop(const View& view) {
+  Point p{-view.bounds().x(), -view.bounds().y()};
+  const View* v = &view;
+  while (auto parent = v->superview()) {
+    p.x += v->frame().x() - parent->bounds().x();
+    p.y += v->frame().y() - parent->bounds().y();
+    v = parent.get();
+  }
+  return p;
+}
+
+}  // namespace
+
+Point View::convertPoint(Point point, const View* view) const {
+  const Point from = originInTop(*this);
+  const Point to = view ? originInTop(*view) : Point{};
+  return {point.x + from.x - to.x, point.y + from.y - to.y};
+}
+
+Rect View::convertRect(Rect rect, const View* view) const {
+  const Point o = convertPoint(rect.origin, view);
+  return Rect(o.x, o.y, rect.width(), rect.height());
+}
+
+std::shared_ptr<View> View::snapshotViewAfterScreenUpdates(bool afterUpdates) {
+  if (afterUpdates) layoutIfNeeded();
+  return std::make_shared<SnapshotView>(Rect(0, 0, frame_.width(), frame_.height()), dumpViewTree(shared_from_this()),
+                                        weak_from_this());
+}
+
+void View::addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer) {
+  if (!recognizer) return;
+  if (auto old = recognizer->view(); old && old.get() != this) old->removeGestureRecognizer(recognizer.get());
+  if (std::find(recognizers_.begin(), recognizers_.end(), recognizer) != recognizers_.end()) return;
+  recognizers_.push_back(recognizer);
+  recognizer->view_ = weak_from_this();
+}
+
+void View::removeGestureRecognizer(const GestureRecognizer* recognizer) {
+  auto it = std::find_if(recognizers_.begin(), recognizers_.end(), [&](const auto& r) { return r.get() == recognizer; });
+  if (it == recognizers_.end()) return;
+  (*it)->view_.reset();
+  recognizers_.erase(it);
+}
+
+LayoutConstraints& View::constraints() {
+  if (!constraints_) constraints_ = std::make_shared<LayoutConstraints>(*this);
+  return *constraints_;
 }
 
 bool View::isVisibleInTree() const {
@@ -200,6 +298,7 @@ void View::forceResignFirstResponder() {
 }
 
 void View::layoutIfNeeded() {
+  LayoutConstraints::resolveSubviews(*this);
   if (needsLayout_) {
     needsLayout_ = false;
     layoutSubviews();

@@ -16,11 +16,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/BezierPath.h"
 #include "platform/ui/Geometry.h"
+#include "platform/ui/Transform3D.h"
 
 namespace ui {
 
 class Window;
+class GestureRecognizer;
+class LayoutConstraints;
 
 // An affine transform (a b c d tx ty), as views are scaled and moved.
 struct Transform {
@@ -32,27 +36,16 @@ struct Transform {
   bool operator==(const Transform&) const = default;
 };
 
-// Corners of a rectangle, combined as flags.
-enum RectCorner : unsigned {
-  kCornerTopLeft = 1,
-  kCornerTopRight = 2,
-  kCornerBottomLeft = 4,
-  kCornerBottomRight = 8,
-  kAllCorners = 15,
-};
-
-// A rounded-rectangle outline (the only kind of path the app draws masks with).
-struct RoundedRectPath {
-  Rect rect;
-  unsigned corners = kAllCorners;
-  Size cornerRadii;
-  bool operator==(const RoundedRectPath&) const = default;
-};
-
-// A shape layer used as a mask: its frame and path.
+// A shape layer used as a mask: its frame and path. The mask lets through what its path fills.
 struct ShapeLayer {
   Rect frame;
+  // The first outline of the path (the whole of it for a plain rounded rectangle).
   RoundedRectPath path;
+  // Every outline, when set through setPath (holes included).
+  BezierPath bezierPath;
+  void setPath(const BezierPath& p);
+  // Whether the point (in the layer's coordinates) shows through the mask.
+  bool covers(Point p) const;
 };
 
 // The layer-level styling of a view.
@@ -66,6 +59,8 @@ struct Layer {
   Size shadowOffset{0, -3};
   double shadowRadius = 3;
   std::shared_ptr<ShapeLayer> mask;
+  // The layer's own 3-D transform (the card tilt), kept apart from the view's affine transform.
+  Transform3D transform;
 };
 
 // How a view follows a change of its superview's size, combined as flags.
@@ -105,6 +100,22 @@ class View : public std::enable_shared_from_this<View> {
   void setTransform(const Transform& t) { transform_ = t; }
   // The frame in the coordinates of the view's window (or of its top-most superview).
   Rect frameInWindow() const;
+  // The anchor point, in unit coordinates of the view's size ((0.5, 0.5), the centre, unless
+  // set), and the position: where the anchor point lies in the superview. Transforms turn
+  // and scale about it. A new anchor point keeps the position, so the frame moves.
+  Point anchorPoint() const { return anchorPoint_; }
+  void setAnchorPoint(Point anchor);
+  Point position() const;
+  void setPosition(Point position);
+  // The frame as the view's affine transform, applied about the anchor point, draws it.
+  Rect transformedFrame() const;
+  // A point or rectangle in this view's coordinates given in `view`'s (its window's, or its
+  // top-most superview's, when `view` is null). Both views should share a window; transforms
+  // are not applied.
+  Point convertPoint(Point point, const View* view) const;
+  Rect convertRect(Rect rect, const View* view) const;
+  // A still copy of what the view shows now (see SnapshotView), sized as its bounds.
+  std::shared_ptr<View> snapshotViewAfterScreenUpdates(bool afterUpdates);
   // Subviews follow a change of this view's size by their masks (none by default).
   unsigned autoresizingMask() const { return autoresizingMask_; }
   void setAutoresizingMask(unsigned mask) { autoresizingMask_ = mask; }
@@ -134,6 +145,10 @@ class View : public std::enable_shared_from_this<View> {
   void setUserInteractionEnabled(bool enabled) { userInteractionEnabled_ = enabled; }
   // Whether the view and every superview are shown (not hidden, alpha above 0.01).
   bool isVisibleInTree() const;
+  // Gesture recognisers attached to the view (held by it), in the order added.
+  void addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
+  void removeGestureRecognizer(const GestureRecognizer* recognizer);
+  const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const { return recognizers_; }
 
   // The tree.
   std::shared_ptr<View> superview() const { return superview_.lock(); }
@@ -163,7 +178,8 @@ class View : public std::enable_shared_from_this<View> {
   // Makes the first responder within this view resign (`force` ignores its delegate).
   bool endEditing(bool force);
 
-  // Layout: a pass runs layoutSubviews on views marked as needing it, top down.
+  // Layout: a pass runs layoutSubviews on views marked as needing it, top down. Before that,
+  // every pass gives the subviews that have constraints their frames (LayoutConstraints).
   virtual void layoutSubviews() {}
   void setNeedsLayout() { needsLayout_ = true; }
   void layoutIfNeeded();
@@ -175,6 +191,11 @@ class View : public std::enable_shared_from_this<View> {
   virtual void didMoveToSuperview() {}
   // Called on every view of a subtree that went into a window or out of one.
   virtual void didMoveToWindow() {}
+
+  // The constraints that place this view in its superview (see LayoutConstraints.h); made on
+  // first use.
+  LayoutConstraints& constraints();
+  bool hasConstraints() const { return constraints_ != nullptr; }
 
   // Text of the view in dumps ("" when it shows none) and other state worth dumping.
   virtual std::string dumpDetails() const { return ""; }
@@ -205,6 +226,9 @@ class View : public std::enable_shared_from_this<View> {
   bool opaque_ = true;
   Layer layer_;
   ContentMode contentMode_ = ContentMode::ScaleToFill;
+  Point anchorPoint_{0.5, 0.5};
+  std::vector<std::shared_ptr<GestureRecognizer>> recognizers_;
+  std::shared_ptr<LayoutConstraints> constraints_;
   long tag_ = 0;
   bool userInteractionEnabled_ = true;
   bool needsLayout_ = true;

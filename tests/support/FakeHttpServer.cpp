@@ -8,6 +8,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "platform/base/Text.h"
 
 namespace testsupport {
@@ -56,9 +58,33 @@ struct FakeHttpServer::Impl {
   std::thread thread;
   mutable std::mutex mutex;
   mutable std::condition_variable changed;
-  std::map<std::pair<std::string, std::string>, FakeAnswer> answers;
+  using Key = std::pair<std::string, std::string>;
+  struct Script {
+    std::vector<FakeAnswer> answers;
+    std::size_t next = 0;
+  };
+  std::map<Key, Script> scripts;
   std::vector<RecordedRequest> requests;
+  // Held requests per method and path, oldest first, by ticket; released tickets go.
+  std::map<Key, std::vector<std::uint64_t>> held;
+  std::uint64_t nextTicket = 0;
+  std::size_t heldCount = 0;
   bool stopping = false;
+
+  // Blocks until the test releases this request's turn (or the server stops).
+  void waitForRelease(const Key& key) {
+    std::unique_lock lock(mutex);
+    const std::uint64_t ticket = nextTicket++;
+    held[key].push_back(ticket);
+    ++heldCount;
+    changed.notify_all();
+    changed.wait(lock, [&] {
+      const auto& queue = held[key];
+      return stopping || std::find(queue.begin(), queue.end(), ticket) == queue.end();
+    });
+    std::erase(held[key], ticket);
+    --heldCount;
+  }
 
   void handle(const httplib::Request& request, httplib::Response& response, std::string body) {
     RecordedRequest record;
@@ -75,13 +101,19 @@ struct FakeHttpServer::Impl {
     record.body = std::move(body);
 
     std::optional<FakeAnswer> answer;
+    const Key key{record.method, record.path};
     {
       std::lock_guard lock(mutex);
-      auto it = answers.find({record.method, record.path});
-      if (it != answers.end()) answer = it->second;
+      auto it = scripts.find(key);
+      if (it != scripts.end() && !it->second.answers.empty()) {
+        auto& script = it->second;
+        answer = script.answers[std::min(script.next, script.answers.size() - 1)];
+        ++script.next;
+      }
       requests.push_back(std::move(record));
     }
     changed.notify_all();
+    if (answer && answer->hold) waitForRelease(key);
 
     if (!answer) {
       response.status = 404;
@@ -191,8 +223,33 @@ std::string FakeHttpServer::url(const std::string& path) const {
 }
 
 void FakeHttpServer::answer(const std::string& method, const std::string& path, FakeAnswer answer) {
+  answerInTurn(method, path, {std::move(answer)});
+}
+
+void FakeHttpServer::answerInTurn(const std::string& method, const std::string& path,
+                                  std::vector<FakeAnswer> answers) {
   std::lock_guard lock(impl_->mutex);
-  impl_->answers[{method, path}] = std::move(answer);
+  impl_->scripts[{method, path}] = Impl::Script{std::move(answers), 0};
+}
+
+std::size_t FakeHttpServer::heldCount() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->heldCount;
+}
+
+bool FakeHttpServer::waitForHeld(std::size_t count, double seconds) const {
+  std::unique_lock lock(impl_->mutex);
+  return impl_->changed.wait_for(lock, std::chrono::duration<double>(seconds),
+                                 [&] { return impl_->heldCount >= count; });
+}
+
+void FakeHttpServer::release(const std::string& method, const std::string& path) {
+  {
+    std::lock_guard lock(impl_->mutex);
+    auto& queue = impl_->held[{method, path}];
+    if (!queue.empty()) queue.erase(queue.begin());
+  }
+  impl_->changed.notify_all();
 }
 
 std::vector<RecordedRequest> FakeHttpServer::requests() const {

@@ -9,6 +9,11 @@
 //   server.waitForRequests(1);
 //   server.requests()[0].query;  // the raw query text
 //
+//   // Page 1, then page 2 held until the test lets it go, then 404 for the rest:
+//   server.answerInTurn("GET", "/v1/list", {page1, FakeAnswer::held(page2), FakeAnswer(404)});
+//   server.waitForHeld(1);
+//   server.release("GET", "/v1/list");
+//
 // An unscripted path gets 404. Answer header values are sent as the given bytes (UTF-8
 // included). cpp-httplib 0.11 reads request headers loosely: a header with an empty value
 // is not recorded, and percent escapes in values are decoded. A multipart body is recorded
@@ -46,11 +51,18 @@ struct FakeAnswer {
     return a;
   }
 
+  // The answer is kept back until the test releases it (or the server stops).
+  static FakeAnswer held(FakeAnswer answer) {
+    answer.hold = true;
+    return answer;
+  }
+
   int status;
   Headers headers;
   std::string body;
   double delay;       // seconds (real time) before answering, cut short when the server stops
   bool drop = false;
+  bool hold = false;
   std::optional<std::size_t> announcedLength;
 };
 
@@ -78,6 +90,14 @@ class FakeHttpServer {
 
   // Answers every later request with this method and path (the path before "?").
   void answer(const std::string& method, const std::string& path, FakeAnswer answer);
+  // Answers the next requests with these in turn; the last one then answers every later one.
+  void answerInTurn(const std::string& method, const std::string& path, std::vector<FakeAnswer> answers);
+
+  // Held answers: how many requests wait now, waiting (real time) until `count` do, and
+  // letting the oldest waiting request of that method and path have its answer.
+  std::size_t heldCount() const;
+  bool waitForHeld(std::size_t count, double seconds = 5.0) const;
+  void release(const std::string& method, const std::string& path);
 
   std::vector<RecordedRequest> requests() const;
   // Waits (real time) until `count` requests arrived; false on timeout.

@@ -9,10 +9,13 @@
 #include "platform/base/AppInfo.h"
 #include "platform/base/Log.h"
 #include "platform/base/NotificationCenter.h"
+#include "platform/media/Camera.h"
 #include "platform/media/SharedState.h"
 #include "platform/net/Reachability.h"
 #include "platform/sdk/StandIns.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Pasteboard.h"
 #include "platform/ui/Screen.h"
 
 namespace testsupport {
@@ -39,8 +42,11 @@ TestEnvironment::TestEnvironment() : capture_(std::make_shared<Capture>()) {
   net::Reachability::setOverride(net::NetworkStatus::ReachableViaWiFi);
   ui::Application::shared().reset();
   ui::Screen::reset();
+  ui::Keyboard::reset();
   sdk::resetStandIns();
   media::resetSharedState();
+  media::Camera::reset();
+  ui::Pasteboard::general().clear();
 
   const char* verbose = std::getenv("PELORIN_LOG");
   const bool print = verbose && std::string(verbose) == "1";
@@ -63,8 +69,11 @@ TestEnvironment::~TestEnvironment() {
   net::Reachability::setOverride(std::nullopt);
   ui::Application::shared().reset();
   ui::Screen::reset();
+  ui::Keyboard::reset();
   sdk::resetStandIns();
   media::resetSharedState();
+  media::Camera::reset();
+  ui::Pasteboard::general().clear();
   base::AppInfo::reset();
   base::Log::setSink(nullptr);
   base::AppHome::setPath({});

@@ -1,6 +1,7 @@
 #pragma once
 // A fresh world for each test: its own home folder, settings store, notification centre,
-// manual clock, network status (Wi-Fi) and process edges. Quiet log unless PELORIN_LOG=1.
+// manual clock, network status (Wi-Fi), process edges, an authorised camera and an empty
+// pasteboard. Quiet log unless PELORIN_LOG=1.
 //
 //   class MyTest : public testsupport::AppTest {};
 //   TEST_F(MyTest, Works) { queue().advance(3.0); ... }

@@ -7,6 +7,7 @@
 #include "platform/ui/CustomAlertView.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Window.h"
 
 namespace testsupport {
@@ -135,13 +136,17 @@ std::vector<std::string> UiDriver::labelTexts() const {
   return out;
 }
 
-bool UiDriver::isReachable(const std::shared_ptr<ui::View>& view) {
-  if (!view || !isShown(*view)) return false;
+namespace {
+
+// What a finger at the view's centre touches: the front-most view there, if it lies in the
+// view (shown, front-most, no alert over it).
+std::shared_ptr<ui::View> touchedAtCentre(const std::shared_ptr<ui::View>& view) {
+  if (!view || !UiDriver::isShown(*view)) return nullptr;
   auto top = topOf(view);
   top->layoutIfNeeded();
   // An alert view on screen takes every touch outside it.
   const auto& alerts = ui::Application::shared().visibleAlertViews();
-  if (!alerts.empty() && top != alerts.back()) return false;
+  if (!alerts.empty() && top != alerts.back()) return nullptr;
   const ui::Rect b = view->bounds();
   ui::Point p{b.x() + b.width() / 2, b.y() + b.height() / 2};
   // The view's centre in the top view's own coordinates.
@@ -150,17 +155,68 @@ bool UiDriver::isReachable(const std::shared_ptr<ui::View>& view) {
     p.y += v->frame().y() - v->bounds().y();
   }
   auto hit = hitTest(top, p);
-  return hit && hit->isDescendantOfView(view.get());
+  return hit && hit->isDescendantOfView(view.get()) ? hit : nullptr;
+}
+
+template <class T>
+std::shared_ptr<T> nearest(const std::shared_ptr<ui::View>& from) {
+  for (auto v = from; v; v = v->superview()) {
+    if (auto found = std::dynamic_pointer_cast<T>(v)) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool UiDriver::isReachable(const std::shared_ptr<ui::View>& view) { return touchedAtCentre(view) != nullptr; }
+
+bool UiDriver::dispatchTap(const std::shared_ptr<ui::View>& touched, bool toControl) {
+  if (!touched) return false;
+  auto control = nearest<ui::Control>(touched);
+  // The recognisers that see the touch, nearest first; those above a control yield to it.
+  std::vector<std::shared_ptr<ui::GestureRecognizer>> recognizers;
+  for (auto v = touched; v; v = v->superview()) {
+    if (control && v != control && control->isDescendantOfView(v.get())) break;
+    for (const auto& r : v->gestureRecognizers()) recognizers.push_back(r);
+  }
+  bool taken = false, cancelled = false;
+  for (const auto& r : recognizers) {
+    if (r->handleTap(*touched, 1)) {
+      taken = true;
+      cancelled = cancelled || r->cancelsTouchesInView();
+    }
+  }
+  if (cancelled) return true;
+  if (control && toControl) {
+    if (!control->isEnabled()) return taken;
+    control->setHighlighted(true);
+    control->sendActionsForControlEvents(ui::kTouchDown);
+    control->setHighlighted(false);
+    control->sendActionsForControlEvents(ui::kTouchUpInside);
+    return true;
+  }
+  auto cell = nearest<ui::TableViewCell>(touched);
+  auto table = cell ? nearest<ui::TableView>(cell->superview()) : nullptr;
+  if (table) {
+    if (auto path = table->indexPathForCell(*cell)) return table->tapRow(*path) || taken;
+  }
+  return taken;
 }
 
 bool UiDriver::tap(const std::shared_ptr<ui::Control>& control) const {
-  if (!control || !control->isEnabled() || !isReachable(control)) return false;
-  control->setHighlighted(true);
-  control->sendActionsForControlEvents(ui::kTouchDown);
-  control->setHighlighted(false);
-  control->sendActionsForControlEvents(ui::kTouchUpInside);
-  return true;
+  if (!control || !control->isEnabled()) return false;
+  return dispatchTap(touchedAtCentre(control), true);
 }
+
+bool UiDriver::tapAt(ui::Point point) const {
+  auto r = root();
+  if (!r) return false;
+  const auto& alerts = ui::Application::shared().visibleAlertViews();
+  if (!alerts.empty() && r != alerts.back()) return false;
+  return dispatchTap(hitTest(r, point), true);
+}
+
+bool UiDriver::tapView(const std::shared_ptr<ui::View>& view) const { return dispatchTap(touchedAtCentre(view), true); }
 
 std::shared_ptr<ui::TableView> UiDriver::findTable() const {
   return std::dynamic_pointer_cast<ui::TableView>(findView([](const ui::View& v) {
@@ -175,11 +231,27 @@ bool UiDriver::selectRow(const std::shared_ptr<ui::TableView>& table, long secti
   // The finger first scrolls the row into view.
   table->scrollToRowAtIndexPath(path, ui::TableViewScrollPosition::None, false);
   auto cell = table->cellForRowAtIndexPath(path);
-  if (!cell || !isReachable(cell)) return false;
-  return table->tapRow(path);
+  auto touched = touchedAtCentre(cell);
+  if (!touched) return false;
+  // The row, not a control that may lie at its centre, takes the tap; recognisers see it first.
+  return dispatchTap(touched, false);
 }
 
 bool UiDriver::selectRow(long section, long row) const { return selectRow(findTable(), section, row); }
+
+bool UiDriver::swipeToDelete(const std::shared_ptr<ui::TableView>& table, long section, long row) const {
+  if (!table || !isShown(*table)) return false;
+  if (row < 0 || row >= table->numberOfRowsInSection(section)) return false;
+  const ui::IndexPath path{section, row};
+  table->scrollToRowAtIndexPath(path, ui::TableViewScrollPosition::None, false);
+  auto cell = table->cellForRowAtIndexPath(path);
+  if (!cell || !isReachable(cell)) return false;
+  return table->swipeToDeleteRow(path);
+}
+
+bool UiDriver::tapDeleteButton(const std::shared_ptr<ui::TableView>& table) const {
+  return table && tap(table->deleteConfirmationButton());
+}
 
 bool UiDriver::swipePage(const std::shared_ptr<ui::ScrollView>& scroll, int pages, bool horizontal) const {
   if (!scroll || !isReachable(scroll) || pages == 0) return false;
@@ -197,6 +269,31 @@ bool UiDriver::pull(const std::shared_ptr<ui::ScrollView>& scroll, double distan
   scroll->dragTo(ui::Point{scroll->contentOffset().x, rest.y + distance});
   scroll->endDragging();
   return true;
+}
+
+bool UiDriver::dragSlider(const std::shared_ptr<ui::Slider>& slider, double value, bool releaseInside) const {
+  if (!slider || !slider->isEnabled() || !isReachable(slider)) return false;
+  const double start = slider->value();
+  slider->beginTracking();
+  constexpr int kMoves = 4;
+  for (int i = 1; i <= kMoves; ++i) slider->continueTracking(start + (value - start) * i / kMoves);
+  slider->endTracking(releaseInside);
+  return true;
+}
+
+bool UiDriver::tapMapAnnotation(const std::shared_ptr<sdk::MapView>& map,
+                                const std::shared_ptr<sdk::MapAnnotation>& annotation) const {
+  return map && isReachable(map) && map->tapAnnotation(annotation);
+}
+
+bool UiDriver::tapMap(const std::shared_ptr<sdk::MapView>& map, ui::Point point) const {
+  if (!map || !isReachable(map) || !map->bounds().contains(point)) return false;
+  map->tapAt(point);
+  return true;
+}
+
+bool UiDriver::pinch(const std::shared_ptr<ui::ScrollView>& scroll, double scale) const {
+  return scroll && isReachable(scroll) && scroll->pinch(scale);
 }
 
 bool UiDriver::tapButton(const std::string& title) const { return tap(findButton(title)); }
@@ -271,6 +368,30 @@ bool UiDriver::touchOutsideControls() const {
   auto front = frontController();
   if (!front) return false;
   front->touchesBegan();
+  return true;
+}
+
+bool UiDriver::tapClearButton(const std::shared_ptr<ui::TextField>& field) const {
+  return field && isReachable(field) && field->tapClearButton();
+}
+
+bool UiDriver::endTouch(ui::Point pointInWindow) const {
+  auto window = ui::Application::shared().keyWindow();
+  auto screen = frontController();
+  if (!window || !screen || !screen->isViewLoaded()) return false;
+  window->layoutIfNeeded();
+  if (!ui::Application::shared().visibleAlertViews().empty()) return false;
+  auto hit = hitTest(window, pointInWindow);
+  auto view = screen->view();
+  if (!hit || !hit->isDescendantOfView(view.get())) return false;
+  // Controls, scroll views and text views keep the touches they get.
+  for (auto v = hit; v && v != view; v = v->superview()) {
+    if (dynamic_cast<ui::Control*>(v.get()) || dynamic_cast<ui::ScrollView*>(v.get()) ||
+        dynamic_cast<ui::TextView*>(v.get())) {
+      return false;
+    }
+  }
+  screen->touchesEnded();
   return true;
 }
 
@@ -370,6 +491,11 @@ bool UiDriver::tapTab(long index) const {
 bool UiDriver::swipeBack() const {
   auto nav = frontNavigationController();
   return nav && nav->swipeBack();
+}
+
+bool UiDriver::swipeBackReleasedEarly() const {
+  auto nav = frontNavigationController();
+  return nav && nav->swipeBack(0.2);
 }
 
 std::string UiDriver::dump() const {

@@ -4,6 +4,11 @@
 // them (enabled, shown, front-most at their centre, not under an alert), types through the
 // keyboard's delegate path and reads what is shown, alerts included.
 //
+// A tap goes where a finger's would: hit-testing finds the touched view; the tap recognisers
+// of that view and its superviews see it first (a control's own tap wins over its
+// superviews' recognisers); unless one that took it cancels touches in view, the control,
+// else the table row under the finger gets it.
+//
 //   testsupport::UiDriver ui;
 //   ui.type(ui.find<ui::TextField>(1001), "13800138000");
 //   ASSERT_TRUE(ui.tapButton("登录"));
@@ -15,10 +20,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/sdk/MapView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
@@ -61,8 +68,15 @@ class UiDriver {
 
   // A tap: touch-down and touch-up-inside, if a finger could reach the control.
   bool tap(const std::shared_ptr<ui::Control>& control) const;
+  // A tap at a point of the root's coordinates, or at the centre of a view a finger can
+  // reach. Returns whether a recogniser, a control or a row took it.
+  bool tapAt(ui::Point point) const;
+  bool tapView(const std::shared_ptr<ui::View>& view) const;
   bool tapButton(const std::string& title) const;
   bool tapTag(long tag) const;
+  // A finger takes the slider's thumb, drags it to `value` in a few moves and lets go
+  // inside the slider or outside it.
+  bool dragSlider(const std::shared_ptr<ui::Slider>& slider, double value, bool releaseInside = true) const;
   // Whether a finger could touch the view at its centre (shown, front-most, no alert over it).
   static bool isReachable(const std::shared_ptr<ui::View>& view);
 
@@ -71,11 +85,21 @@ class UiDriver {
   std::shared_ptr<ui::TableView> findTable() const;
   bool selectRow(const std::shared_ptr<ui::TableView>& table, long section, long row) const;
   bool selectRow(long section, long row) const;  // on the first shown table
+  // Swipe to delete: the row is scrolled into view and swiped to the left, which opens its
+  // delete button when the table offers one; then a tap on that button.
+  bool swipeToDelete(const std::shared_ptr<ui::TableView>& table, long section, long row) const;
+  bool tapDeleteButton(const std::shared_ptr<ui::TableView>& table) const;
   // A swipe of `pages` pages: positive to the next (right or down), negative back.
   bool swipePage(const std::shared_ptr<ui::ScrollView>& scroll, int pages, bool horizontal = true) const;
   // A pull from where the content rests and a release: negative `distance` pulls down at the
   // top (the refresh header), positive pulls up at the end (the footer).
   bool pull(const std::shared_ptr<ui::ScrollView>& scroll, double distance) const;
+  // Maps: a tap on an annotation's view (it becomes the selected one) or on the map at a
+  // point of the map view (an annotation's view there is selected, else the selection goes).
+  bool tapMapAnnotation(const std::shared_ptr<sdk::MapView>& map, const std::shared_ptr<sdk::MapAnnotation>& annotation) const;
+  bool tapMap(const std::shared_ptr<sdk::MapView>& map, ui::Point point) const;
+  // Two fingers pinch the scroll view towards `scale`; it settles within its zoom range.
+  bool pinch(const std::shared_ptr<ui::ScrollView>& scroll, double scale) const;
 
   // The keyboard: the field becomes first responder, then each character goes through the
   // delegate and lands at the selection. Returns whether every character was taken.
@@ -93,6 +117,13 @@ class UiDriver {
   bool pressReturn(const std::shared_ptr<ui::TextField>& field) const;
   // A touch on the front screen away from its controls: its controller's touchesBegan.
   bool touchOutsideControls() const;
+  // A tap on the field's clear button, when it shows.
+  bool tapClearButton(const std::shared_ptr<ui::TextField>& field) const;
+
+  // A touch that ends at a point of the key window: when no control, scroll view or text view
+  // takes it and it lies on the front screen's view, that screen's touchesEnded hears of it.
+  // Returns whether it did.
+  bool endTouch(ui::Point pointInWindow) const;
 
   // The front-most alert on screen: an alert view, else an alert controller's view, an
   // action sheet or the custom two-button alert in the key window.
@@ -120,10 +151,15 @@ class UiDriver {
   bool tapTab(long index) const;
   // The swipe from the left edge on the front navigation controller.
   bool swipeBack() const;
+  // The same swipe let go early: the pop runs and ends cancelled.
+  bool swipeBackReleasedEarly() const;
 
   std::string dump() const;
 
  private:
+  // The tap on the touched view: recognisers, then the control or the row.
+  static bool dispatchTap(const std::shared_ptr<ui::View>& touched, bool toControl);
+
   std::shared_ptr<ui::View> root_;
 };
 
