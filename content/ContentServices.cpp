@@ -1,5 +1,6 @@
 #include "content/ContentServices.h"
 
+#include "content/MyQuestionViewController.h"
 #include "content/ReplyHandler.h"
 #include "content/VKTTrendsDetailHandler.h"
 #include "content/VKTTrendsDetailViewController.h"
@@ -20,4 +21,5 @@ void registerContentServices() {
     VKTTrendsDetailHandler::shared().addStoreShareWithId(shopId, kind, [](bool, const std::optional<std::string>&) {});
   };
   ui::ControllerRegistry::registerClass<VKTTrendsDetailViewController>("VKTTrendsDetailViewController");
+  ui::ControllerRegistry::registerClass<MyQuestionViewController>("MyQuestionViewController");
 }
