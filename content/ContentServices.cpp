@@ -3,6 +3,7 @@
 #include "content/CyclePhotoViewer.h"
 #include "content/MyQuestionViewController.h"
 #include "content/ReplyHandler.h"
+#include "content/VKTImageViewController.h"
 #include "content/VKTTrendsDetailHandler.h"
 #include "content/VKTTrendsDetailViewController.h"
 #include "core/app/AppServices.h"
@@ -28,4 +29,5 @@ void registerContentServices() {
   });
   ui::ControllerRegistry::registerClass<VKTTrendsDetailViewController>("VKTTrendsDetailViewController");
   ui::ControllerRegistry::registerClass<MyQuestionViewController>("MyQuestionViewController");
+  ui::ControllerRegistry::registerClass<VKTImageViewController>("VKTImageViewController");
 }
