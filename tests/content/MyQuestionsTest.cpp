@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <nlohmann/json.hpp>
 
 #include "content/VKTTrendsDetailViewController.h"
@@ -54,11 +56,17 @@ class MyQuestionsTest : public testsupport::AppTest {
     nav_->pushViewController(screen_, false);
     queue().runUntilIdle();
   }
-  // Waits for the answer of request number `n`.
-  void answered(std::size_t n) {
+  // Waits for request number `n` and for what its answer changes.
+  void answered(std::size_t n, const std::function<bool()>& applied) {
     ASSERT_TRUE(server_.waitForRequests(n));
-    queue().runUntil([&] { return false; }, 0.3);
+    ASSERT_TRUE(queue().runUntil(applied, 10));
     queue().runUntilIdle();
+  }
+  std::function<bool()> rows(std::size_t count) const {
+    return [this, count] { return screen_->dataArray().size() == count; };
+  }
+  std::function<bool()> onPage(int page) const {
+    return [this, page] { return screen_->list->page() == page; };
   }
   void pullUp() {
     ASSERT_TRUE(ui_.pull(screen_->tableView, 60));
@@ -93,13 +101,13 @@ class MyQuestionsTest : public testsupport::AppTest {
 TEST_F(MyQuestionsTest, NoQuestionsToastsOnceAndAnEmptyLaterPageStepsBackQuietly) {
   server_.answer("GET", kList, page(1, 0));
   open();
-  answered(1);
+  answered(1, [&] { return toasts("您还没有提过问题哦") == 1; });
   EXPECT_EQ(server_.requests()[0].query, "user_id=1&page=1&limit=10");
   EXPECT_EQ(toasts("您还没有提过问题哦"), 1);
   EXPECT_TRUE(ui_.findByText("我的提问"));
   queue().advance(3.1);
   pullUp();
-  answered(2);
+  answered(2, onPage(1));
   EXPECT_EQ(pageAsked(1), "user_id=1&page=2&limit=10");
   EXPECT_EQ(toasts("您还没有提过问题哦"), 0);
   EXPECT_EQ(screen_->list->page(), 1);
@@ -109,22 +117,22 @@ TEST_F(MyQuestionsTest, PagesStepBackOnEmptyAndFailedPagesAndKeepTheirRows) {
   server_.answerInTurn("GET", kList,
                        {page(1, 10), page(11, 0), page(11, 10), {500, {{"Message", "系统繁忙"}}, ""}});
   open();
-  answered(1);
+  answered(1, rows(10));
   ASSERT_EQ(ids().size(), 10u);
   pullUp();
-  answered(2);
+  answered(2, onPage(1));
   EXPECT_EQ(pageAsked(1), "user_id=1&page=2&limit=10");
   EXPECT_EQ(screen_->list->page(), 1);
   EXPECT_EQ(ids().size(), 10u);
   EXPECT_EQ(testsupport::UiDriver::toastTexts(*window_).size(), 0u);
   queue().advance(1);
   pullUp();
-  answered(3);
+  answered(3, rows(20));
   EXPECT_EQ(pageAsked(2), "user_id=1&page=2&limit=10");
   EXPECT_EQ(ids().size(), 20u);
   queue().advance(1);
   pullUp();
-  answered(4);
+  answered(4, onPage(2));
   EXPECT_EQ(pageAsked(3), "user_id=1&page=3&limit=10");
   EXPECT_EQ(screen_->list->page(), 2);
   EXPECT_EQ(ids().size(), 20u);
@@ -138,7 +146,7 @@ TEST_F(MyQuestionsTest, RowsShowTheReplyOrTheQuestionAndTheDeletedMark) {
       {"id":2,"dynamicId":52,"title":"旧活动","ask":"还有吗","answer":"","shopName":"一号店","nickname":"小林",
        "createdTime":1500000000,"dynamicIsDel":1}]})"});
   open();
-  answered(1);
+  answered(1, rows(2));
   auto answered = screen_->tableView->cellForRowAtIndexPath({0, 0});
   auto open = screen_->tableView->cellForRowAtIndexPath({0, 1});
   ASSERT_TRUE(answered && open);
@@ -178,7 +186,7 @@ TEST_F(MyQuestionsTest, TheHeaderMovesOnlyWithTenRowsOrMore) {
     SCOPED_TRACE(count);
     server_.answer("GET", kList, page(1, count));
     open();
-    answered(count == 9 ? 1 : 2);
+    answered(count == 9 ? 1 : 2, rows(count));
     auto table = screen_->tableView;
     table->setContentOffset({0, 200});
     EXPECT_EQ(screen_->navBackView->frame().y(), count == 10 ? -71 : 0);
@@ -195,7 +203,7 @@ TEST_F(MyQuestionsTest, ADeleteRemovesItsQuestionsRowWhereverItStandsNow) {
   server_.answerInTurn("GET", kList, {page(1, 3), FakeAnswer::held(page(0, 4))});
   server_.answerInTurn("POST", kDelete, {FakeAnswer::held({200, {}, "{}"}), {200, {}, "{}"}});
   open();
-  answered(1);
+  answered(1, rows(3));
   ASSERT_EQ(ids(), (std::vector<int>{1, 2, 3}));
 
   // A pull-down is under way when question 2 is deleted at row 1; the new first page puts
@@ -222,7 +230,7 @@ TEST_F(MyQuestionsTest, ADeleteRemovesItsQuestionsRowWhereverItStandsNow) {
   ASSERT_TRUE(ui_.tapDeleteButton(screen_->tableView));
   screen_->list->mutableRows().pop_back();
   screen_->tableView->reloadData();
-  answered(4);
+  answered(4, [&] { return !screen_->commonHelper->activityBackView->superview(); });
   EXPECT_EQ(server_.requests().back().body, "id=3");
   EXPECT_EQ(ids(), (std::vector<int>{0, 1}));
 }

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include "core/app/AppDelegate.h"
 #include "core/app/AppKeys.h"
+#include "core/app/PlaceholderScreens.h"
 #include "core/common/CommonHelper.h"
 #include "platform/base/NotificationCenter.h"
+#include "platform/ui/ControllerRegistry.h"
 #include "platform/ui/RefreshControl.h"
 #include "platform/ui/Window.h"
 #include "push/centre/MassageCTableViewCell.h"
+#include "push/centre/PushScreens.h"
 #include "push/store/VKTMessageSqliteEngine.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/UiDriver.h"
@@ -200,6 +204,26 @@ TEST_F(MessageCentreTest, DeletingAboveTheOpenMessageKeepsItOpenAndTapsFindIt) {
   ASSERT_TRUE(tap(1));
   EXPECT_GT(height(1), 70);
   EXPECT_EQ(height(0), 70);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MessageCentreTest, ATappedNotificationOpensTheCentreInPlaceOfItsPlaceholder) {
+  registerPushScreens();
+  registerPlaceholderScreens();
+  store(1);
+  auto delegate = std::make_shared<AppDelegate>();
+  delegate->window = window_;
+  nav_ = ui::NavigationController::withRoot(std::make_shared<ui::ViewController>());
+  window_->setRootViewController(nav_);
+  delegate->jumpToMessageViewController();
+  queue().advance(1);
+  auto centre = std::dynamic_pointer_cast<MassageCViewController>(nav_->topViewController());
+  ASSERT_TRUE(centre);
+  EXPECT_EQ(centre->dataArray().size(), 1u);
+  ui::ControllerRegistry::unregisterClass("MassageCViewController");
 }
 
 }  // namespace
