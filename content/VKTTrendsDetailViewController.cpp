@@ -88,13 +88,13 @@ void VKTTrendsDetailViewController::loadPage() {
 void VKTTrendsDetailViewController::viewWillAppear(bool animated) {
   VKTBaseWebViewController::viewWillAppear(animated);
   auto& center = base::NotificationCenter::defaultCenter();
-  std::weak_ptr<VKTTrendsDetailViewController> weak =
-      std::static_pointer_cast<VKTTrendsDetailViewController>(shared_from_this());
-  center.addObserver(shared_from_this(), ui::kKeyboardWillShowNotification, [weak](const base::Notification& n) {
-    if (auto self = weak.lock()) self->keyboardWillShow(ui::Keyboard::frameEnd(n).height());
+  auto self = std::static_pointer_cast<VKTTrendsDetailViewController>(shared_from_this());
+  std::weak_ptr<VKTTrendsDetailViewController> weak = self;
+  center.addObserver(self, ui::kKeyboardWillShowNotification, [weak](const base::Notification& n) {
+    if (auto screen = weak.lock()) screen->keyboardWillShow(ui::Keyboard::frameEnd(n).height());
   });
-  center.addObserver(shared_from_this(), ui::kKeyboardWillHideNotification, [weak](const base::Notification&) {
-    if (auto self = weak.lock()) self->keyboardWillHide();
+  center.addObserver(self, ui::kKeyboardWillHideNotification, [weak](const base::Notification&) {
+    if (auto screen = weak.lock()) screen->keyboardWillHide();
   });
 }
 

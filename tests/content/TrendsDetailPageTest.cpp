@@ -148,6 +148,13 @@ TEST_F(TrendsDetailPageTest, TheBarFollowsTheKeyboardAndAnEmptyQuestionToastsAbo
   ASSERT_TRUE(page->textField->resignFirstResponder());
   EXPECT_EQ(page->keyboardRectH, 0);
   EXPECT_EQ(page->bottomView->frame(), ui::Rect(5, 621, 365, 46));
+
+  // Covered by another page, it no longer follows the keyboard.
+  nav_->pushViewController(std::make_shared<ui::ViewController>(), false);
+  queue().runUntilIdle();
+  ui::Keyboard::show();
+  EXPECT_EQ(page->keyboardRectH, 0);
+  EXPECT_EQ(page->bottomView->frame(), ui::Rect(5, 621, 365, 46));
 }
 
 TEST_F(TrendsDetailPageTest, AnAcceptedQuestionEmptiesTheFieldAndRefreshesThePage) {
