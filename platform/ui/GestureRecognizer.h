@@ -29,6 +29,9 @@ class GestureRecognizerDelegate {
   virtual bool gestureRecognizerShouldReceiveTouch(GestureRecognizer&, View& touched) { return true; }
 };
 
+// Where a recogniser stands in its gesture; an action reads Ended for a recognised tap.
+enum class GestureRecognizerState { Possible = 0, Began = 1, Changed = 2, Ended = 3, Cancelled = 4, Failed = 5 };
+
 class GestureRecognizer : public std::enable_shared_from_this<GestureRecognizer> {
  public:
   using Action = std::function<void(GestureRecognizer&)>;
@@ -37,6 +40,7 @@ class GestureRecognizer : public std::enable_shared_from_this<GestureRecognizer>
   // The view it is attached to, while attached.
   std::shared_ptr<View> view() const { return view_.lock(); }
   bool isEnabled() const { return enabled_; }
+  GestureRecognizerState state() const { return state_; }
   void setEnabled(bool enabled) { enabled_ = enabled; }
   // When on (the default) a recognised gesture keeps the touch from the views under it.
   bool cancelsTouchesInView() const { return cancelsTouches_; }
@@ -75,6 +79,7 @@ class GestureRecognizer : public std::enable_shared_from_this<GestureRecognizer>
   bool cancelsTouches_ = true;
   std::weak_ptr<GestureRecognizerDelegate> delegate_;
   std::vector<Action> actions_;
+  GestureRecognizerState state_ = GestureRecognizerState::Possible;
 };
 
 class TapGestureRecognizer : public GestureRecognizer {

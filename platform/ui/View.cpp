@@ -1,6 +1,7 @@
 #include "platform/ui/View.h"
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 
 #include "platform/base/MainQueue.h"
@@ -91,6 +92,11 @@ Point View::position() const {
 void View::setPosition(Point p) {
   setFrame(Rect(p.x - anchorPoint_.x * frame_.width(), p.y - anchorPoint_.y * frame_.height(), frame_.width(),
                 frame_.height()));
+}
+
+Transform Transform::rotation(double radians) {
+  const double cs = std::cos(radians), sn = std::sin(radians);
+  return {cs, sn, -sn, cs, 0, 0};
 }
 
 Rect View::transformedFrame() const {

@@ -32,6 +32,8 @@ struct Transform {
   static Transform identity() { return {}; }
   static Transform scale(double sx, double sy) { return {sx, 0, 0, sy, 0, 0}; }
   static Transform translation(double x, double y) { return {1, 0, 0, 1, x, y}; }
+  // A turn by `radians`, clockwise on screen (y grows downwards).
+  static Transform rotation(double radians);
   bool isIdentity() const { return *this == Transform{}; }
   bool operator==(const Transform&) const = default;
 };

@@ -42,6 +42,41 @@ void ViewController::removeFromParentViewController() {
   didMoveToParentViewController(nullptr);
 }
 
+void ViewController::addChildView(ViewController& child, const std::shared_ptr<View>& container) {
+  if (!container) return;
+  auto keep = child.weak_from_this().lock();
+  container->addSubview(child.view());
+  if (appearance_ == Appearance::Appearing) {
+    child.beginAppearanceTransition(true, false);  // its viewDidAppear comes with this one's
+  } else if (appearance_ == Appearance::Appeared) {
+    child.beginAppearanceTransition(true, false);
+    child.endAppearanceTransition();
+  }
+}
+
+std::vector<std::shared_ptr<ViewController>> ViewController::childrenShown() const {
+  std::vector<std::shared_ptr<ViewController>> shown;
+  if (!view_) return shown;
+  for (const auto& child : children_) {
+    if (!child->isViewLoaded()) continue;
+    for (auto v = child->view_->superview(); v; v = v->superview()) {
+      if (v == view_) {
+        shown.push_back(child);
+        break;
+      }
+    }
+  }
+  return shown;
+}
+
+void ViewController::forwardAppearanceTransition(bool appearing, bool animated) {
+  for (const auto& child : childrenShown()) child->beginAppearanceTransition(appearing, animated);
+}
+
+void ViewController::forwardEndAppearanceTransition() {
+  for (const auto& child : childrenShown()) child->endAppearanceTransition();
+}
+
 void ViewController::removeChildView(ViewController& child) {
   if (child.isViewLoaded() && isViewLoaded() && child.view()->superview() == view_) child.view()->removeFromSuperview();
 }

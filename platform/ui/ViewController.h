@@ -71,6 +71,9 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   const std::vector<std::shared_ptr<ViewController>>& childViewControllers() const { return children_; }
   void addChildViewController(const std::shared_ptr<ViewController>& child);
   void removeFromParentViewController();
+  // Puts a child's view into `container` (this controller's view or one of its subviews); a
+  // child whose view comes into a shown screen gets its appearance calls at once.
+  void addChildView(ViewController& child, const std::shared_ptr<View>& container);
   virtual void willMoveToParentViewController(ViewController* parent) {}
   virtual void didMoveToParentViewController(ViewController* parent) {}
 
@@ -96,9 +99,12 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
 
  protected:
   // Containers pass their own appearance calls on to the children they show; these run
-  // right after the container's own viewWill... and viewDid... calls.
-  virtual void forwardAppearanceTransition(bool appearing, bool animated) {}
-  virtual void forwardEndAppearanceTransition() {}
+  // right after the container's own viewWill... and viewDid... calls. By default they go to
+  // every child whose view lies in this controller's view.
+  virtual void forwardAppearanceTransition(bool appearing, bool animated);
+  virtual void forwardEndAppearanceTransition();
+  // The children whose views lie in this controller's view.
+  std::vector<std::shared_ptr<ViewController>> childrenShown() const;
   // Takes a child's view out of this controller's view, when it is there.
   void removeChildView(ViewController& child);
 

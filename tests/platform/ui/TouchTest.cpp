@@ -180,3 +180,16 @@ TEST_F(TouchTest, AViewScaledDownToItsCornerNoLongerCoversWhatIsUnderIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TouchTest, ATapActionReadsTheEndedState) {
+  std::vector<ui::GestureRecognizerState> seen;
+  tap_->addAction([&](ui::GestureRecognizer& g) { seen.push_back(g.state()); });
+  ASSERT_TRUE(ui_.tapAt({10, 100}));
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(static_cast<int>(seen[0]), 3);
+  EXPECT_EQ(tap_->state(), ui::GestureRecognizerState::Possible);
+}
+
+}  // namespace

@@ -105,3 +105,39 @@ TEST_F(ViewControllerTest, DriverTapsOnlyWhatAFingerReaches) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ViewControllerTest, ChildrenWhoseViewsAreShownFollowTheirContainer) {
+  std::vector<std::string> log;
+  auto root = std::make_shared<Recorder>("root", log);
+  auto shownChild = std::make_shared<Recorder>("shown", log);
+  auto idleChild = std::make_shared<Recorder>("idle", log);
+  auto cover = std::make_shared<Recorder>("cover", log);
+  root->addChildViewController(shownChild);
+  root->addChildViewController(idleChild);
+  auto window = std::make_shared<ui::Window>();
+  window->setRootViewController(root);
+  window->makeKeyAndVisible();
+  log.clear();
+
+  // Added to a shown screen: it appears at once; a child without a view gets nothing.
+  auto holder = std::make_shared<ui::View>(ui::Rect(0, 100, 375, 500));
+  root->view()->addSubview(holder);
+  root->addChildView(*shownChild, holder);
+  EXPECT_EQ(log, (std::vector<std::string>{"shown didLoad", "shown willAppear", "shown didAppear"}));
+  log.clear();
+
+  root->presentViewController(cover, false);
+  queue().runUntilIdle();
+  EXPECT_EQ(log, (std::vector<std::string>{"cover didLoad", "cover willAppear", "root willDisappear",
+                                           "shown willDisappear", "cover didAppear", "root didDisappear",
+                                           "shown didDisappear"}));
+  log.clear();
+  cover->dismissViewControllerAnimated(false);
+  queue().runUntilIdle();
+  EXPECT_EQ(log, (std::vector<std::string>{"cover willDisappear", "root willAppear", "shown willAppear",
+                                           "cover didDisappear", "root didAppear", "shown didAppear"}));
+}
+
+}  // namespace

@@ -113,3 +113,20 @@ TEST_F(ViewGeometryTest, ReversedInnerRoundedRectIsAHoleInTheMask) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ViewGeometryTest, AQuarterTurnSwapsTheDrawnSidesAboutTheCentre) {
+  auto view = std::make_shared<View>(Rect(-146, 146, 667, 375));  // landscape, centred on 375 x 667
+  view->setTransform(ui::Transform::rotation(M_PI / 2));
+  const Rect drawn = view->transformedFrame();
+  EXPECT_NEAR(drawn.x(), 0, 1e-9);
+  EXPECT_NEAR(drawn.y(), 0, 1e-9);
+  EXPECT_NEAR(drawn.width(), 375, 1e-9);
+  EXPECT_NEAR(drawn.height(), 667, 1e-9);
+  EXPECT_FALSE(view->transform().isIdentity());
+  view->setTransform(ui::Transform::identity());
+  EXPECT_EQ(view->transformedFrame(), Rect(-146, 146, 667, 375));
+}
+
+}  // namespace
