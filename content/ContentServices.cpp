@@ -6,6 +6,8 @@
 #include "content/VKTImageViewController.h"
 #include "content/VKTTrendsDetailHandler.h"
 #include "content/VKTTrendsDetailViewController.h"
+#include "content/VKTTrendsViewController.h"
+#include "content/VideoTrendsViewController.h"
 #include "core/app/AppServices.h"
 #include "core/web/JavascriptHelper.h"
 #include "platform/ui/ControllerRegistry.h"
@@ -27,6 +29,8 @@ void registerContentServices() {
                                             long index) {
     CyclePhotoViewer::initWithFrame(frame, hideDeleteButton, std::move(urls))->showIndex(index);
   });
+  ui::ControllerRegistry::registerClass<VKTTrendsViewController>("VKTTrendsViewController");
+  ui::ControllerRegistry::registerClass<VideoTrendsViewController>("VideoTrendsViewController");
   ui::ControllerRegistry::registerClass<VKTTrendsDetailViewController>("VKTTrendsDetailViewController");
   ui::ControllerRegistry::registerClass<MyQuestionViewController>("MyQuestionViewController");
   ui::ControllerRegistry::registerClass<VKTImageViewController>("VKTImageViewController");

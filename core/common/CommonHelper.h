@@ -50,6 +50,8 @@ class CommonHelper {
                                            const std::shared_ptr<ui::ViewController>& controller,
                                            std::function<void()> cancelHandler,
                                            std::function<void()> otherHandler);
+  // The public host whose reachability stands for the network's.
+  static constexpr const char* kConnectionProbeHost = "www.baidu.com";
   static bool isConnectionAvailable();
   // Stores a web page's cookie (path "/", version 0, 2,629,743 s) for the host of the URL,
   // replacing the one of the same name, domain and path.
