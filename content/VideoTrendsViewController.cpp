@@ -196,6 +196,7 @@ void VideoTrendsViewController::playVideoWithIndex(int index) {
   auto cell = std::dynamic_pointer_cast<VKTVideoTableViewCell>(tableView->cellForRowAtIndexPath({0, index}));
   if (!cell) return;  // the card is no longer on screen
   currentSelectedCell = cell;
+  playingRow_ = index;
   videoController = VKTVideoPlayerController::initWithFrame(cell->mediaBtn->frame());
   videoController->setSourceView(cell);
   cell->addSubview(videoController->view());
@@ -216,5 +217,7 @@ void VideoTrendsViewController::scrollViewDidScroll(ui::ScrollView&) {
   auto cell = currentSelectedCell.lock();
   const auto path = cell ? tableView->indexPathForCell(*cell) : std::nullopt;
   const auto visible = tableView->indexPathsForVisibleRows();
-  if (!path || std::find(visible.begin(), visible.end(), *path) == visible.end()) noPlayerVideo();
+  if (!path || path->row != playingRow_ || std::find(visible.begin(), visible.end(), *path) == visible.end()) {
+    noPlayerVideo();
+  }
 }

@@ -67,4 +67,6 @@ class VideoTrendsViewController : public VKTBaseViewController,
   std::string detailUrl(const VideoModel& record) const;
   // Keeps the observer registration alive as long as the screen (the centre holds it weakly).
   std::shared_ptr<int> reachabilityToken_;
+  // The row the player's card showed when it started: a card reused for another row has left.
+  long playingRow_ = -1;
 };
