@@ -20,15 +20,19 @@ std::string clockText(double seconds) {
 
 std::shared_ptr<VKTVideoPlayerController> VKTVideoPlayerController::initWithFrame(ui::Rect frame) {
   auto player = std::make_shared<VKTVideoPlayerController>();
-  player->view()->setBackgroundColor(ui::Color::black());
-  player->setControlStyle(media::MovieControlStyle::None);
-  player->videoControl_ = VKTVideoPlayerView::initWithFrame(ui::Rect(0, 0, frame.width(), frame.height()));
-  player->videoControl_->isBarShowing = true;
-  player->view()->addSubview(player->videoControl_);
-  player->setFrame(frame);
-  player->configObserver();
-  player->configControlAction();
+  player->setUp(frame);
   return player;
+}
+
+void VKTVideoPlayerController::setUp(ui::Rect frame) {
+  view()->setBackgroundColor(ui::Color::black());
+  setControlStyle(media::MovieControlStyle::None);
+  videoControl_ = VKTVideoPlayerView::initWithFrame(ui::Rect(0, 0, frame.width(), frame.height()));
+  videoControl_->isBarShowing = true;
+  view()->addSubview(videoControl_);
+  setFrame(frame);
+  configObserver();
+  configControlAction();
 }
 
 VKTVideoPlayerController::~VKTVideoPlayerController() {

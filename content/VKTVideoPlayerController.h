@@ -32,6 +32,8 @@ class VKTVideoPlayerController : public media::MoviePlayerController,
   static std::shared_ptr<VKTVideoPlayerController> initWithFrame(ui::Rect frame);
   VKTVideoPlayerController() = default;
   ~VKTVideoPlayerController() override;
+  // What initWithFrame does to a new player (for a player made by a subclass).
+  void setUp(ui::Rect frame);
 
   const std::shared_ptr<VKTVideoPlayerView>& videoControl() const { return videoControl_; }
   // The card the player was started from; full screen starts at its picture.
