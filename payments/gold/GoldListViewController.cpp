@@ -39,11 +39,11 @@ void GoldListViewController::viewDidLoad() {
   tableView->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(me));
   tableView->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(me));
 
-  // Touches on the page outside the table reach touchesBegan.
+  // Touches on the page outside the table.
   auto tap = std::make_shared<ui::TapGestureRecognizer>();
   tap->setCancelsTouchesInView(false);
   tap->setDelegate(std::static_pointer_cast<ui::GestureRecognizerDelegate>(me));
-  tap->addTarget(me, &GoldListViewController::touchesBegan);
+  tap->addTarget(me, &GoldListViewController::pageTouched);
   view()->addGestureRecognizer(tap);
 
   list = std::make_shared<PagedList<Row>>([](int page, int limit, PagedList<Row>::Done done) {
@@ -76,7 +76,7 @@ void GoldListViewController::applied(const PageAnswer& answer) {
   tableView->reloadData();
 }
 
-void GoldListViewController::touchesBegan() {
+void GoldListViewController::pageTouched() {
   // The answer replaces the rows, so asking again never repeats a page.
   list->refresh();
 }

@@ -37,8 +37,9 @@ class GoldListViewController : public ui::ViewController,
   std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
   double heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& path) override;
   void didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
-  // A touch on the page itself, as on the hint while the table is hidden: asks again.
-  void touchesBegan() override;
+  // A touch on the page itself, as on the hint while the table is hidden: asks again. The
+  // page is a child of the gold-yuan screen, so its own tap recogniser hears of the touch.
+  void pageTouched();
   bool gestureRecognizerShouldReceiveTouch(ui::GestureRecognizer&, ui::View& touched) override;
 
  private:
