@@ -2,7 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/model/BaseModel.h"
 #include "payments/claim/VKTGetSuccessViewController.h"
 #include "payments/pay/PayViews.h"
 #include "platform/base/Text.h"

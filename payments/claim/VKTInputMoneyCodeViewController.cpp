@@ -144,7 +144,7 @@ void VKTInputMoneyCodeViewController::getButtonTouchUpInsideClick() {
   const Money amount = Money::fromText(moneyTextField->text()).value_or(Money());
   const std::string& voucher = proofTextField->text();
   if (!(base::text::doubleValue(voucher) > 0) || !amount.isPositive() ||
-      base::text::utf16Length(voucher) <= kVoucherLength - 1) {
+      base::text::utf16Length(voucher) < kVoucherLength) {
     wrongLab->setHidden(false);
     return;
   }
