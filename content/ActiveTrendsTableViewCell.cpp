@@ -27,8 +27,8 @@ double columnWidth() { return (contentWidth() - kGap) / 2; }
 bool hasDates(const ActiveTrendsModel& record) { return record.startTime >= 1 && record.endTime >= 1; }
 
 double introductionHeight(const std::string& text) {
-  const double measured = std::ceil(CommonHelper::calculateTheHeightOfText(text, contentWidth(), ui::Font::systemFont(13)));
-  return measured > kOneLineLimit ? kTwoLines : kOneLine;
+  return ActiveTrendsTableViewCell::introductionHeightFor(
+      CommonHelper::calculateTheHeightOfText(text, contentWidth(), ui::Font::systemFont(13)));
 }
 
 std::size_t pictureCount(const ActiveTrendsModel& record) { return record.media ? record.media->size() : 0; }
@@ -86,6 +86,10 @@ void addCounter(ui::Button& button, const char* iconName, ui::Rect iconFrame, in
   button.addSubview(text);
 }
 }  // namespace
+
+double ActiveTrendsTableViewCell::introductionHeightFor(double measured) {
+  return std::ceil(measured) > kOneLineLimit ? kTwoLines : kOneLine;
+}
 
 double ActiveTrendsTableViewCell::heightForModel(const ActiveTrendsModel& record) {
   const double d = introductionHeight(record.introduction);

@@ -24,6 +24,8 @@ class ActiveTrendsTableViewCell : public ui::TableViewCell {
 
   // The row height for a record, without building a cell; 7 points taller than its card.
   static double heightForModel(const ActiveTrendsModel& record);
+  // The introduction's height from its measured height: one line, or two at most.
+  static double introductionHeightFor(double measured);
   // Removes every image view and label inside the buttons that are the cell's own subviews.
   static void clearCounterViews(ui::View& cell);
 
