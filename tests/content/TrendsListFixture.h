@@ -51,6 +51,7 @@ class ListTest : public testsupport::AppTest {
     settings().setString(keys::kWebUrl, kWeb);
     window_ = std::make_shared<ui::Window>();
     nav_ = ui::NavigationController::withRoot(std::make_shared<ui::ViewController>());
+    nav_->setNavigationBarHidden(true);  // as every tab's
     window_->setRootViewController(nav_);
     window_->makeKeyAndVisible();
   }
