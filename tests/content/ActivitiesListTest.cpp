@@ -92,6 +92,7 @@ TEST_F(ActivitiesListTest, RowTwelvesCardOpensItsPageQuestionsShareAndStore) {
   ASSERT_TRUE(ui_.tapTag(2012));
   detail = top<VKTTrendsDetailViewController>();
   ASSERT_TRUE(detail);
+  EXPECT_EQ(nav_->viewControllers().size(), 3u);  // a reused cell's button acts once
   EXPECT_EQ(detail->pathUrl, std::string(trendstest::kWeb) + "dynamic/activityDetail?id=13#ask");
   EXPECT_EQ(detail->dynamicId, 13);
   nav_->popViewControllerAnimated(false);

@@ -6,6 +6,7 @@
 #include "content/ArtAndVidTrendsTableViewCell.h"
 #include "content/ArticleTrendsViewController.h"
 #include "content/CyclePhotoViewer.h"
+#include "core/common/CommonHelper.h"
 #include "platform/media/ImageLoader.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
@@ -113,6 +114,8 @@ TEST_F(CardCellsTest, ActivityTextsAndTheIntroductionsTwoHeights) {
   EXPECT_EQ(testsupport::UiDriver::textOf(*cell->visitBtn->subviews().at(1)), "999+");
   EXPECT_EQ(testsupport::UiDriver::textOf(*cell->shareBtn->subviews().at(1)), "-5");
   EXPECT_EQ(cell->activeLabel->text(), "开业");
+  EXPECT_EQ(cell->dateLabel->text(), "活动日期: " + CommonHelper::getTimeWithTime(1500000000, "MM.dd") + " - " +
+                                         CommonHelper::getTimeWithTime(1500086400, "MM.dd"));
   EXPECT_EQ(cell->detailLabel->frame().height(), 17);
 
   // The measured height rounded up: 30 is one line, anything past it two.
