@@ -197,6 +197,13 @@ TEST_F(StoreTrendsTest, TheStoreIdRoadAsksForTheStoreOnceAndBuildsItsViewsOnce) 
   EXPECT_EQ(queriesTo(kInfo).size(), 1u);
   EXPECT_EQ(tables().size(), 1u);
   EXPECT_EQ(screen_->dataArray().size(), 10u);
+
+  // Here only the info icon opens the store's detail.
+  const auto card = screen_->view()->subviews().back();
+  ASSERT_TRUE(ui_.tapView(card->subviews().back()));
+  auto detail = top<StoreDetailStub>();
+  ASSERT_TRUE(detail);
+  EXPECT_EQ(detail->shopId, 12);
 }
 
 TEST_F(StoreTrendsTest, AFailedStoreRecordLeavesOnlyTheTopBar) {
