@@ -20,6 +20,7 @@
 #include "platform/ui/Window.h"
 #include "push/client/VKTAppHandler.h"
 #include "push/store/VKTMessageSqliteEngine.h"
+#include "stores/StoreScreens.h"
 
 namespace {
 
@@ -61,6 +62,7 @@ int main(int argc, char** argv) {
   registerContentServices();
   registerPushServices();
   registerAccountScreens();
+  registerStoreScreens();
 
   auto& app = ui::Application::shared();
   if (stay) return app.run(std::make_shared<AppDelegate>(), nlohmann::json::object());
