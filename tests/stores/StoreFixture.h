@@ -96,6 +96,14 @@ class StoreTest : public testsupport::AppTest {
     settle();
     return tab_;
   }
+  // A shown navigation controller with a plain root page.
+  void showWindowWithPlainRoot() {
+    window_ = std::make_shared<ui::Window>(ui::Screen::mainBounds());
+    nav_ = ui::NavigationController::withRoot(std::make_shared<ui::ViewController>());
+    window_->setRootViewController(nav_);
+    window_->makeKeyAndVisible();
+    settle();
+  }
   void settle(double seconds = 0.5) {
     queue().advance(seconds);
     if (window_) window_->layoutIfNeeded();
