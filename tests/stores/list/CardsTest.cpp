@@ -103,6 +103,7 @@ TEST_F(TiltAndMenuTest, TheMenuClosesOnScrollTapAndLeavingAndATappedRowStillOpen
   settle(VKTMenuView::kAnimationDuration);
   EXPECT_FALSE(menuOnScreen());
 
+  tab->tableView->setContentOffset(tab->tableView->minimumContentOffset());
   ASSERT_TRUE(ui_.tap(tab->scanBtn));
   const auto offset = tab->tableView->contentOffset();
   ASSERT_TRUE(ui_.selectRow(tab->tableView, 0, 0));
