@@ -31,18 +31,20 @@ namespace storetest {
 using testsupport::FakeAnswer;
 
 // A page of another feature: it keeps what it was given.
-struct PageDouble : VKTBaseViewController, StorePaymentReceiver, ShopDetailReceiver {
+struct PageDouble : VKTBaseViewController, StorePaymentReceiver, ShopDetailReceiver, ImageUrlsReceiver {
   explicit PageDouble(std::string name) : name(std::move(name)) {}
   std::string className() const override { return name; }
   void setTitleString(const std::string& title) override { titleString = title; }
   void setShopId(int id) override { shopId = id; }
   void setJinYuanRate(double rate) override { jinYuanRate = rate; }
   void setIsFromScanVC(bool fromScan) override { isFromScanVC = fromScan; }
+  void setImageUrlArr(std::vector<std::string> urls) override { imageUrls = std::move(urls); }
   std::string name;
   std::string titleString;
   int shopId = -1;
   double jinYuanRate = -1;
   bool isFromScanVC = false;
+  std::vector<std::string> imageUrls;
 };
 
 // `count` stores with ids from `firstId`, named "店<id>".
