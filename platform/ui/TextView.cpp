@@ -51,7 +51,8 @@ void TextView::setSelectedRange(text::Range range) {
 
 bool TextView::becomeFirstResponder() {
   if (editing_) return true;
-  if (!editable_) return false;
+  // A read-only text that a subclass lets take focus only shows its selection and edit menu.
+  if (!editable_) return selectable_ && canBecomeFirstResponder() && View::becomeFirstResponder();
   auto keep = weak_from_this().lock();
   if (auto d = delegate(); d && !d->textViewShouldBeginEditing(*this)) return false;
   if (!View::becomeFirstResponder()) return false;

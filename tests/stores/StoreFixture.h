@@ -102,6 +102,7 @@ class StoreTest : public testsupport::AppTest {
   void showWindowWithPlainRoot() {
     window_ = std::make_shared<ui::Window>(ui::Screen::mainBounds());
     nav_ = ui::NavigationController::withRoot(std::make_shared<ui::ViewController>());
+    nav_->setNavigationBarHidden(true);
     window_->setRootViewController(nav_);
     window_->makeKeyAndVisible();
     settle();
