@@ -87,8 +87,10 @@ void StoreTableViewCell::setModel(const StoreListModel& model) {
 
   storeImageView->setContentMode(ui::ContentMode::ScaleAspectFill);
   storeImageView->setClipsToBounds(true);
-  media::setImageWithURL(storeImageView, CommonHelper::qiNiuWith(model.cardBackground, 2 * w, 4 * w / 5),
-                         ui::Image::named("0pic"));
+  // No picture, no size suffix: a bare suffix is no address to ask for.
+  const std::string background =
+      model.cardBackground.empty() ? "" : CommonHelper::qiNiuWith(model.cardBackground, 2 * w, 4 * w / 5);
+  media::setImageWithURL(storeImageView, background, ui::Image::named("0pic"));
   media::setImageWithURL(logoImageView, model.headImg, nullptr);
   storeLabel->setText(model.shopName);
   timeLabel->setText(model.shopHours);
