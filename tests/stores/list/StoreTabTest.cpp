@@ -191,6 +191,8 @@ TEST(StoreTabShellTest, AnotherPageCarriesTheTabBarAwayAndBringsItBack) {
     auto nav = std::dynamic_pointer_cast<ui::NavigationController>(root->viewControllers()[0]);
     auto tab = std::dynamic_pointer_cast<VKTStoreViewController>(nav->viewControllers()[0]);
     ASSERT_TRUE(tab);
+    // The tab runs its own navigation (the card flight), the tab bar's moves included.
+    EXPECT_EQ(nav->delegate(), std::static_pointer_cast<ui::NavigationControllerDelegate>(tab));
     EXPECT_EQ(root->tabbar->superview(), root->view());
 
     testsupport::UiDriver ui;
