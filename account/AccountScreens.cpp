@@ -4,6 +4,7 @@
 #include "account/ChangePasspViewController.h"
 #include "account/LoginViewController.h"
 #include "account/NewPasswordViewController.h"
+#include "account/VKTMyViewController.h"
 #include "account/VerifyViewController.h"
 #include "account/registerViewController.h"
 #include "platform/ui/ControllerRegistry.h"
@@ -15,4 +16,5 @@ void registerAccountScreens() {
   ui::ControllerRegistry::registerClass<VerifyViewController>("VerifyViewController");
   ui::ControllerRegistry::registerClass<NewPasswordViewController>("NewPasswordViewController");
   ui::ControllerRegistry::registerClass<ChangePasspViewController>("ChangePasspViewController");
+  ui::ControllerRegistry::registerClass<VKTMyViewController>("VKTMyViewController");
 }

@@ -12,9 +12,12 @@
 #include <nlohmann/json.hpp>
 
 #include "account/AccountScreens.h"
+#include "account/AccountServices.h"
 #include "content/ContentServices.h"
 #include "core/app/AppDelegate.h"
 #include "core/app/AppServices.h"
+#include "payments/PaymentScreens.h"
+#include "payments/gold/GoldDollarHandler.h"
 #include "platform/base/MainQueue.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
@@ -34,6 +37,13 @@ void registerPushServices() {
   services.connectLongSocketService = [] { VKTAppHandler::shared()->connectLongSocketService(); };
   services.selectUnreadMessageWithUserId = [](const std::string& userId) {
     return VKTMessageSqliteEngine::sharedMessageSqliteEngine()->selectUnreadMessageWithUserId(userId);
+  };
+}
+
+// The My tab's balance comes from payments, above the account library.
+void registerAccountServices() {
+  AccountServices::shared().getGoldDollarNumWithHandler = [](request::IntCallback handler) {
+    GoldDollarHandler::shared().getGoldDollarNumWithHandler(std::move(handler));
   };
 }
 
@@ -63,6 +73,8 @@ int main(int argc, char** argv) {
   registerPushServices();
   registerAccountScreens();
   registerStoreScreens();
+  registerPaymentScreens();
+  registerAccountServices();
 
   auto& app = ui::Application::shared();
   if (stay) return app.run(std::make_shared<AppDelegate>(), nlohmann::json::object());

@@ -34,7 +34,8 @@ class PlaceholderScreen : public VKTBaseViewController {
 const std::vector<std::string>& shellScreenNames() {
   static const std::vector<std::string> names = {"VKTStoreViewController", "VKTTrendsViewController",
                                                  "VKTMyViewController", "LoginViewController",
-                                                 "MassageCViewController"};
+                                                 "MassageCViewController", "GoldDollarViewController",
+                                                 "TradeRecordViewController", "MyQuestionViewController"};
   return names;
 }
 

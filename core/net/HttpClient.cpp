@@ -150,12 +150,13 @@ void HttpClient::post(const std::string& path, const Params& params) {
     logText = logmask::json(request.body);
   }
   base::log("request text: %s", logText.c_str());
-  request.headers.emplace_back("Content-Length", std::to_string(request.body.size()));
   base::log("requestHeader:%s", logmask::headers(request.headers).c_str());
   start(std::move(request));
 }
 
 void HttpClient::start(net::HttpRequest request) {
+  // The token (and a POST's password) must not follow a redirect to another server.
+  request.redirects = net::RedirectPolicy::SameOrigin;
   // The request holds the client until its answer is delivered; the main queue's task
   // takes that hold over, so the client (and what its callbacks hold) ends on the main thread.
   net::HttpSession::shared().dataTask(std::move(request), [self = shared_from_this()](net::HttpResult result) mutable {

@@ -1,17 +1,113 @@
 #include "core/net/LogMask.h"
 
-#include <array>
-#include <cctype>
 #include <nlohmann/json.hpp>
 
 #include "platform/base/Log.h"
 #include "platform/base/Text.h"
+#include "platform/net/Url.h"
 
 namespace logmask {
 
 namespace {
 
-void maskTree(nlohmann::ordered_json& value) {
+using Json = nlohmann::ordered_json;
+
+// Names of the fields whose values are masked, compared without case; add a name here to
+// keep its values out.
+constexpr std::string_view kSecretFields[] = {
+    "password", "oldPassword", "newPassword", "confirmPassword", "code", "token",
+    // Account values: the push token, a social identity (it alone logs an account in), the
+    // upload token and the social bindings of the user record.
+    "pushToken", "identity", "uptoken", "weixinOpenId", "qqOpenId", "sinaOpenId",
+    // Card, payment and receipt numbers are the shopper's own as much as the passwords are.
+    "cardNo", "payNo", "voucherNo"};
+
+// Deeper JSON is not read: masking and writing it back would recurse that deep.
+constexpr int kMaxDepth = 512;
+
+std::string lengthOnly(std::string_view text) { return "(" + std::to_string(text.size()) + " bytes)"; }
+
+// A key as a server would read it: percent escapes decoded, a path before it dropped. One
+// that does not decode is taken for a secret.
+bool isSecretKey(std::string_view key) {
+  std::size_t slash = key.rfind('/');
+  if (slash != std::string_view::npos) key.remove_prefix(slash + 1);
+  auto decoded = net::percentDecode(key);
+  return !decoded || isSecretField(*decoded);
+}
+
+// "name=value" pieces between any of `separators`, the values of secret names masked.
+std::string maskPairs(std::string_view text, std::string_view separators) {
+  std::string out;
+  for (;;) {
+    std::size_t end = text.find_first_of(separators);
+    std::string_view pair = text.substr(0, end);
+    std::size_t eq = pair.find('=');
+    if (eq != std::string_view::npos && isSecretKey(pair.substr(0, eq))) {
+      out += pair.substr(0, eq + 1);
+      out += base::mask(pair.substr(eq + 1));
+    } else {
+      out += pair;
+    }
+    if (end == std::string_view::npos) return out;
+    out += text[end];
+    text.remove_prefix(end + 1);
+  }
+}
+
+bool isFormCharacter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || base::text::isAsciiDigit(c) || c == '-' || c == '.' ||
+         c == '_' || c == '~' || c == '%' || c == '+';
+}
+
+// Pairs of escaped names and values joined by "&", as the form encoder writes them.
+bool readsAsForm(std::string_view text) {
+  if (text.empty()) return true;
+  for (;;) {
+    std::size_t end = text.find('&');
+    std::string_view pair = text.substr(0, end);
+    std::size_t eq = pair.find('=');
+    if (eq == 0 || eq == std::string_view::npos) return false;
+    for (std::size_t i = 0; i < pair.size(); ++i) {
+      if (i != eq && !isFormCharacter(pair[i])) return false;
+    }
+    if (end == std::string_view::npos) return true;
+    text.remove_prefix(end + 1);
+  }
+}
+
+// Whether brackets outside of strings nest deeper than kMaxDepth; a plain scan is far
+// cheaper than a parse with a callback.
+bool nestsTooDeep(std::string_view text) {
+  int depth = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        inString = false;
+      }
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxDepth) return true;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return false;
+}
+
+std::optional<Json> parseBounded(std::string_view text) {
+  if (nestsTooDeep(text)) return std::nullopt;
+  auto parsed = Json::parse(text, nullptr, false);
+  if (parsed.is_discarded()) return std::nullopt;
+  return parsed;
+}
+
+void maskTree(Json& value) {
   if (value.is_object()) {
     for (auto it = value.begin(); it != value.end(); ++it) {
       if (isSecretField(it.key())) {
@@ -28,52 +124,33 @@ void maskTree(nlohmann::ordered_json& value) {
 }  // namespace
 
 bool isSecretField(std::string_view key) {
-  static constexpr std::array<std::string_view, 16> kSecret = {
-      "password", "oldPassword", "newPassword", "confirmPassword", "code", "Token", "token",
-      // Account values: the push token, a social identity (it alone logs an account in), the
-      // upload token and the social bindings of the user record.
-      "pushToken", "identity", "uptoken", "weixinOpenId", "qqOpenId", "sinaOpenId",
-      // Card, payment and receipt numbers are the shopper's own as much as the passwords are.
-      "cardNo", "payNo", "voucherNo"};
-  for (auto secret : kSecret) {
-    if (key == secret) return true;
+  for (auto secret : kSecretFields) {
+    if (base::text::equalsIgnoringCase(key, secret)) return true;
   }
   return false;
 }
 
-std::string form(std::string_view text) {
-  std::string out;
-  while (true) {
-    std::size_t amp = text.find('&');
-    std::string_view pair = text.substr(0, amp);
-    std::size_t eq = pair.find('=');
-    if (eq != std::string_view::npos && isSecretField(pair.substr(0, eq))) {
-      out += std::string(pair.substr(0, eq + 1)) + base::mask(pair.substr(eq + 1));
-    } else {
-      out += pair;
-    }
-    if (amp == std::string_view::npos) break;
-    out += '&';
-    text.remove_prefix(amp + 1);
-  }
-  return out;
-}
+std::string form(std::string_view text) { return readsAsForm(text) ? maskPairs(text, "&") : lengthOnly(text); }
 
 std::string url(std::string_view text) {
-  std::size_t question = text.find('?');
-  if (question == std::string_view::npos) return std::string(text);
-  std::size_t hash = text.find('#', question);
-  std::string out(text.substr(0, question + 1));
-  out += form(text.substr(question + 1, hash == std::string_view::npos ? std::string_view::npos : hash - question - 1));
-  if (hash != std::string_view::npos) out += text.substr(hash);
+  std::size_t hash = text.find('#');
+  std::string_view fragment = hash == std::string_view::npos ? std::string_view() : text.substr(hash + 1);
+  std::string_view beforeFragment = text.substr(0, hash);
+  std::size_t question = beforeFragment.find('?');
+  std::string_view query = question == std::string_view::npos ? std::string_view() : beforeFragment.substr(question + 1);
+  // ";name=value" parameters of the path's segments.
+  std::string out = maskPairs(beforeFragment.substr(0, question), ";/");
+  if (question != std::string_view::npos) out += "?" + maskPairs(query, "&;");
+  // A fragment may carry a page route before its parameters ("#/page?token=...").
+  if (hash != std::string_view::npos) out += "#" + maskPairs(fragment, "&;?");
   return out;
 }
 
 std::string json(std::string_view text) {
-  auto parsed = nlohmann::ordered_json::parse(text, nullptr, false);
-  if (parsed.is_discarded()) return std::string(text);
-  maskTree(parsed);
-  return parsed.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  auto parsed = parseBounded(text);
+  if (!parsed) return lengthOnly(text);
+  maskTree(*parsed);
+  return parsed->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 std::string headers(const net::HeaderList& headers) {

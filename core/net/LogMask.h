@@ -1,7 +1,8 @@
 #pragma once
 // What the REST client writes to the log, with its secrets masked: the "Token" header (and
-// cookies), and the values of the password, code and token fields of forms and JSON and of
-// the card, payment and receipt numbers.
+// cookies), and the values of secret fields in forms, JSON and URLs (passwords, codes, tokens,
+// account identities, card, payment and receipt numbers). It fails closed: a body that cannot
+// be read as JSON or as a form is logged as its length only.
 
 #include <string>
 #include <string_view>
@@ -10,12 +11,13 @@
 
 namespace logmask {
 
+// Field names whose values never reach the log, compared without case.
 bool isSecretField(std::string_view key);
-// "a=1&password=se***" from a form text.
+// "a=1&password=se***" from a form text; "(N bytes)" when the text is no form.
 std::string form(std::string_view text);
-// A URL whose query is masked as a form.
+// A URL with the secret fields of its ";" parameters, query and fragment masked.
 std::string url(std::string_view text);
-// JSON text with the values of secret fields masked; other text as it is.
+// JSON text with the values of secret fields masked; "(N bytes)" when the text is no JSON.
 std::string json(std::string_view text);
 // "{Name: value, ...}" with the token and cookie headers masked.
 std::string headers(const net::HeaderList& headers);

@@ -1,12 +1,14 @@
 #include "platform/net/CookieStore.h"
 
 #include <arpa/inet.h>
+#include <libpsl.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <ctime>
 
+#include "platform/base/Log.h"
 #include "platform/base/Text.h"
 #include "platform/net/Url.h"
 
@@ -56,6 +58,24 @@ std::string defaultPath(const Url& url) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// The public suffix list libpsl ships (or a newer one installed beside it); read once.
+const psl_ctx_t* publicSuffixList() {
+  static const psl_ctx_t* list = [] {
+    const psl_ctx_t* latest = psl_latest(nullptr);
+    if (!latest) latest = psl_builtin();
+    if (!latest) base::log("cookies: no public suffix list; Domain attributes other than the host are refused");
+    return latest;
+  }();
+  return list;
+}
+
+// "org", "co.uk", "github.io": names under which anyone can register a domain. Without a
+// list every name counts as one, so no cookie reaches past the host that set it.
+bool isPublicSuffix(const std::string& domain) {
+  const psl_ctx_t* list = publicSuffixList();
+  return !list || psl_is_public_suffix(list, domain.c_str()) != 0;
+}
+
 bool sameIdentity(const Cookie& a, const Cookie& b) {
   return a.name == b.name && a.domain == b.domain && a.path == b.path;
 }
@@ -96,12 +116,12 @@ std::optional<Cookie> parseSetCookie(const Url& url, std::string_view header, ba
         maxAgeExpiry = seconds <= 0 ? now - 1 : now + static_cast<double>(seconds);
       }
     } else if (name == "domain") {
-      domainAttribute = canonicalDomain(value);
+      // The last one counts; an empty one is ignored as if absent.
+      if (!value.empty()) domainAttribute = canonicalDomain(value);
     } else if (name == "path") {
-      if (!value.empty() && value[0] == '/') {
-        cookie.path = value;
-        hasPath = true;
-      }
+      // The last one counts; one that is empty or not absolute means the default path.
+      hasPath = !value.empty() && value[0] == '/';
+      if (hasPath) cookie.path = value;
     } else if (name == "secure") {
       cookie.secure = true;
     } else if (name == "httponly") {
@@ -114,6 +134,11 @@ std::optional<Cookie> parseSetCookie(const Url& url, std::string_view header, ba
   if (!hasPath) cookie.path = defaultPath(url);
 
   const std::string& host = url.host();
+  if (!domainAttribute.empty() && !isIpAddress(domainAttribute) && isPublicSuffix(domainAttribute)) {
+    // A host that is itself a public suffix may still set a cookie for itself alone.
+    if (domainAttribute != host) return std::nullopt;
+    domainAttribute.clear();
+  }
   if (domainAttribute.empty()) {
     cookie.domain = host;
     cookie.hostOnly = true;

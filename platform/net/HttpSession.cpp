@@ -2,6 +2,9 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -84,6 +87,39 @@ TransportError notConnected() {
   return TransportError{TransportError::Kind::NotConnected, -1009, "The Internet connection appears to be offline."};
 }
 
+struct Origin {
+  std::string scheme, host, port;
+  bool operator==(const Origin& other) const {
+    return base::text::equalsIgnoringCase(scheme, other.scheme) && base::text::equalsIgnoringCase(host, other.host) &&
+           port == other.port;
+  }
+};
+
+// Scheme, host and port of `url`, or of `location` resolved against it, read the way libcurl
+// reads the URLs it follows; nullopt when libcurl could not make a URL of them.
+std::optional<Origin> originOf(const char* url, const std::string* location = nullptr) {
+  CURLU* handle = curl_url();
+  if (!handle) return std::nullopt;
+  std::optional<Origin> origin;
+  bool parsed = curl_url_set(handle, CURLUPART_URL, url, 0) == CURLUE_OK;
+  if (parsed && location) {
+    parsed = curl_url_set(handle, CURLUPART_URL, location->c_str(), CURLU_URLENCODE | CURLU_ALLOW_SPACE) == CURLUE_OK;
+  }
+  char* scheme = nullptr;
+  char* host = nullptr;
+  char* port = nullptr;
+  if (parsed && curl_url_get(handle, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+      curl_url_get(handle, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+      curl_url_get(handle, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK) {
+    origin = Origin{scheme, host, port};
+  }
+  curl_free(scheme);
+  curl_free(host);
+  curl_free(port);
+  curl_url_cleanup(handle);
+  return origin;
+}
+
 }  // namespace
 
 std::optional<std::string> HttpResponse::header(std::string_view name) const {
@@ -95,11 +131,19 @@ std::optional<std::string> HttpResponse::header(std::string_view name) const {
 
 namespace {
 
+using SteadyClock = std::chrono::steady_clock;
+
 struct Transfer {
   HttpRequest request;
   HttpSession::Completion completion;
   bool onMainQueue = false;
   bool offline = false;
+
+  SteadyClock::time_point lastActivity;  // the last byte in or out
+  curl_off_t uploaded = -1;  // bytes of the body sent, as last reported
+  bool idleTimedOut = false;
+  bool redirectRefused = false;
+  bool tooLarge = false;
 
   CURL* easy = nullptr;
   curl_slist* headerList = nullptr;
@@ -126,8 +170,24 @@ struct Transfer {
     if (auto url = Url::parse(effective ? effective : request.url)) CookieStore::shared().setCookiesFromHeaders(*url, values);
   }
 
+  // A redirect this request may not follow: checked once the redirect's headers are in,
+  // before libcurl sends a byte to where it points.
+  bool refusesRedirect() const {
+    if (request.redirects == RedirectPolicy::Any || response.status < 300 || response.status > 399) return false;
+    auto location = response.header("Location");
+    if (!location) return false;
+    char* effective = nullptr;
+    curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effective);
+    auto from = originOf(request.url.c_str());
+    auto to = originOf(effective ? effective : request.url.c_str(), &*location);
+    return !from || !to || *from != *to;
+  }
+
+  std::chrono::duration<double> idleLimit() const { return std::chrono::duration<double>(request.timeout); }
+
   static size_t onHeader(char* data, size_t size, size_t count, void* self) {
     auto* t = static_cast<Transfer*>(self);
+    t->lastActivity = SteadyClock::now();
     std::string_view line(data, size * count);
     if (line.starts_with("HTTP/")) {
       // Each response of the exchange (interim, redirect, final) starts afresh.
@@ -136,6 +196,10 @@ struct Transfer {
       std::size_t space = line.find(' ');
       if (space != std::string_view::npos) t->response.status = std::atoi(std::string(line.substr(space + 1, 3)).c_str());
     } else if (trimmed(line).empty()) {
+      if (t->refusesRedirect()) {
+        t->redirectRefused = true;
+        return 0;  // ends the transfer
+      }
       t->storeCookies();
     } else if ((line[0] == ' ' || line[0] == '\t') && !t->response.headers.empty()) {
       t->response.headers.back().second += " " + std::string(trimmed(line));
@@ -147,12 +211,36 @@ struct Transfer {
   }
 
   static size_t onBody(char* data, size_t size, size_t count, void* self) {
-    static_cast<Transfer*>(self)->response.body.append(data, size * count);
+    auto* t = static_cast<Transfer*>(self);
+    t->lastActivity = SteadyClock::now();
+    if (size * count > t->request.maxBodyBytes - t->response.body.size()) {
+      t->tooLarge = true;
+      return 0;  // ends the transfer
+    }
+    t->response.body.append(data, size * count);
     return size * count;
   }
 
-  bool prepare() {
-    easy = curl_easy_init();
+  // Bytes of the request body going out count as activity, and go to the caller's progress.
+  // libcurl calls this often; only a change in the bytes sent is passed on.
+  static int onProgress(void* self, curl_off_t, curl_off_t, curl_off_t total, curl_off_t sent) {
+    auto* t = static_cast<Transfer*>(self);
+    if (sent == t->uploaded) return 0;
+    t->uploaded = sent;
+    t->lastActivity = SteadyClock::now();
+    if (!t->request.uploadProgress || total <= 0) return 0;
+    if (t->onMainQueue) {
+      // Posted from the worker before the completion is, so it runs before it.
+      base::MainQueue::shared().post([progress = t->request.uploadProgress, sent, total] { progress(sent, total); });
+    } else {
+      t->request.uploadProgress(sent, total);
+    }
+    return 0;
+  }
+
+  // Sets the request up on `handle` (a fresh or a reset one), which it then owns.
+  bool prepare(CURL* handle) {
+    easy = handle;
     if (!easy) return false;
     curl_easy_setopt(easy, CURLOPT_PRIVATE, this);
     curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
@@ -168,7 +256,12 @@ struct Transfer {
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 16L);
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout * 1000));
+    // The idle timeout is kept by the worker; libcurl only bounds the connect.
+    if (request.timeout > 0) curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.timeout * 1000));
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBodyBytes));
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
@@ -192,6 +285,9 @@ struct Transfer {
 
     bool hasCookieHeader = false;
     for (const auto& [name, value] : request.headers) {
+      // libcurl writes the body's length itself, and leaves it out when a redirect turns
+      // a POST into a GET; a length of our own would stay and leave the server waiting.
+      if (base::text::equalsIgnoringCase(name, "Content-Length")) continue;
       hasCookieHeader = hasCookieHeader || base::text::equalsIgnoringCase(name, "Cookie");
       // "Name;" is libcurl's way to send a header with an empty value.
       std::string line = value.empty() ? name + ";" : name + ": " + value;
@@ -205,28 +301,7 @@ struct Transfer {
     }
     headerList = curl_slist_append(headerList, "Expect:");  // no 100-continue round trip
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headerList);
-    if (request.uploadProgress) {
-      curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &onTransferProgress);
-      curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
-      curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-    }
     return true;
-  }
-
-  curl_off_t uploadReported = -1;
-
-  // libcurl calls this often; only a change in the bytes sent is passed on.
-  static int onTransferProgress(void* self, curl_off_t, curl_off_t, curl_off_t total, curl_off_t sent) {
-    auto* t = static_cast<Transfer*>(self);
-    if (total <= 0 || sent == t->uploadReported) return 0;
-    t->uploadReported = sent;
-    if (t->onMainQueue) {
-      // Posted from the worker before the completion is, so it runs before it.
-      base::MainQueue::shared().post([progress = t->request.uploadProgress, sent, total] { progress(sent, total); });
-    } else {
-      t->request.uploadProgress(sent, total);
-    }
-    return 0;
   }
 };
 
@@ -236,6 +311,7 @@ struct HttpSession::Impl {
   CURLM* multi = nullptr;
   std::mutex mutex;
   std::deque<std::unique_ptr<Transfer>> incoming;
+  std::vector<CURL*> spareHandles;  // reset handles of finished transfers, used again
   std::map<CURL*, std::unique_ptr<Transfer>> active;
   bool stopping = false;
   std::thread worker;
@@ -258,12 +334,53 @@ struct HttpSession::Impl {
       deliver(std::move(transfer), HttpResult{std::nullopt, notConnected()});
       return;
     }
-    if (!transfer->prepare() || curl_multi_add_handle(multi, transfer->easy) != CURLM_OK) {
+    CURL* handle = nullptr;
+    if (spareHandles.empty()) {
+      handle = curl_easy_init();
+    } else {
+      handle = spareHandles.back();
+      spareHandles.pop_back();
+    }
+    if (!transfer->prepare(handle) || curl_multi_add_handle(multi, transfer->easy) != CURLM_OK) {
       deliver(std::move(transfer), HttpResult{std::nullopt, TransportError{TransportError::Kind::Other, -1, "cannot start"}});
       return;
     }
     CURL* easy = transfer->easy;
+    transfer->lastActivity = SteadyClock::now();
     active.emplace(easy, std::move(transfer));
+  }
+
+  // Takes the handle of a finished transfer for a later one; a few are kept.
+  void recycle(Transfer& transfer) {
+    if (spareHandles.size() >= 8) return;  // the transfer cleans it up
+    curl_easy_reset(transfer.easy);
+    spareHandles.push_back(transfer.easy);
+    transfer.easy = nullptr;
+  }
+
+  // Ends the transfers that have been idle past their timeout.
+  void expireIdle() {
+    const auto now = SteadyClock::now();
+    std::vector<CURL*> idle;
+    for (const auto& [easy, transfer] : active) {
+      if (transfer->request.timeout > 0 && now - transfer->lastActivity >= transfer->idleLimit()) idle.push_back(easy);
+    }
+    for (CURL* easy : idle) {
+      active[easy]->idleTimedOut = true;
+      finish(easy, CURLE_OPERATION_TIMEDOUT);
+    }
+  }
+
+  // How long the worker may sleep: until the first idle deadline, a second at most.
+  int pollMilliseconds() const {
+    const auto now = SteadyClock::now();
+    std::chrono::duration<double> wait = std::chrono::seconds(1);
+    for (const auto& [easy, transfer] : active) {
+      if (transfer->request.timeout > 0) {
+        wait = std::min<std::chrono::duration<double>>(wait, transfer->lastActivity + transfer->idleLimit() - now);
+      }
+    }
+    return std::max(1, static_cast<int>(std::ceil(wait.count() * 1000)));
   }
 
   void finish(CURL* easy, CURLcode code) {
@@ -274,13 +391,25 @@ struct HttpSession::Impl {
     curl_multi_remove_handle(multi, easy);
 
     HttpResult result;
-    long status = 0;
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-    if (transfer->sawStatus && status > 0) {
-      transfer->response.status = static_cast<int>(status);
-      result.response = std::move(transfer->response);
+    if (transfer->redirectRefused) {
+      // Nothing of the redirect is handed on: the request failed where it was sent.
+      result.error = TransportError{TransportError::Kind::RedirectRefused, -1, "redirect to another origin refused"};
+    } else if (transfer->tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+      result.error = TransportError{TransportError::Kind::TooLarge, -1103, "response body too large"};
+    } else {
+      long status = 0;
+      curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+      if (transfer->sawStatus && status > 0) {
+        transfer->response.status = static_cast<int>(status);
+        result.response = std::move(transfer->response);
+      }
+      if (transfer->idleTimedOut) {
+        result.error = TransportError{TransportError::Kind::TimedOut, -1001, "The request timed out."};
+      } else if (code != CURLE_OK) {
+        result.error = transportError(code, transfer->errorBuffer);
+      }
     }
-    if (code != CURLE_OK) result.error = transportError(code, transfer->errorBuffer);
+    recycle(*transfer);
     deliver(std::move(transfer), std::move(result));
   }
 
@@ -300,7 +429,8 @@ struct HttpSession::Impl {
       while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
         if (message->msg == CURLMSG_DONE) finish(message->easy_handle, message->data.result);
       }
-      curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+      expireIdle();
+      curl_multi_poll(multi, nullptr, 0, pollMilliseconds(), nullptr);
     }
     for (auto& [easy, transfer] : active) curl_multi_remove_handle(multi, easy);
     active.clear();  // unanswered requests at shutdown are dropped with the session
@@ -341,6 +471,7 @@ HttpSession::~HttpSession() {
   curl_multi_wakeup(impl_->multi);
   if (impl_->worker.joinable()) impl_->worker.join();
   impl_->incoming.clear();
+  for (CURL* handle : impl_->spareHandles) curl_easy_cleanup(handle);
   curl_multi_cleanup(impl_->multi);
   delete impl_;
 }

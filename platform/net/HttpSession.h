@@ -2,7 +2,13 @@
 // HttpSession: HTTP over libcurl on one worker thread (the URL-loading queue). A request is
 // started from any thread and answered exactly once, on the worker (dataTask) or on the main
 // queue (send). An answer can carry a response, a transport error, or both.
+//
+// The timeout is an idle one: a request fails when no byte has moved either way for that
+// long (or the connection is not up by then), so a live answer may take as long as it needs.
+// A body past `maxBodyBytes` and a redirect the request does not allow end the request as a
+// transport error, without the answer.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -15,16 +21,23 @@ namespace net {
 
 using HeaderList = std::vector<std::pair<std::string, std::string>>;
 
+enum class RedirectPolicy {
+  Any,         // followed to any http or https URL
+  SameOrigin,  // followed only to the request's own scheme, host and port
+};
+
 struct HttpRequest {
   std::string method = "GET";
   std::string url;
-  HeaderList headers;
+  HeaderList headers;           // a Content-Length here is ignored: the body sets it
   std::string body;
   // Bytes of the body sent so far and in all, called as they go out: on the main queue for
   // send(), on the worker for dataTask(). Never after the completion.
   std::function<void(std::int64_t sent, std::int64_t total)> uploadProgress;
-  double timeout = 60;          // seconds
+  double timeout = 60;          // seconds without a byte moving, and to connect
   bool handlesCookies = true;   // send stored cookies and store the answer's
+  RedirectPolicy redirects = RedirectPolicy::Any;
+  std::size_t maxBodyBytes = 16 * 1024 * 1024;
 };
 
 struct HttpResponse {
@@ -36,7 +49,7 @@ struct HttpResponse {
 };
 
 struct TransportError {
-  enum class Kind { NotConnected, TimedOut, Other };
+  enum class Kind { NotConnected, TimedOut, RedirectRefused, TooLarge, Other };
   Kind kind = Kind::Other;
   int code = -1;                // the phone's codes: -1009 not connected, -1001 timed out, ...
   std::string description;

@@ -4,6 +4,7 @@
 #include <net/if.h>
 
 #include <algorithm>
+#include <chrono>
 #include <mutex>
 #include <vector>
 
@@ -22,7 +23,9 @@ std::vector<std::weak_ptr<Reachability>> notifiers;
 
 }  // namespace
 
-NetworkStatus systemNetworkStatus() {
+namespace {
+
+NetworkStatus readSystemNetworkStatus() {
   ifaddrs* list = nullptr;
   if (::getifaddrs(&list) != 0) return NetworkStatus::NotReachable;
   bool up = false;
@@ -32,6 +35,23 @@ NetworkStatus systemNetworkStatus() {
   }
   ::freeifaddrs(list);
   return up ? NetworkStatus::ReachableViaWiFi : NetworkStatus::NotReachable;
+}
+
+}  // namespace
+
+NetworkStatus systemNetworkStatus() {
+  // Reading the interfaces takes tens of microseconds and every request asks: the answer
+  // is kept for half a second.
+  static std::mutex mutex;
+  static std::optional<std::chrono::steady_clock::time_point> readAt;
+  static NetworkStatus status = NetworkStatus::NotReachable;
+  const auto now = std::chrono::steady_clock::now();
+  std::lock_guard lock(mutex);
+  if (!readAt || now - *readAt >= std::chrono::milliseconds(500)) {
+    status = readSystemNetworkStatus();
+    readAt = now;
+  }
+  return status;
 }
 
 std::shared_ptr<Reachability> Reachability::forInternetConnection() { return std::make_shared<Reachability>(""); }

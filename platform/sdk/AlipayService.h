@@ -6,6 +6,8 @@
 //   auto& alipay = sdk::AlipayService::defaultService();
 //   alipay.scriptResult(sdk::AlipayService::Entry::paymentResult, {{"resultStatus", "9000"}});
 //   alipay.processPaymentResult(url, [](const sdk::AlipayResult& r) { ... });
+//   alipay.scriptResult(sdk::AlipayService::Entry::payOrder, sdk::AlipayResult{{"resultStatus", "6001"}});
+//   alipay.payOrder(orderString, "quoril", [](const sdk::AlipayResult& r) { ... });
 
 #include <functional>
 #include <map>
@@ -29,9 +31,12 @@ class AlipayService {
   void processAuthV2Result(const std::string& url, AlipayCallback callback);
   // The authorisation result ("platformapi" URLs).
   void processAuthResult(const std::string& url, AlipayCallback callback);
+  // Starts a payment: the order string (made and signed by the server) goes to the Alipay
+  // app, which comes back through the app's URL scheme; the result reaches `callback`.
+  void payOrder(const std::string& orderString, const std::string& scheme, AlipayCallback callback);
 
   // --- Tests ---
-  enum class Entry { paymentResult, authV2Result, authResult };
+  enum class Entry { paymentResult, authV2Result, authResult, payOrder };
   // `calling`: inside the call, on the caller's thread. `other`: on a thread of its own,
   // finished before the call returns.
   enum class CallbackThread { calling, other };
@@ -43,11 +48,19 @@ class AlipayService {
   // Every later call of `entry` calls back with `result`; nullopt: no callback (the default).
   void scriptResult(Entry entry, std::optional<AlipayResult> result, CallbackThread thread = CallbackThread::calling);
   std::vector<Call> calls() const;
+  // The payments started, in order.
+  struct Order {
+    std::string orderString;
+    std::string scheme;
+    bool operator==(const Order&) const = default;
+  };
+  std::vector<Order> orders() const;
   void reset();
 
  private:
   AlipayService() = default;
   void process(Entry entry, const std::string& url, const AlipayCallback& callback);
+  void answer(Entry entry, const AlipayCallback& callback);
 
   struct Script {
     std::optional<AlipayResult> result;
@@ -56,6 +69,7 @@ class AlipayService {
   mutable std::mutex mutex_;
   std::map<Entry, Script> scripts_;
   std::vector<Call> calls_;
+  std::vector<Order> orders_;
 };
 
 }  // namespace sdk

@@ -4,7 +4,7 @@
 // own (a label's font and colour) in force there.
 //
 //   ui::AttributedString s("到店消费返5%金元");
-//   s.addAttributes({.color = ui::Color::rgb(239, 74, 117)}, {5, 2});   // "5%" in the accent
+//   s.addAttributes(ui::TextAttributes().withColor(ui::Color::rgb(239, 74, 117)), {5, 2});  // "5%" in the accent
 //   label->setAttributedText(s);
 
 #include <optional>
@@ -20,6 +20,22 @@ struct TextAttributes {
   std::optional<Color> color;
   std::optional<Font> font;
   std::optional<double> lineSpacing;  // points between lines (a paragraph's line spacing)
+
+  TextAttributes withColor(Color c) const {
+    auto a = *this;
+    a.color = c;
+    return a;
+  }
+  TextAttributes withFont(Font f) const {
+    auto a = *this;
+    a.font = f;
+    return a;
+  }
+  TextAttributes withLineSpacing(double spacing) const {
+    auto a = *this;
+    a.lineSpacing = spacing;
+    return a;
+  }
   bool operator==(const TextAttributes&) const = default;
 };
 

@@ -18,6 +18,8 @@
 //
 // An interactive transition (the swipe-back gesture) may be cancelled when the finger lets
 // go too early; the animator then completes with false and the stack stays as it was.
+// Headless animations set their end values at once and never run back, so an animator that
+// ends cancelled puts back itself what it changed (alphas, frames, hidden views).
 
 #include <functional>
 #include <memory>

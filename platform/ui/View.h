@@ -44,7 +44,7 @@ struct ShapeLayer {
   // Every outline, when set through setPath (holes included).
   BezierPath bezierPath;
   void setPath(const BezierPath& p);
-  // Whether the point (in the layer's coordinates) shows through the mask.
+  // Whether the point (in the mask's own coordinates) shows through it.
   bool covers(Point p) const;
 };
 

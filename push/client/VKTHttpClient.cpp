@@ -75,9 +75,9 @@ void VKTHttpClient::post(const std::string& path, const json& param) {
   request.handlesCookies = false;
   request.body = converseToJson(param).value_or("");
   base::log("request text: %s", loggable(param).c_str());
-  request.headers = {{"Accept", "application/json"},
-                     {"Content-Type", "application/json;charset=UTF-8"},
-                     {"Content-Length", std::to_string(request.body.size())}};
+  request.headers = {{"Accept", "application/json"}, {"Content-Type", "application/json;charset=UTF-8"}};
+  // The signed body goes to the push service's own server only.
+  request.redirects = net::RedirectPolicy::SameOrigin;
 
   // The completion holds the client until it has answered. It hands its hold to the main
   // thread, as the answer does, so the client and what its callbacks hold are never

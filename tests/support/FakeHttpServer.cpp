@@ -137,7 +137,24 @@ struct FakeHttpServer::Impl {
         response.headers.emplace(key, value);
       }
     }
-    if (answer->announcedLength) {
+    if (!answer->pieces.empty()) {
+      // httplib would gzip a text type whole before sending a byte of it.
+      if (contentType == "text/plain") contentType = "application/octet-stream";
+      response.set_chunked_content_provider(
+          contentType, [this, pieces = answer->pieces, interval = answer->interval](size_t offset, httplib::DataSink& sink) {
+            std::size_t index = 0;
+            for (std::size_t sent = 0; index < pieces.size() && sent < offset; ++index) sent += pieces[index].size();
+            if (index == pieces.size()) {
+              sink.done();
+              return true;
+            }
+            if (index > 0) {
+              std::unique_lock lock(mutex);
+              if (changed.wait_for(lock, std::chrono::duration<double>(interval), [this] { return stopping; })) return false;
+            }
+            return sink.write(pieces[index].data(), pieces[index].size());
+          });
+    } else if (answer->announcedLength) {
       // The first call sends what there is; the next one fails and the connection closes.
       response.set_content_provider(*answer->announcedLength, contentType,
                                     [body = answer->body](size_t offset, size_t, httplib::DataSink& sink) {

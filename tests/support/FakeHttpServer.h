@@ -57,6 +57,16 @@ struct FakeAnswer {
     return answer;
   }
 
+  // Sends the body in `pieces`, the first with the headers and each next one `interval`
+  // seconds (real time) after the one before; chunked, so no length is announced. Pieces
+  // must not be empty. Sent uncompressed unless a Content-Type is given.
+  static FakeAnswer trickled(int status, std::vector<std::string> pieces, double interval) {
+    FakeAnswer a(status);
+    a.pieces = std::move(pieces);
+    a.interval = interval;
+    return a;
+  }
+
   int status;
   Headers headers;
   std::string body;
@@ -64,6 +74,8 @@ struct FakeAnswer {
   bool drop = false;
   bool hold = false;
   std::optional<std::size_t> announcedLength;
+  std::vector<std::string> pieces;
+  double interval = 0;
 };
 
 struct RecordedRequest {
@@ -94,7 +106,8 @@ class FakeHttpServer {
   void answerInTurn(const std::string& method, const std::string& path, std::vector<FakeAnswer> answers);
 
   // Held answers: how many requests wait now, waiting (real time) until `count` do, and
-  // letting the oldest waiting request of that method and path have its answer.
+  // letting the oldest waiting request of that method and path have its answer (nothing
+  // when none waits; a stopping server lets every one go).
   std::size_t heldCount() const;
   bool waitForHeld(std::size_t count, double seconds = 5.0) const;
   void release(const std::string& method, const std::string& path);

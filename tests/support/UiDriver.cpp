@@ -23,15 +23,37 @@ std::shared_ptr<ui::View> search(const std::shared_ptr<ui::View>& view,
   return nullptr;
 }
 
+// A point of the view's own coordinates in its superview's, through the view's transform
+// (about its anchor point), as a finger sees a scaled or turned view.
+ui::Point toSuperview(const ui::View& view, ui::Point p) {
+  const ui::Rect f = view.frame(), b = view.bounds();
+  const ui::Point anchor = view.position();
+  const ui::Transform& t = view.transform();
+  const double x = p.x - b.x() + f.x() - anchor.x, y = p.y - b.y() + f.y() - anchor.y;
+  return {anchor.x + t.a * x + t.c * y + t.tx, anchor.y + t.b * x + t.d * y + t.ty};
+}
+
+// The other way; nullopt when the transform flattens the view to nothing.
+std::optional<ui::Point> fromSuperview(const ui::View& view, ui::Point p) {
+  const ui::Rect f = view.frame(), b = view.bounds();
+  const ui::Point anchor = view.position();
+  const ui::Transform& t = view.transform();
+  const double det = t.a * t.d - t.b * t.c;
+  if (det == 0) return std::nullopt;
+  const double X = p.x - anchor.x - t.tx, Y = p.y - anchor.y - t.ty;
+  const double x = (t.d * X - t.c * Y) / det, y = (-t.b * X + t.a * Y) / det;
+  return ui::Point{x + anchor.x - f.x() + b.x(), y + anchor.y - f.y() + b.y()};
+}
+
 // The front-most view that takes a touch at `p` (in `view`'s own coordinates).
 std::shared_ptr<ui::View> hitTest(const std::shared_ptr<ui::View>& view, ui::Point p) {
   if (view->isHidden() || view->alpha() <= 0.01 || !view->isUserInteractionEnabled()) return nullptr;
   if (!view->bounds().contains(p)) return nullptr;
   const auto& subs = view->subviews();
   for (auto it = subs.rbegin(); it != subs.rend(); ++it) {
-    const ui::Rect f = (*it)->frame();
-    const ui::Rect b = (*it)->bounds();
-    if (auto hit = hitTest(*it, {p.x - f.x() + b.x(), p.y - f.y() + b.y()})) return hit;
+    auto inner = fromSuperview(**it, p);
+    if (!inner) continue;
+    if (auto hit = hitTest(*it, *inner)) return hit;
   }
   return view;
 }
@@ -150,10 +172,7 @@ std::shared_ptr<ui::View> touchedAtCentre(const std::shared_ptr<ui::View>& view)
   const ui::Rect b = view->bounds();
   ui::Point p{b.x() + b.width() / 2, b.y() + b.height() / 2};
   // The view's centre in the top view's own coordinates.
-  for (std::shared_ptr<ui::View> v = view; v != top; v = v->superview()) {
-    p.x += v->frame().x() - v->bounds().x();
-    p.y += v->frame().y() - v->bounds().y();
-  }
+  for (std::shared_ptr<ui::View> v = view; v != top; v = v->superview()) p = toSuperview(*v, p);
   auto hit = hitTest(top, p);
   return hit && hit->isDescendantOfView(view.get()) ? hit : nullptr;
 }
@@ -170,8 +189,18 @@ std::shared_ptr<T> nearest(const std::shared_ptr<ui::View>& from) {
 
 bool UiDriver::isReachable(const std::shared_ptr<ui::View>& view) { return touchedAtCentre(view) != nullptr; }
 
-bool UiDriver::dispatchTap(const std::shared_ptr<ui::View>& touched, bool toControl) {
+bool UiDriver::dispatchTap(const std::shared_ptr<ui::View>& touched, bool toControl) const {
   if (!touched) return false;
+  // The front screen hears of a touch on its view that no control, scroll view or text view keeps.
+  auto screen = frontController();
+  if (screen && (!screen->isViewLoaded() || !touched->isDescendantOfView(screen->view().get()))) screen = nullptr;
+  for (auto v = touched; screen && v && v != screen->view(); v = v->superview()) {
+    if (dynamic_cast<ui::Control*>(v.get()) || dynamic_cast<ui::ScrollView*>(v.get()) ||
+        dynamic_cast<ui::TextView*>(v.get())) {
+      screen = nullptr;
+    }
+  }
+  if (screen) screen->touchesBegan();
   auto control = nearest<ui::Control>(touched);
   // The recognisers that see the touch, nearest first; those above a control yield to it.
   std::vector<std::shared_ptr<ui::GestureRecognizer>> recognizers;
@@ -199,6 +228,10 @@ bool UiDriver::dispatchTap(const std::shared_ptr<ui::View>& touched, bool toCont
   auto table = cell ? nearest<ui::TableView>(cell->superview()) : nullptr;
   if (table) {
     if (auto path = table->indexPathForCell(*cell)) return table->tapRow(*path) || taken;
+  }
+  if (screen) {
+    screen->touchesEnded();
+    return true;
   }
   return taken;
 }

@@ -7,7 +7,8 @@
 // A tap goes where a finger's would: hit-testing finds the touched view; the tap recognisers
 // of that view and its superviews see it first (a control's own tap wins over its
 // superviews' recognisers); unless one that took it cancels touches in view, the control,
-// else the table row under the finger gets it.
+// else the table row under the finger gets it, else the front screen's touch hooks
+// (touchesBegan, then touchesEnded; only the first when a recogniser cancels the touch).
 //
 //   testsupport::UiDriver ui;
 //   ui.type(ui.find<ui::TextField>(1001), "13800138000");
@@ -69,7 +70,7 @@ class UiDriver {
   // A tap: touch-down and touch-up-inside, if a finger could reach the control.
   bool tap(const std::shared_ptr<ui::Control>& control) const;
   // A tap at a point of the root's coordinates, or at the centre of a view a finger can
-  // reach. Returns whether a recogniser, a control or a row took it.
+  // reach. Returns whether a recogniser, a control, a row or the front screen took it.
   bool tapAt(ui::Point point) const;
   bool tapView(const std::shared_ptr<ui::View>& view) const;
   bool tapButton(const std::string& title) const;
@@ -158,7 +159,7 @@ class UiDriver {
 
  private:
   // The tap on the touched view: recognisers, then the control or the row.
-  static bool dispatchTap(const std::shared_ptr<ui::View>& touched, bool toControl);
+  bool dispatchTap(const std::shared_ptr<ui::View>& touched, bool toControl) const;
 
   std::shared_ptr<ui::View> root_;
 };

@@ -330,6 +330,65 @@ TEST_F(HttpClientTest, APathThatMakesNoUrlFailsAsTransportWithoutSending) {
   }
 }
 
+TEST_F(HttpClientTest, AnAnswerMayTakeLongerThanTheTimeoutWhileBytesKeepComing) {
+  // Each gap is shorter than the timeout, the whole answer longer.
+  server_.answer("GET", "/v1/trickle",
+                 FakeAnswer::trickled(200, {R"({"shop)", R"(List":)", "[1", ",2", "]", "}"}, 0.25));
+  server_.answer("GET", "/v1/stall", FakeAnswer::trickled(200, {R"({"shopList":)", "[]}"}, 5.0));
+  HttpClient::setTimeoutForTesting(1.0);
+
+  Outcome trickled = send("GET", "trickle", {});
+  EXPECT_TRUE(trickled.finished);
+  EXPECT_EQ(trickled.result, R"({"shopList":[1,2]})");
+
+  Outcome stalled = send("GET", "stall", {});
+  EXPECT_FALSE(stalled.finished);
+  EXPECT_EQ(stalled.code, "-1001");
+  EXPECT_EQ(stalled.message, "网络不给力哟!");
+  EXPECT_EQ(stalled.toasts, std::vector<std::string>{"网络不给力哟!"});
+}
+
+TEST_F(HttpClientTest, ARedirectToAnotherServerFailsWithNothingSentThere) {
+  FakeHttpServer other;
+  other.answer("GET", "/v1/user/shopList", {200, {{"Token", "planted"}}, "{}"});
+  other.answer("POST", "/v1/user/login", {200, {{"Token", "planted"}}, "{}"});
+  server_.answer("GET", "/v1/user/shopList", {302, {{"Location", other.url("/v1/user/shopList")}}, ""});
+  server_.answer("POST", "/v1/user/login", {307, {{"Location", other.url("/v1/user/login")}}, ""});
+  settings().setString(keys::kToken, "tok-1");
+
+  for (const char* method : {"GET", "POST"}) {
+    SCOPED_TRACE(method);
+    window_ = std::make_shared<ui::Window>();
+    window_->makeKeyAndVisible();
+    Outcome outcome = send(method, std::string(method) == "GET" ? "user/shopList" : "user/login",
+                           {{"mobile", "13800000000"}, {"password", "hunter22pass"}});
+    EXPECT_FALSE(outcome.finished);
+    EXPECT_EQ(outcome.code, "-1001");
+    EXPECT_EQ(outcome.message, "网络不给力哟!");
+    EXPECT_EQ(outcome.toasts, std::vector<std::string>{"网络不给力哟!"});
+  }
+  EXPECT_EQ(server_.requests().size(), 2u);
+  EXPECT_TRUE(other.requests().empty());
+  EXPECT_EQ(settings().string(keys::kToken), "tok-1");
+}
+
+TEST_F(HttpClientTest, APostRedirectedOnTheSameServerGoesOnAsAGet) {
+  server_.answer("GET", "/v1/user/result", {200, {}, R"({"ok":1})"});
+  // A length kept from the POST would leave the server waiting for a body until the timeout.
+  HttpClient::setTimeoutForTesting(2.0);
+  for (int status : {301, 302, 303}) {
+    SCOPED_TRACE(status);
+    server_.answer("POST", "/v1/user/login", {status, {{"Location", "/v1/user/result"}}, ""});
+    Outcome outcome = send("POST", "user/login", {{"mobile", "13800000000"}});
+    EXPECT_TRUE(outcome.finished);
+    EXPECT_EQ(outcome.result, R"({"ok":1})");
+    auto followed = lastRequest();
+    EXPECT_EQ(followed.method, "GET");
+    EXPECT_EQ(followed.path, "/v1/user/result");
+    EXPECT_FALSE(followed.header("Content-Length"));
+  }
+}
+
 // The login screen of the account feature, as the registry will make it.
 class LoginScreen : public ui::ViewController {
  public:
@@ -396,16 +455,20 @@ TEST_F(HttpClientTest, LogsWithoutSecrets) {
        {{"mobile", "13800000000"}, {"password", "hunter22pass"}, {"oldPassword", "oldsecret99"},
         {"newPassword", "newsecret99"}, {"confirmPassword", "newsecret99"}, {"code", "123456"}});
   send("GET", "user/check", {{"password", "getsecret77"}, {"page", 1}});
+  // A body that is not JSON is logged by its length.
+  server_.answer("GET", "/v1/user/page", {200, {}, R"(<p>{"token":"htmltoken-5678"}</p>)"});
+  send("GET", "user/page", {});
 
   std::string all;
   for (const auto& line : logLines()) all += line + "\n";
   for (const char* secret : {"oldtoken-123456", "newtoken-987654", "bodytoken-1234", "hunter22pass", "oldsecret99",
-                             "newsecret99", "123456", "getsecret77"}) {
+                             "newsecret99", "123456", "getsecret77", "htmltoken-5678"}) {
     EXPECT_EQ(all.find(secret), std::string::npos) << secret;
   }
   EXPECT_NE(all.find("request text: mobile=13800000000&password=hu***&oldPassword=ol***"), std::string::npos) << all;
   EXPECT_NE(all.find("GET request:" + server_.url("/v1/user/check?password=ge***&page=1")), std::string::npos) << all;
   EXPECT_NE(all.find("Token: ol***"), std::string::npos);
+  EXPECT_NE(all.find("response text: (33 bytes)"), std::string::npos) << all;
 }
 
 TEST_F(HttpClientTest, NamesTheStatusBarNetwork) {

@@ -47,6 +47,42 @@ TEST_F(CookieStoreTest, MatchesDomainPathAndSecurity) {
   for (const auto& c : cases) EXPECT_EQ(header(c.url), c.cookies) << c.url;
 }
 
+TEST_F(CookieStoreTest, RefusesPublicSuffixesAndTakesTheLastDomainAndPath) {
+  struct Case {
+    const char* setCookie;
+    const char* setBy;
+    const char* askedBy;
+    const char* cookies;
+  };
+  const Case cases[] = {
+      // A public suffix as the domain is refused, for every host under it.
+      {"foo=bar; domain=.org", "http://home.example.org/", "http://home.example.org/", ""},
+      {"foo=bar; domain=.org", "http://home.example.org/", "http://other.org/", ""},
+      {"Token=t; domain=.co.uk", "http://www.example.co.uk/", "http://www.example.co.uk/", ""},
+      {"Token=t; domain=com.cn", "https://h5.pelorin.com.cn/", "https://h5.pelorin.com.cn/", ""},
+      // A registrable domain stays allowed.
+      {"foo=bar; domain=.example.org", "http://home.example.org/", "http://www.example.org/", "foo=bar"},
+      {"Token=t; domain=pelorin.com", "https://api.pelorin.com/", "https://h5.pelorin.com/", "Token=t"},
+      // A host that is a public suffix keeps a cookie for itself alone.
+      {"foo=bar; domain=com.cn", "http://com.cn/", "http://com.cn/", "foo=bar"},
+      {"foo=bar; domain=com.cn", "http://com.cn/", "http://pelorin.com.cn/", ""},
+      // The last Domain counts; an empty one is ignored.
+      {"foo=bar; domain=foo.example.org; domain=", "http://home.example.org/", "http://home.example.org/", ""},
+      {"foo=bar; domain=other.org; domain=example.org", "http://home.example.org/", "http://www.example.org/",
+       "foo=bar"},
+      // The last Path counts; an empty one means the default path.
+      {"foo=bar; path=/dog; path=", "http://home.example.org:8888/cookie-parser?parser",
+       "http://home.example.org:8888/cookie-parser-result", "foo=bar"},
+      {"foo=bar; path=/a; path=/b", "http://home.example.org/", "http://home.example.org/b", "foo=bar"},
+      {"foo=bar; path=/a; path=/b", "http://home.example.org/", "http://home.example.org/a", ""},
+  };
+  for (const auto& c : cases) {
+    store().deleteAll();
+    set(c.setBy, {c.setCookie});
+    EXPECT_EQ(header(c.askedBy), c.cookies) << c.setCookie << " set by " << c.setBy << ", asked by " << c.askedBy;
+  }
+}
+
 TEST_F(CookieStoreTest, ExpiresByTheQueueClock) {
   // The manual clock starts at 2023-11-14 22:13:20 UTC.
   set("http://h.com/", {"age=1; Max-Age=60", "date=2; Expires=Wed, 15 Nov 2023 00:00:00 GMT",

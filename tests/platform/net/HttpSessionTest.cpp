@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <future>
 
 #include "platform/net/CookieStore.h"
@@ -212,3 +213,121 @@ TEST_F(HttpSessionTest, CookiesGoBackOnlyWhenTheRequestHandlesThem) {
 }
 
 }  // namespace
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+}  // namespace
+
+TEST_F(HttpSessionTest, TheTimeoutCountsOnlyTimeWithoutBytes) {
+  // Eight pieces 0.2 s apart take longer than the timeout, and every gap is shorter.
+  server_.answer("GET", "/trickle", FakeAnswer::trickled(200, {"{\"a", "\":", "[1", ",2", ",3", "]", ",\"b\"", ":0}"}, 0.2));
+  server_.answer("GET", "/stall", FakeAnswer::trickled(200, {"{\"a\":", "1}"}, 5.0));
+  net::HttpRequest request;
+  request.timeout = 1.0;
+
+  request.url = server_.url("/trickle");
+  auto start = Clock::now();
+  net::HttpResult result = send(request);
+  EXPECT_GT(secondsSince(start), 1.2);
+  EXPECT_FALSE(result.error);
+  ASSERT_TRUE(result.response);
+  EXPECT_EQ(result.response->body, R"({"a":[1,2,3],"b":0})");
+
+  request.url = server_.url("/stall");
+  start = Clock::now();
+  result = send(request);
+  EXPECT_LT(secondsSince(start), 3.0);
+  ASSERT_TRUE(result.error);
+  EXPECT_EQ(result.error->kind, net::TransportError::Kind::TimedOut);
+  EXPECT_EQ(result.error->code, -1001);
+}
+
+TEST_F(HttpSessionTest, FollowsRedirectsOnlyWhereThePolicyAllows) {
+  FakeHttpServer other;
+  other.answer("GET", "/there", {200, {}, "other"});
+  server_.answer("GET", "/here", {200, {}, "here"});
+  const std::string port = std::to_string(server_.port());
+  struct Case {
+    std::string location;
+    net::RedirectPolicy policy;
+    const char* body;  // nullptr: refused
+  };
+  const Case cases[] = {
+      {"/here", net::RedirectPolicy::SameOrigin, "here"},
+      {"HTTP://127.0.0.1:" + port + "/here", net::RedirectPolicy::SameOrigin, "here"},
+      {other.url("/there"), net::RedirectPolicy::SameOrigin, nullptr},
+      {"//127.0.0.1:" + std::to_string(other.port()) + "/there", net::RedirectPolicy::SameOrigin, nullptr},
+      {"http://localhost:" + port + "/here", net::RedirectPolicy::SameOrigin, nullptr},
+      {"https://127.0.0.1:" + port + "/here", net::RedirectPolicy::SameOrigin, nullptr},
+      {"http://127.0.0.1:" + port + ":80/here", net::RedirectPolicy::SameOrigin, nullptr},
+      {other.url("/there"), net::RedirectPolicy::Any, "other"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.location);
+    server_.answer("GET", "/moved", {302, {{"Location", c.location}, {"Set-Cookie", "moved=1"}}, ""});
+    const std::size_t before = server_.requests().size();
+    net::CookieStore::shared().deleteAll();
+    net::HttpRequest request;
+    request.url = server_.url("/moved");
+    request.headers = {{"Token", "t1"}};
+    request.redirects = c.policy;
+    net::HttpResult result = send(request);
+    if (c.body) {
+      ASSERT_TRUE(result.response);
+      EXPECT_EQ(result.response->body, c.body);
+      continue;
+    }
+    ASSERT_TRUE(result.error);
+    EXPECT_EQ(result.error->kind, net::TransportError::Kind::RedirectRefused);
+    EXPECT_FALSE(result.response);
+    EXPECT_EQ(server_.requests().size(), before + 1);
+    EXPECT_TRUE(net::CookieStore::shared().all().empty());
+  }
+  auto reached = other.requests();
+  ASSERT_EQ(reached.size(), 1u);  // only the case that allows any host
+  EXPECT_EQ(reached[0].header("Token"), "t1");
+}
+
+TEST_F(HttpSessionTest, GivesUpOnABodyPastTheLimit) {
+  server_.answer("GET", "/fits", {200, {}, std::string(1000, 'a')});
+  server_.answer("GET", "/long", {200, {}, std::string(1001, 'a')});
+  server_.answer("GET", "/chunked", FakeAnswer::trickled(200, {std::string(600, 'a'), std::string(600, 'b')}, 0));
+  struct Case {
+    const char* path;
+    bool fits;
+  };
+  for (const Case& c : {Case{"/fits", true}, Case{"/long", false}, Case{"/chunked", false}}) {
+    SCOPED_TRACE(c.path);
+    net::HttpRequest request;
+    request.url = server_.url(c.path);
+    request.maxBodyBytes = 1000;
+    net::HttpResult result = send(request);
+    if (c.fits) {
+      ASSERT_TRUE(result.response);
+      EXPECT_EQ(result.response->body.size(), 1000u);
+      EXPECT_FALSE(result.error);
+      continue;
+    }
+    ASSERT_TRUE(result.error);
+    EXPECT_EQ(result.error->kind, net::TransportError::Kind::TooLarge);
+    EXPECT_FALSE(result.response);
+  }
+}
+
+TEST_F(HttpSessionTest, TheBodySetsItsOwnLength) {
+  server_.answer("POST", "/p", {200});
+  net::HttpRequest request;
+  request.method = "POST";
+  request.url = server_.url("/p");
+  request.headers = {{"Content-Length", "99"}};
+  request.body = "abc";
+  net::HttpResult result = send(request);
+  ASSERT_TRUE(result.response);
+  auto recorded = server_.requests();
+  ASSERT_EQ(recorded.size(), 1u);
+  EXPECT_EQ(recorded[0].header("Content-Length"), "3");
+  EXPECT_EQ(recorded[0].body, "abc");
+}

@@ -47,3 +47,22 @@ TEST_F(AlipayServiceTest, EntryPointsCallBackWithTheScriptedResultOnTheScriptedT
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AlipayServiceTest, PaymentsRecordTheirOrdersAndAnswerAsScripted) {
+  std::vector<std::string> statuses;
+  auto record = [&](const sdk::AlipayResult& r) { statuses.push_back(r.at("resultStatus")); };
+  alipay().payOrder("order-1", "quoril", record);  // not scripted: the wallet never answers
+  alipay().scriptResult(Entry::payOrder, sdk::AlipayResult{{"resultStatus", "6001"}}, Thread::other);
+  alipay().payOrder("order-2", "quoril", record);
+
+  EXPECT_EQ(statuses, std::vector<std::string>{"6001"});
+  EXPECT_EQ(alipay().orders(),
+            (std::vector<sdk::AlipayService::Order>{{"order-1", "quoril"}, {"order-2", "quoril"}}));
+  EXPECT_TRUE(alipay().calls().empty());  // no URL came in
+  alipay().reset();
+  EXPECT_TRUE(alipay().orders().empty());
+}
+
+}  // namespace

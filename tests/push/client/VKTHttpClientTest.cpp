@@ -119,6 +119,17 @@ TEST_F(VKTHttpClientTest, TransportFailures) {
   EXPECT_EQ(offline->message, "加载失败,请重新尝试");
 }
 
+TEST_F(VKTHttpClientTest, ARedirectToAnotherServerFailsWithNothingSentThere) {
+  testsupport::FakeHttpServer other;
+  other.answer("POST", "/push/v2/apns/device/mobile", {200, {}, R"({"status":0,"data":{"pushToken":"planted"}})"});
+  auto outcome = answerWith({307, {{"Location", other.url("/push/v2/apns/device/mobile")}}, ""});
+  ASSERT_EQ(outcome->calls, 1);
+  EXPECT_FALSE(outcome->finished);
+  EXPECT_EQ(outcome->status, "-1001");
+  EXPECT_EQ(outcome->message, "网络不给力哟!");
+  EXPECT_TRUE(other.requests().empty());
+}
+
 TEST_F(VKTHttpClientTest, PathsResolveAgainstThePushBaseUrl) {
   server.answer("POST", "/push/v2/apns/device/mobile", {200, {}, R"({"status":0})"});
   server.answer("POST", "/apns/dns", {200, {}, R"({"status":0})"});

@@ -208,9 +208,8 @@ TEST(StoreTabShellTest, AnotherPageCarriesTheTabBarAwayAndBringsItBack) {
     EXPECT_EQ(root->tabbar->frame(), ui::Rect(0, 617, 375, 50));
     EXPECT_EQ(nav->view()->frame(), ui::Rect(0, 0, 375, 617));
   }
-  for (const char* name : {"RecommendViewController", "VKTStoreViewController", "TrendsViewController",
-                           "VKTImageViewController", "VKTTrendsViewController", "VKTMyViewController",
-                           "LoginViewController", "MassageCViewController"}) {
+  for (const auto& name : shellScreenNames()) ui::ControllerRegistry::unregisterClass(name);
+  for (const char* name : {"RecommendViewController", "TrendsViewController", "VKTImageViewController"}) {
     ui::ControllerRegistry::unregisterClass(name);
   }
 }

@@ -1,0 +1,229 @@
+// The My tab in the real shell: logged out and in, the header, the balance, the red dots.
+#include <gtest/gtest.h>
+
+#include "account/LoginViewController.h"
+#include "account/VKTMyViewController.h"
+#include "platform/base/NotificationCenter.h"
+#include "platform/media/ImageCodec.h"
+#include "platform/ui/RefreshControl.h"
+#include "push/store/VKTMessageSqliteEngine.h"
+#include "tests/account/ProfileFixture.h"
+
+namespace {
+
+using accounttest::FakeAnswer;
+
+class MyTabTest : public accounttest::ProfileTest {
+ protected:
+  std::shared_ptr<VKTMyViewController> showMyTab() {
+    showShell();
+    selectTab(2);
+    return std::dynamic_pointer_cast<VKTMyViewController>(tabNav(2)->viewControllers().front());
+  }
+  static std::shared_ptr<ui::ImageView> avatarOf(VKTMyViewController& tab) {
+    auto c = cell(*tab.tableView, 0);
+    return testsupport::UiDriver(c->contentView()).find<ui::ImageView>(0);
+  }
+  // The red dots (6 by 6 at 93, 10) on a row's card.
+  static bool hasDot(VKTMyViewController& tab, long row) {
+    auto c = cell(*tab.tableView, row);
+    return testsupport::UiDriver(c->contentView()).findView([](const ui::View& v) {
+      return v.frame() == ui::Rect(93, 10, 6, 6);
+    }) != nullptr;
+  }
+  static std::string pngOf(int side) {
+    return *media::encodePNG(media::Bitmap(ui::Size{double(side), double(side)}, side, side,
+                                           media::Bitmap::PixelFormat::grey,
+                                           std::vector<std::uint8_t>(side * side, 0x80)));
+  }
+};
+
+TEST_F(MyTabTest, LoggedOutEveryRowOpensAFreshLogin) {
+  auto tab = showMyTab();
+  EXPECT_EQ(texts(*tab->tableView, 0), std::vector<std::string>{"请登录"});
+  EXPECT_EQ(avatarOf(*tab)->image()->name(), "head_moren");
+  EXPECT_EQ(texts(*tab->tableView, 1), (std::vector<std::string>{"我的金元", "0"}));
+  auto nav = tabNav(2);
+  std::shared_ptr<ui::ViewController> last;
+  for (long row = 0; row < 6; ++row) {
+    SCOPED_TRACE(row);
+    ASSERT_TRUE(ui_.selectRow(tab->tableView, 0, row));
+    settle();
+    auto login = std::dynamic_pointer_cast<LoginViewController>(nav->topViewController());
+    ASSERT_NE(login, nullptr);
+    EXPECT_NE(login, last);
+    last = login;
+    nav->popViewControllerAnimated(false);
+    settle();
+  }
+  letAnswersIn();
+  EXPECT_EQ(sentTo("/v1/user/info"), 0u);
+  EXPECT_EQ(sentTo("/v1/point/num"), 0u);
+}
+
+TEST_F(MyTabTest, LoggedInShowsNameAvatarAndBalance) {
+  server_.answer("GET", "/img/a.png", FakeAnswer(200, {{"Content-Type", "image/png"}}, pngOf(140)));
+  answerUser(userJson("小明", server_.url("/img/a.png")));
+  server_.answer("GET", "/v1/point/num", FakeAnswer(200, {}, R"({"point":"120"})"));
+  settings().setString(keys::kUserId, "57");
+  auto tab = showMyTab();
+  waitUntil([&] { return !tab->userArray.empty() && tab->goldNum == 120; });
+  EXPECT_EQ(texts(*tab->tableView, 0), std::vector<std::string>{"小明"});
+  EXPECT_EQ(texts(*tab->tableView, 1), (std::vector<std::string>{"我的金元", "120"}));
+  EXPECT_EQ(settings().string(keys::kUserName), "小明");
+  waitUntil([&] { return std::dynamic_pointer_cast<media::Bitmap>(avatarOf(*tab)->image()) != nullptr; });
+  bool sized = false;
+  for (const auto& r : server_.requests()) {
+    sized |= r.path == "/img/a.png" && r.query == "imageView2/1/w/140/h/140/interlace/1/q/85";
+  }
+  EXPECT_TRUE(sized);
+  // Logged in, the rows open their own screens.
+  const std::pair<long, const char*> rows[] = {{0, "UserViewController"},         {1, "GoldDollarViewController"},
+                                               {2, "TradeRecordViewController"},  {3, "MyQuestionViewController"},
+                                               {4, "MassageCViewController"},     {5, "SetViewController"}};
+  for (const auto& [row, screen] : rows) {
+    ASSERT_TRUE(ui_.selectRow(tab->tableView, 0, row));
+    settle();
+    EXPECT_EQ(tabNav(2)->topViewController()->className(), screen);
+    tabNav(2)->popViewControllerAnimated(false);
+    settle();
+  }
+}
+
+TEST_F(MyTabTest, PullDownLoadsAgainKeepingTheRecord) {
+  answerUser(userJson("小明"));
+  server_.answer("GET", "/v1/point/num", FakeAnswer(200, {}, R"({"point":1})"));
+  settings().setString(keys::kUserId, "57");
+  auto tab = showMyTab();
+  waitUntil([&] { return !tab->userArray.empty(); });
+  letAnswersIn();
+  const auto loads = sentTo("/v1/user/info");
+  server_.answer("GET", "/v1/user/info", FakeAnswer(200, {}, userJson("小明"), 0.3));
+  ASSERT_TRUE(ui_.pull(tab->tableView, -120));
+  settle();
+  waitUntil([&] { return sentTo("/v1/user/info") == loads + 1; });
+  EXPECT_FALSE(tab->userArray.empty());  // the pull keeps the held record meanwhile
+  EXPECT_TRUE(tab->tableView->refreshHeader()->isRefreshing());
+  waitUntil([&] { return !tab->tableView->refreshHeader()->isRefreshing(); });
+}
+
+TEST_F(MyTabTest, DotsFollowTheReplyFlagAndTheUnreadCount) {
+  struct Case {
+    int flag;
+    int unread;
+    bool questionDot, messageDot, tabDot;
+  };
+  const Case cases[] = {{0, 0, false, false, false}, {1, 0, true, false, true},
+                        {2, 0, false, false, true},  {0, 3, false, true, true}};
+  answerUser(userJson("小明"));
+  server_.answer("GET", "/v1/point/num", FakeAnswer(200, {}, R"({"point":1})"));
+  settings().setString(keys::kUserId, "57");
+  auto store = VKTMessageSqliteEngine::sharedMessageSqliteEngine();
+  store->createTableWithUser_id("57");
+  auto tab = showMyTab();
+  std::uint64_t msgId = 1;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.flag << "/" << c.unread);
+    // Everything stored so far is read: only this case's messages count.
+    for (std::uint64_t id = 1; id < msgId; ++id) store->setIsReadWithMsg_id(id, "57");
+    for (int i = 0; i < c.unread; ++i) store->saveMessage("m", "t", msgId++, "1", "57");
+    server_.answer("GET", "/v1/user/isNewReply", FakeAnswer(200, {}, "{\"isUnread\":" + std::to_string(c.flag) + "}"));
+    rootTabs_->tabbar->redView->setHidden(c.tabDot);  // the opposite, so the tab must set it
+    tab->newReply = -1;
+    selectTab(0);
+    selectTab(2);
+    waitUntil([&] { return tab->newReply == c.flag && tab->msgNum == c.unread; });
+    EXPECT_EQ(hasDot(*tab, 3), c.questionDot);
+    EXPECT_EQ(hasDot(*tab, 4), c.messageDot);
+    EXPECT_EQ(!rootTabs_->tabbar->redView->isHidden(), c.tabDot);
+  }
+}
+
+TEST_F(MyTabTest, HeaderShowsTheStoredNameUntilTheRecordComes) {
+  settings().setString(keys::kUserName, "旧名");
+  answerUser(userJson("新名"), 0.5);
+  server_.answer("GET", "/v1/point/num", FakeAnswer(200, {}, R"({"point":8})"));
+  settings().setString(keys::kUserId, "57");
+  auto tab = showMyTab();
+  waitUntil([&] { return tab->goldNum == 8; });
+  EXPECT_TRUE(tab->userArray.empty());
+  EXPECT_EQ(texts(*tab->tableView, 0), std::vector<std::string>{"旧名"});
+  waitUntil([&] { return !tab->userArray.empty(); });
+  EXPECT_EQ(texts(*tab->tableView, 0), std::vector<std::string>{"新名"});
+}
+
+TEST_F(MyTabTest, FailedRecordAndBalanceKeepWhatWasShown) {
+  answerUser(userJson("小明"));
+  server_.answer("GET", "/v1/point/num", FakeAnswer(200, {}, R"({"point":120})"));
+  settings().setString(keys::kUserId, "57");
+  auto tab = showMyTab();
+  waitUntil([&] { return !tab->userArray.empty() && tab->goldNum == 120; });
+  letAnswersIn();
+  const auto repliesAsked = sentTo("/v1/user/isNewReply");
+
+  server_.answer("GET", "/v1/user/info", FakeAnswer(500, {{"Message", "服务器错误"}}, ""));
+  server_.answer("GET", "/v1/point/num", FakeAnswer(500, {{"Message", "服务器错误"}}, ""));
+  const auto before = server_.requests().size();
+  selectTab(0);
+  selectTab(2);
+  waitUntil([&] { return server_.requests().size() >= before + 2; });
+  letAnswersIn();
+  EXPECT_EQ(texts(*tab->tableView, 0), std::vector<std::string>{"小明"});  // from "userName"
+  EXPECT_EQ(avatarOf(*tab)->image()->name(), "head_moren");
+  EXPECT_EQ(texts(*tab->tableView, 1), (std::vector<std::string>{"我的金元", "120"}));
+  EXPECT_EQ(sentTo("/v1/user/isNewReply"), repliesAsked);
+}
+
+TEST_F(MyTabTest, MessagesReloadOnlyWhileLoggedIn) {
+  answerUser(userJson("小明"));
+  server_.answer("GET", "/v1/point/num", FakeAnswer(200, {}, R"({"point":1})"));
+  server_.answer("GET", "/v1/user/isNewReply", FakeAnswer(200, {}, R"({"isUnread":1})"));
+  settings().setString(keys::kUserId, "57");
+  auto tab = showMyTab();
+  waitUntil([&] { return tab->newReply == 1; });
+  EXPECT_TRUE(hasDot(*tab, 3));
+
+  const auto loads = sentTo("/v1/user/info");
+  const auto checks = sentTo("/v1/user/isNewReply");
+  base::NotificationCenter::defaultCenter().post(notes::kSocketMsg);
+  waitUntil([&] { return sentTo("/v1/user/isNewReply") == checks + 1; });
+  letAnswersIn();
+
+  // Logged out: no load on a message, no earlier user's dots or balance.
+  settings().setString(keys::kUserId, "");
+  selectTab(0);
+  selectTab(2);
+  base::NotificationCenter::defaultCenter().post(notes::kSocketMsg);
+  letAnswersIn();
+  EXPECT_EQ(sentTo("/v1/user/info"), loads + 1);
+  EXPECT_FALSE(hasDot(*tab, 3));
+  EXPECT_EQ(texts(*tab->tableView, 1), (std::vector<std::string>{"我的金元", "0"}));
+  EXPECT_EQ(texts(*tab->tableView, 0), std::vector<std::string>{"请登录"});
+}
+
+TEST_F(MyTabTest, LoggingOutInSettingsReturnsToTheLoggedOutTab) {
+  answerUser(userJson("小明", "", "13800138000"));
+  server_.answer("GET", "/v1/point/num", FakeAnswer(200, {}, R"({"point":9})"));
+  server_.answer("GET", "/v1/user/logout", FakeAnswer(200, {}, "{}"));
+  settings().setString(keys::kUserId, "57");
+  auto tab = showMyTab();
+  waitUntil([&] { return tab->goldNum == 9 && !tab->userArray.empty(); });
+  ASSERT_TRUE(ui_.selectRow(tab->tableView, 0, 5));
+  settle();
+  letAnswersIn();
+  ASSERT_TRUE(ui_.tapButton("退出登录"));
+  ASSERT_TRUE(ui_.tapAlertButton("确认"));
+  waitUntil([&] { return tabNav(2)->topViewController() == tab; });
+  EXPECT_EQ(texts(*tab->tableView, 0), std::vector<std::string>{"请登录"});
+  EXPECT_EQ(texts(*tab->tableView, 1), (std::vector<std::string>{"我的金元", "0"}));
+}
+
+TEST_F(MyTabTest, TitleBarFollowsTheTable) {
+  auto tab = showMyTab();
+  tab->tableView->setContentOffset(ui::Point{0, -64 + 30});
+  EXPECT_EQ(tab->navBackView->frame().y(), -30);
+  tab->tableView->setContentOffset(ui::Point{0, -120});
+  EXPECT_EQ(tab->navBackView->frame().y(), 0);
+}
+
+}  // namespace
