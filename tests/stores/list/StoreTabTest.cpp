@@ -37,6 +37,37 @@ TEST_F(StoreTabTest, LoggedOutShowsTheEmptyStateAndAsksNothing) {
   EXPECT_TRUE(ui_.findButton("推荐店铺"));
 }
 
+TEST_F(StoreTabTest, NoCollectedStoresShowTheEmptyStateAndAnEmptyLaterPageChangesNothing) {
+  auto tab = showWithStores(10);
+  server_.answer("GET", kListPath, {200, {}, R"({"shopList":[]})"});
+  pull(80);
+  waitFor([&] { return listRequests() == 2 && tab->page() == 1; });
+  EXPECT_FALSE(tab->tableView->isHidden());
+  EXPECT_TRUE(tab->storeScanView->isHidden());
+  EXPECT_EQ(tab->dataArray().size(), 10u);
+
+  pull(-80);
+  waitFor([&] { return tab->dataArray().empty(); });
+  EXPECT_FALSE(tab->storeScanView->isHidden());
+  EXPECT_TRUE(tab->tableView->isHidden());
+  EXPECT_TRUE(tab->scanBtn->isHidden());
+
+  // A store collected elsewhere: the notice brings the list back.
+  server_.answer("GET", kListPath, {200, {}, storesBody(2)});
+  base::NotificationCenter::defaultCenter().post("reloadShopData");
+  waitFor([&] { return tab->dataArray().size() == 2; });
+  EXPECT_FALSE(tab->tableView->isHidden());
+  EXPECT_TRUE(tab->storeScanView->isHidden());
+
+  // Logged out elsewhere: the notice shows the empty state and asks nothing.
+  settings().setString(keys::kUserId, "");
+  base::NotificationCenter::defaultCenter().post("reloadShopData");
+  queue().runUntil([] { return false; }, 0.2);
+  EXPECT_EQ(listRequests(), 4u);
+  EXPECT_FALSE(tab->storeScanView->isHidden());
+  EXPECT_TRUE(tab->tableView->isHidden());
+}
+
 TEST_F(StoreTabTest, AShortFirstPageKeepsNoMoreDataUntilAPullDownBringsAFullOne) {
   auto tab = showWithStores(9);
   EXPECT_FALSE(tab->tableView->isHidden());
