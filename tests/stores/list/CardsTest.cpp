@@ -185,6 +185,26 @@ TEST_F(CardTransitionTest, TheCardFliesOutAndHomeLeavingAtMostOneSnapshot) {
   expectEveryCardShown();
 }
 
+TEST_F(CardTransitionTest, ASwipeBackLetGoEarlyLeavesThePageWhole) {
+  auto tab = showTen();
+  nav_->setSwipeBackEnabled(true);
+  ASSERT_TRUE(ui_.selectRow(tab->tableView, 0, 1));
+  settle(TransitionController::kDuration);
+  auto page = top();
+  ASSERT_TRUE(ui_.swipeBackReleasedEarly());
+  settle(TransitionController::kDuration);
+  EXPECT_EQ(top(), page);
+  EXPECT_EQ(page->view()->alpha(), 1);
+  EXPECT_FALSE(std::dynamic_pointer_cast<StoreTrendsPage>(page)->imageView()->isHidden());
+  ASSERT_EQ(snapshots(), 1u);
+  expectEveryCardShown();
+  // The kept snapshot still flies home on the next pop.
+  nav_->popViewControllerAnimated(true);
+  settle(TransitionController::kDuration);
+  EXPECT_EQ(top(), tab);
+  EXPECT_EQ(snapshots(), 0u);
+}
+
 TEST_F(CardTransitionTest, APopWithoutAFlightOnlyFadesThePage) {
   auto tab = showTen();
   nav_->pushViewController(ui::ControllerRegistry::create("TrendsViewController"), false);
