@@ -21,6 +21,7 @@
 #include "platform/base/MainQueue.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
+#include "push/centre/PushScreens.h"
 #include "push/client/VKTAppHandler.h"
 #include "push/store/VKTMessageSqliteEngine.h"
 #include "stores/StoreScreens.h"
@@ -71,6 +72,7 @@ int main(int argc, char** argv) {
   base::MainQueue::shared().bindToCurrentThread();
   registerContentServices();
   registerPushServices();
+  registerPushScreens();
   registerAccountScreens();
   registerStoreScreens();
   registerPaymentScreens();

@@ -1,9 +1,13 @@
 #include "content/ContentServices.h"
 
+#include "content/CyclePhotoViewer.h"
+#include "content/MyQuestionViewController.h"
 #include "content/ReplyHandler.h"
+#include "content/VKTImageViewController.h"
 #include "content/VKTTrendsDetailHandler.h"
 #include "content/VKTTrendsDetailViewController.h"
 #include "core/app/AppServices.h"
+#include "core/web/JavascriptHelper.h"
 #include "platform/ui/ControllerRegistry.h"
 
 void registerContentServices() {
@@ -19,5 +23,11 @@ void registerContentServices() {
   services.addStoreShareWithId = [](int shopId, int kind) {
     VKTTrendsDetailHandler::shared().addStoreShareWithId(shopId, kind, [](bool, const std::optional<std::string>&) {});
   };
+  JavascriptHelper::setPhotoViewerOpener([](ui::Rect frame, bool hideDeleteButton, std::vector<std::string> urls,
+                                            long index) {
+    CyclePhotoViewer::initWithFrame(frame, hideDeleteButton, std::move(urls))->showIndex(index);
+  });
   ui::ControllerRegistry::registerClass<VKTTrendsDetailViewController>("VKTTrendsDetailViewController");
+  ui::ControllerRegistry::registerClass<MyQuestionViewController>("MyQuestionViewController");
+  ui::ControllerRegistry::registerClass<VKTImageViewController>("VKTImageViewController");
 }

@@ -3,7 +3,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
+#include "platform/base/Json.h"
 #include "platform/base/Log.h"
 
 namespace {
@@ -17,15 +19,12 @@ struct Field {
 
 const Field kFields[] = {
     {&AppConfig::weChatPayAppId, "weChatPay", "appId", "PELORIN_WECHAT_PAY_APP_ID"},
-    {&AppConfig::weChatPayDescription, "weChatPay", "description", "PELORIN_WECHAT_PAY_DESCRIPTION"},
     {&AppConfig::socialAppKey, "socialKit", "appKey", "PELORIN_SOCIAL_APP_KEY"},
     {&AppConfig::qqAppId, "qq", "appId", "PELORIN_QQ_APP_ID"},
     {&AppConfig::qqAppKey, "qq", "appKey", "PELORIN_QQ_APP_KEY"},
-    {&AppConfig::qqAuthType, "qq", "authType", "PELORIN_QQ_AUTH_TYPE"},
     {&AppConfig::weiboAppKey, "sinaWeibo", "appKey", "PELORIN_WEIBO_APP_KEY"},
     {&AppConfig::weiboAppSecret, "sinaWeibo", "appSecret", "PELORIN_WEIBO_APP_SECRET"},
     {&AppConfig::weiboRedirectUri, "sinaWeibo", "redirectUri", "PELORIN_WEIBO_REDIRECT_URI"},
-    {&AppConfig::weiboAuthType, "sinaWeibo", "authType", "PELORIN_WEIBO_AUTH_TYPE"},
     {&AppConfig::weChatAppId, "weChat", "appId", "PELORIN_WECHAT_APP_ID"},
     {&AppConfig::weChatAppSecret, "weChat", "appSecret", "PELORIN_WECHAT_APP_SECRET"},
 };
@@ -41,12 +40,14 @@ nlohmann::json readFile(const std::filesystem::path& path) {
     base::log("registration values: cannot read %s", path.c_str());
     return nlohmann::json::object();
   }
-  auto json = nlohmann::json::parse(in, nullptr, /*allow_exceptions=*/false);
-  if (!json.is_object()) {
+  std::ostringstream content;
+  content << in.rdbuf();
+  auto json = base::parseJson(content.str());
+  if (!json || !json->is_object()) {
     base::log("registration values: %s is not a JSON object", path.c_str());
     return nlohmann::json::object();
   }
-  return json;
+  return *json;
 }
 
 }  // namespace

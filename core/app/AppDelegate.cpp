@@ -50,7 +50,7 @@ bool AppDelegate::didFinishLaunching(ui::Application& app, const nlohmann::json&
 
 void AppDelegate::registerSdks() {
   const AppConfig& config = AppConfig::shared();
-  sdk::WeChatApi::registerApp(config.weChatPayAppId, config.weChatPayDescription);
+  sdk::WeChatApi::registerApp(config.weChatPayAppId, kWeChatPayDescription);
   sdk::SocialKit::registerApp(
       config.socialAppKey, {sdk::platform::qq, sdk::platform::sinaWeibo, sdk::platform::weChat},
       [](int platform) {
@@ -65,10 +65,10 @@ void AppDelegate::registerSdks() {
         switch (platform) {
           case sdk::platform::sinaWeibo:
             platformConfig.setupSinaWeibo(config.weiboAppKey, config.weiboAppSecret, config.weiboRedirectUri,
-                                          config.weiboAuthType);
+                                          kWeiboAuthType);
             break;
           case sdk::platform::qq:
-            platformConfig.setupQQ(config.qqAppId, config.qqAppKey, config.qqAuthType);
+            platformConfig.setupQQ(config.qqAppId, config.qqAppKey, kQQAuthType);
             break;
           case sdk::platform::weChat:
             platformConfig.setupWeChat(config.weChatAppId, config.weChatAppSecret);

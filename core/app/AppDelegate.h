@@ -24,6 +24,11 @@ class AppDelegate : public ui::ApplicationDelegate,
  public:
   std::shared_ptr<ui::Window> window;
 
+  // Fixed values of the registration, not secrets of the app's accounts (AppConfig holds those).
+  static constexpr const char* kWeChatPayDescription = "quoril";
+  static constexpr const char* kQQAuthType = "sso";
+  static constexpr const char* kWeiboAuthType = "both";
+
   bool didFinishLaunching(ui::Application& app, const nlohmann::json& options) override;
   // Seeds the base URLs and clears a stale login (first start of an installation).
   void saveWithUserDefults();

@@ -23,7 +23,8 @@ void JMTabBar::addButtons() {
   addSubview(line);
   bringSubviewToFront(line);
 
-  // A background image would be drawn as a pattern; the renderer reads it from backgroundImage.
+  // With an image the bar's background is that image as a pattern: it stays in
+  // backgroundImage, which the view-tree dump shows; without one the bar is white.
   if (!backgroundImage) setBackgroundColor(ui::Color::white());
 
   std::weak_ptr<JMTabBar> weak = std::static_pointer_cast<JMTabBar>(shared_from_this());
@@ -62,6 +63,10 @@ void JMTabBar::barButtonAction(ui::Button& button) {
   } else {
     button.setSelected(true);
   }
+}
+
+std::string JMTabBar::dumpDetails() const {
+  return backgroundImage ? "backgroundImage=" + backgroundImage->describe() : std::string();
 }
 
 void JMTabBar::layoutSubviews() {

@@ -1,6 +1,7 @@
 #pragma once
 // JMTabBar: the root's own tab bar: a top line, one image button per tab in equal slots,
 // and a red dot on the third button. A tap tells the delegate (previous tag, tapped tag).
+// Its background is white, or the given background image as a pattern.
 //
 //   auto bar = JMTabBar::initWithFrame(frame, {"ico_shop", ...}, {"ico_shop_touch", ...}, nullptr);
 //   bar->delegate = root;          // tabBarFromIndex(0, 2) on a tap of the third button
@@ -48,4 +49,5 @@ class JMTabBar : public ui::View {
   void addButtons();
   void barButtonAction(ui::Button& button);
   void layoutSubviews() override;
+  std::string dumpDetails() const override;
 };

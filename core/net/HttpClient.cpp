@@ -10,6 +10,7 @@
 #include "core/net/LogMask.h"
 #include "core/net/LoginAfter412.h"
 #include "platform/base/AppInfo.h"
+#include "platform/base/Json.h"
 #include "platform/base/Log.h"
 #include "platform/base/Text.h"
 #include "platform/base/MainQueue.h"
@@ -197,9 +198,9 @@ HttpClient::Delivery HttpClient::successDelivery(const net::HttpResponse& respon
     return [this] { finishCallbackHandler(nullptr, kSuccessCode, kSuccessMessage); };
   }
   base::log("response text: %s", logmask::json(response.body).c_str());
-  auto parsed = std::make_shared<nlohmann::json>(nlohmann::json::parse(response.body, nullptr, false));
-  // Only an object or an array is an answer; bare values count as unreadable.
-  if (!parsed->is_discarded() && (parsed->is_object() || parsed->is_array())) {
+  auto parsed = std::make_shared<nlohmann::json>(base::parseJson(response.body).value_or(nlohmann::json()));
+  // Only an object or an array is an answer; bare values, and text nested too deeply, are unreadable.
+  if (parsed->is_object() || parsed->is_array()) {
     return [this, parsed] { finishCallbackHandler(parsed.get(), kSuccessCode, kSuccessMessage); };
   }
   return [this] {

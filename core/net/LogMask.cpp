@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/base/Json.h"
 #include "platform/base/Log.h"
 #include "platform/base/Text.h"
 #include "platform/net/Url.h"
@@ -21,9 +22,6 @@ constexpr std::string_view kSecretFields[] = {
     "pushToken", "identity", "uptoken", "weixinOpenId", "qqOpenId", "sinaOpenId",
     // Card, payment and receipt numbers are the shopper's own as much as the passwords are.
     "cardNo", "payNo", "voucherNo"};
-
-// Deeper JSON is not read: masking and writing it back would recurse that deep.
-constexpr int kMaxDepth = 512;
 
 std::string lengthOnly(std::string_view text) { return "(" + std::to_string(text.size()) + " bytes)"; }
 
@@ -76,37 +74,6 @@ bool readsAsForm(std::string_view text) {
   }
 }
 
-// Whether brackets outside of strings nest deeper than kMaxDepth; a plain scan is far
-// cheaper than a parse with a callback.
-bool nestsTooDeep(std::string_view text) {
-  int depth = 0;
-  bool inString = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (inString) {
-      if (c == '\\') {
-        ++i;
-      } else if (c == '"') {
-        inString = false;
-      }
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > kMaxDepth) return true;
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return false;
-}
-
-std::optional<Json> parseBounded(std::string_view text) {
-  if (nestsTooDeep(text)) return std::nullopt;
-  auto parsed = Json::parse(text, nullptr, false);
-  if (parsed.is_discarded()) return std::nullopt;
-  return parsed;
-}
-
 void maskTree(Json& value) {
   if (value.is_object()) {
     for (auto it = value.begin(); it != value.end(); ++it) {
@@ -147,7 +114,7 @@ std::string url(std::string_view text) {
 }
 
 std::string json(std::string_view text) {
-  auto parsed = parseBounded(text);
+  auto parsed = base::parseJson<Json>(text);
   if (!parsed) return lengthOnly(text);
   maskTree(*parsed);
   return parsed->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);

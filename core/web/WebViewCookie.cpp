@@ -1,6 +1,7 @@
 #include "core/common/CommonHelper.h"
 #include "platform/base/Log.h"
 #include "platform/net/CookieStore.h"
+#include "platform/net/Url.h"
 
 namespace {
 // About a month (30.44 days): the cookie outlives the screen that wrote it.
@@ -14,5 +15,8 @@ void CommonHelper::webViewWriteCookie(const std::string& name, const std::string
     base::log("web cookie %s not written: no host in the page URL", name.c_str());
     return;
   }
+  // A token written for an https page never travels in the clear.
+  auto url = net::Url::parse(originUrl);
+  cookie->secure = url && url->scheme() == "https";
   net::CookieStore::shared().setCookie(*cookie);
 }

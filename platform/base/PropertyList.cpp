@@ -12,6 +12,7 @@
 #include <limits>
 #include <sstream>
 
+#include "platform/base/Json.h"
 #include "platform/base/Text.h"
 
 namespace base {
@@ -44,8 +45,6 @@ double PlistValue::doubleValue() const {
 }
 
 namespace {
-
-constexpr int kMaxDepth = 256;
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -257,8 +256,9 @@ class Parser {
   }
 
   std::optional<PlistValue> parseValue(const Tag& tag, int depth) {
-    if (depth > kMaxDepth) return fail("nested too deeply");
     const std::string& name = tag.name;
+    // The same bound as JSON from outside: the reader and the value's destructor recurse.
+    if ((name == "dict" || name == "array") && depth >= kMaxNesting) return fail("nested too deeply");
     if (name == "dict") return parseDict(tag, depth);
     if (name == "array") return parseArray(tag, depth);
     if (name == "true" || name == "false") {

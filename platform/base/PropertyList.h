@@ -1,6 +1,7 @@
 #pragma once
 // PropertyList: the XML property-list reader for the app's bundle resources. It reads
-// dict, array, string, integer, real, true, false, data (base64) and date (ISO 8601, UTC).
+// dict, array, string, integer, real, true, false, data (base64) and date (ISO 8601, UTC);
+// dicts and arrays nested deeper than base::kMaxNesting make a document malformed.
 //
 //   std::string error;
 //   auto table = base::PropertyList::readFile(dir / "JSAPI.plist", &error);

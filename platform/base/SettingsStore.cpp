@@ -11,6 +11,7 @@
 
 #include "platform/base/AppHome.h"
 #include "platform/base/Digest.h"
+#include "platform/base/Json.h"
 #include "platform/base/Log.h"
 #include "platform/base/Text.h"
 
@@ -83,7 +84,10 @@ json encode(const SettingsStore::Value& value) {
 
 std::optional<SettingsStore::Value> decode(const json& entry) {
   if (!entry.is_object() || entry.size() != 1) return std::nullopt;
-  const auto& [kind, v] = *entry.items().begin();
+  // From a named iterator: the pair that items() yields is a temporary.
+  const auto it = entry.begin();
+  const std::string& kind = it.key();
+  const json& v = it.value();
   if (kind == "text") {
     if (auto text = decodeText(v)) return *text;
     return std::nullopt;
@@ -105,6 +109,25 @@ std::optional<SettingsStore::Value> decode(const json& entry) {
     return array;
   }
   return std::nullopt;
+}
+
+bool writeAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    ssize_t n = ::write(fd, text.data(), text.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+void syncFolder(const std::filesystem::path& dir) {
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
 }
 
 std::string numberText(double d) {
@@ -132,12 +155,14 @@ void SettingsStore::setStandard(std::shared_ptr<SettingsStore> store) {
 void SettingsStore::load() {
   std::ifstream in(file_, std::ios::binary);
   if (!in) return;
-  json doc = json::parse(in, nullptr, /*allow_exceptions=*/false);
-  if (!doc.is_object()) {
+  std::ostringstream content;
+  content << in.rdbuf();
+  const auto parsed = parseJson(content.str());
+  if (!parsed || !parsed->is_object()) {
     log("settings: %s is unreadable; starting empty", file_.c_str());
     return;
   }
-  for (const auto& [key, entry] : doc.items()) {
+  for (const auto& [key, entry] : parsed->items()) {
     if (auto value = decode(entry)) {
       values_.emplace(key, std::move(*value));
     } else {
@@ -158,32 +183,24 @@ bool SettingsStore::write() const {
     std::filesystem::create_directories(dir, ec);
     ::chmod(dir.c_str(), 0700);
   }
-  const std::string tmp = file_.string() + ".tmp";
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  // A name of its own in the same folder: another process writing the same store cannot
+  // tear this write, and a link planted there is never followed (mkstemp creates with O_EXCL).
+  std::string tmp = file_.string() + ".XXXXXX";
+  int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
   if (fd < 0) {
-    log("settings: cannot write %s", tmp.c_str());
+    log("settings: cannot write beside %s", file_.c_str());
     return false;
   }
   ::fchmod(fd, 0600);
-  const char* p = text.data();
-  std::size_t left = text.size();
-  bool ok = true;
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ok = false;
-      break;
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
+  bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
   ok = ::close(fd) == 0 && ok;
   if (!ok || ::rename(tmp.c_str(), file_.c_str()) != 0) {
     ::unlink(tmp.c_str());
     log("settings: cannot write %s", file_.c_str());
     return false;
   }
+  // The rename itself lasts only once the folder is on disk.
+  syncFolder(dir.empty() ? std::filesystem::path(".") : dir);
   return true;
 }
 
@@ -263,13 +280,9 @@ void SettingsStore::registerDefaults(const std::map<std::string, Value>& default
 }
 
 bool SettingsStore::synchronize() {
+  // Every write already reaches the disk; this writes once more and says whether it could.
   std::lock_guard lock(mutex_);
-  if (!write()) return false;
-  int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  bool ok = ::fsync(fd) == 0;
-  ::close(fd);
-  return ok;
+  return write();
 }
 
 }  // namespace base

@@ -2,8 +2,10 @@
 // SettingsStore: the app's flat, persistent key-value map (the phone's user defaults).
 // Values are text, number (integer or floating), bool, bytes or an array of texts. A value
 // written is visible at once to every later read; every change is written to one file,
-// atomically (temp file + rename), readable only by its owner. A registration domain holds
-// process-only defaults that are never written. Thread-safe: the HTTP worker writes too.
+// atomically (a temp file of its own, flushed to disk, renamed into place), readable only by
+// its owner; a file that is not JSON, or nests too deeply, reads as empty. A registration
+// domain holds process-only defaults that are never written. Thread-safe: the HTTP worker
+// writes too.
 
 #include <cstdint>
 #include <filesystem>
@@ -56,7 +58,7 @@ class SettingsStore {
   void removeDomain();
   // Process-only defaults, read when no stored value exists; never written.
   void registerDefaults(const std::map<std::string, Value>& defaults);
-  // Forces the file to disk now (every change is already in the file).
+  // Writes the file again now; false when it could not (every change is already on disk).
   bool synchronize();
 
   const std::filesystem::path& file() const { return file_; }

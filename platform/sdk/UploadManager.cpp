@@ -7,6 +7,7 @@
 #include <optional>
 #include <nlohmann/json.hpp>
 
+#include "platform/base/Json.h"
 #include "platform/base/Log.h"
 #include "platform/base/MainQueue.h"
 #include "platform/net/HttpSession.h"
@@ -36,10 +37,10 @@ std::optional<std::string> readWhole(const std::filesystem::path& path) {
   return bytes;
 }
 
-// The answer's JSON object; anything else is no body.
+// The answer's JSON object; anything else, nesting too deep included, is no body.
 nlohmann::json jsonObject(const std::string& body) {
-  auto json = nlohmann::json::parse(body, nullptr, /*allow_exceptions=*/false);
-  return json.is_object() ? json : nlohmann::json();
+  auto json = base::parseJson(body);
+  return json && json->is_object() ? std::move(*json) : nlohmann::json();
 }
 
 struct Upload {

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/app/AppKeys.h"
+#include "platform/base/Json.h"
 #include "platform/base/Log.h"
 #include "platform/base/MainQueue.h"
 #include "platform/base/SettingsStore.h"
@@ -98,11 +99,12 @@ void VKTHttpClient::performSuccessfulCallback(const net::HttpResponse& response)
   if (response.status == 999) return;  // no callback at all
   if (response.status != 200) return failOnMain("9999", kLoadFailed);
 
-  const json object = json::parse(response.body, nullptr, false);
-  if (object.is_discarded() || !object.is_object()) {
+  const auto parsed = base::parseJson(response.body);
+  if (!parsed || !parsed->is_object()) {
     base::log("response text: (%lu bytes, not a JSON object)", static_cast<unsigned long>(response.body.size()));
     return failOnMain("9999", kLoadFailed);
   }
+  const json& object = *parsed;
   base::log("response text: %s", loggable(object).c_str());
 
   auto member = [&](const char* key) -> const json* {

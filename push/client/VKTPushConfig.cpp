@@ -3,8 +3,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "core/app/AppConfig.h"
+#include "platform/base/Json.h"
 #include "platform/base/Log.h"
 
 std::filesystem::path VKTPushConfig::configFile() { return AppConfig::resourcesDirectory() / "config" / "push.json"; }
@@ -12,7 +14,9 @@ std::filesystem::path VKTPushConfig::configFile() { return AppConfig::resourcesD
 std::string VKTPushConfig::signKey() {
   if (const char* value = std::getenv("PELORIN_PUSH_SIGN_KEY"); value && *value) return value;
   std::ifstream in(configFile());
-  const auto file = in ? nlohmann::json::parse(in, nullptr, false) : nlohmann::json();
+  std::ostringstream content;
+  if (in) content << in.rdbuf();
+  const auto file = base::parseJson(content.str()).value_or(nlohmann::json());
   if (file.is_object()) {
     if (auto it = file.find("signKey"); it != file.end() && it->is_string() && !it->get<std::string>().empty()) {
       return it->get<std::string>();

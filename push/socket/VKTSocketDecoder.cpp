@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/app/AppKeys.h"
+#include "platform/base/Json.h"
 #include "platform/base/Log.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/SettingsStore.h"
@@ -83,8 +84,9 @@ void VKTSocketDecoder::handleCode(std::int64_t code, const VKTBytes& body) {
 }
 
 void VKTSocketDecoder::handleBatch(const VKTBytes& body) {
-  const json object = json::parse(body.begin(), body.end(), nullptr, false);
-  if (object.is_discarded() || !object.is_object()) return;
+  const auto parsed = base::parseJson(std::string_view(reinterpret_cast<const char*>(body.data()), body.size()));
+  if (!parsed || !parsed->is_object()) return;
+  const json& object = *parsed;
   base::log(">>>>jsonMsg:%s", loggable(object).c_str());
 
   auto settings = base::SettingsStore::standard();

@@ -127,7 +127,7 @@ TEST_F(RegistrationTest, AgreementOpensWhetherTickedOrNot) {
     auto page = std::dynamic_pointer_cast<VKTTrendsDetailViewController>(nav_->topViewController());
     ASSERT_TRUE(page);
     EXPECT_EQ(page->pathUrl, "https://h5.pelorin.test/h5/common/appInfo");
-    EXPECT_EQ(page->titleLabel->text(), "用户协议");
+    EXPECT_EQ(page->titleLab->text(), "用户协议");
     ASSERT_FALSE(page->webView->loads().empty());
     EXPECT_EQ(page->webView->loads().back().request.url, "https://h5.pelorin.test/h5/common/appInfo");
     EXPECT_NE(page->webView->loads().back().cookieHeader.find("Token=tok-1"), std::string::npos);

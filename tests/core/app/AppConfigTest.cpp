@@ -38,15 +38,12 @@ TEST_F(AppConfigTest, ShippedFileHoldsValuesOfTheRegisteredForms) {
     return std::regex_match(value, std::regex(pattern));
   };
   EXPECT_TRUE(matches(c.weChatPayAppId, "wx[0-9a-f]{16}")) << c.weChatPayAppId;
-  EXPECT_EQ(c.weChatPayDescription, "quoril");
   EXPECT_TRUE(matches(c.socialAppKey, "[0-9a-f]{13}"));
   EXPECT_TRUE(matches(c.qqAppId, "[0-9]{10}"));
   EXPECT_TRUE(matches(c.qqAppKey, "[A-Za-z0-9]{16}"));
-  EXPECT_EQ(c.qqAuthType, "sso");
   EXPECT_TRUE(matches(c.weiboAppKey, "[0-9]{10}"));
   EXPECT_TRUE(matches(c.weiboAppSecret, "[0-9a-f]{32}"));
   EXPECT_TRUE(matches(c.weiboRedirectUri, "http://[^/]+(/)?"));
-  EXPECT_EQ(c.weiboAuthType, "both");
   EXPECT_TRUE(matches(c.weChatAppId, "wx[0-9a-f]{16}"));
   EXPECT_NE(c.weChatAppId, c.weChatPayAppId);
   EXPECT_TRUE(matches(c.weChatAppSecret, "[0-9a-f]{32}"));
@@ -61,14 +58,14 @@ TEST_F(AppConfigTest, EnvironmentOverridesTheFile) {
   EXPECT_EQ(c.weChatPayAppId, "wx1111111111111111");
   EXPECT_EQ(c.weiboAppSecret, "abcdefabcdefabcdefabcdefabcdefab");
   EXPECT_EQ(c.weChatAppId, "wx2222222222222222");
-  EXPECT_EQ(c.weChatPayDescription, "quoril");  // the rest still from the file
+  EXPECT_EQ(c.socialAppKey, "0000000000000");  // the rest still from the file
 }
 
 TEST_F(AppConfigTest, ResourcesFolderFromTheEnvironment) {
   auto dir = home() / "bundle";
   std::filesystem::create_directories(dir / "config");
   std::ofstream(dir / "config" / "registration.json")
-      << R"({"weChatPay": {"appId": "wxaaaaaaaaaaaaaaaa", "description": "quoril"}, "qq": {"appId": 5}})";
+      << R"({"weChatPay": {"appId": "wxaaaaaaaaaaaaaaaa"}, "qq": {"appId": 5}})";
   ScopedEnv resources("PELORIN_RESOURCES", dir.string());
   ScopedEnv key("PELORIN_SOCIAL_APP_KEY", "bbbbbbbbbbbbb");
 
@@ -90,7 +87,7 @@ TEST_F(AppConfigTest, UnreadableFileLeavesValuesEmpty) {
   ScopedEnv resources("PELORIN_RESOURCES", (home() / "nowhere").string());
   auto c = AppConfig::load();
   EXPECT_EQ(c.weChatPayAppId, "");
-  EXPECT_EQ(c.weiboAuthType, "");
+  EXPECT_EQ(c.weiboRedirectUri, "");
   EXPECT_FALSE(logLines().empty());
 }
 

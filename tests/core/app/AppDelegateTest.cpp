@@ -71,7 +71,8 @@ TEST_F(AppDelegateTest, StartsUpInOrder) {
   EXPECT_EQ(social->connected.at(1), sdk::PlatformSdk::sinaWeibo);
   EXPECT_EQ(social->connected.at(998), sdk::PlatformSdk::qq);
   EXPECT_EQ(social->connected.at(997), sdk::PlatformSdk::weChat);
-  EXPECT_EQ(social->configs.at(1).at("authType"), config.weiboAuthType);
+  EXPECT_EQ(social->configs.at(1).at("authType"), "both");
+  EXPECT_EQ(social->configs.at(998).at("authType"), "sso");
   EXPECT_EQ(social->configs.at(998).at("appId"), config.qqAppId);
   EXPECT_EQ(social->configs.at(997).at("appSecret"), config.weChatAppSecret);
 

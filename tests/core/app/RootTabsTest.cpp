@@ -6,6 +6,7 @@
 #include "core/app/AppServices.h"
 #include "core/app/PlaceholderScreens.h"
 #include "platform/ui/ControllerRegistry.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 #include "tests/support/FakeHttpServer.h"
@@ -132,6 +133,19 @@ TEST_F(RootTabsTest, BarGeometryAtTwoScreenWidths) {
     EXPECT_EQ(root_->tabbar->redView->superview(), button(2));
     expectRect(tab(0)->view()->frame(), {0, 0, c.width, c.height - 50});
   }
+}
+
+TEST_F(RootTabsTest, TheBarKeepsItsBackgroundImageElseIsWhite) {
+  auto plain = JMTabBar::initWithFrame(ui::Rect(0, 617, 375, 50), {"a"}, {"a1"}, nullptr);
+  EXPECT_EQ(plain->backgroundColor(), ui::Color::white());
+  EXPECT_EQ(ui::dumpViewTree(plain).find("backgroundImage="), std::string::npos);
+
+  auto patterned = JMTabBar::initWithFrame(ui::Rect(0, 617, 375, 50), {"a"}, {"a1"}, ui::Image::named("bar_bg"));
+  EXPECT_EQ(patterned->backgroundColor(), std::nullopt);
+  ASSERT_TRUE(patterned->backgroundImage);
+  EXPECT_EQ(patterned->backgroundImage->name(), "bar_bg");
+  const std::string dump = ui::dumpViewTree(patterned);
+  EXPECT_EQ(dump.substr(0, dump.find('\n')), "JMTabBar (0,617,375,50) backgroundImage=bar_bg");
 }
 
 TEST_F(RootTabsTest, TappingAButtonSelectsItsTabAndTheSelectedOneStays) {

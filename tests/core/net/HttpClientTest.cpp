@@ -250,6 +250,27 @@ TEST_F(HttpClientTest, DeliversAnswersOnceOnTheMainQueue) {
   EXPECT_EQ(outcome.callbacks, 1);
 }
 
+TEST_F(HttpClientTest, AnswersNestedDeeperThan512LevelsAreUnreadable) {
+  for (int depth : {512, 513, 50000}) {
+    SCOPED_TRACE(depth);
+    const std::string body = std::string(depth, '[') + std::string(depth, ']');
+    server_.answer("GET", "/v1/deep", {200, {}, body});
+    window_ = std::make_shared<ui::Window>();
+    window_->makeKeyAndVisible();
+    Outcome outcome = send("GET", "deep", {});
+    EXPECT_EQ(outcome.callbacks, 1);
+    if (depth == 512) {
+      EXPECT_TRUE(outcome.finished);
+      EXPECT_EQ(outcome.result, body);
+    } else {
+      EXPECT_FALSE(outcome.finished);
+      EXPECT_EQ(outcome.code, "9999");
+      EXPECT_EQ(outcome.message, "加载失败,请重新尝试");
+      EXPECT_EQ(outcome.toasts, std::vector<std::string>{"网络不给力哟!"});
+    }
+  }
+}
+
 TEST_F(HttpClientTest, MapsEveryFailure) {
   server_.answer("GET", "/v1/empty200", {200, {}, ""});
   server_.answer("GET", "/v1/text200", {200, {}, "hello"});

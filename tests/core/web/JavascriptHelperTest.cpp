@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <fstream>
 
+#include "core/app/AppServices.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/net/CookieStore.h"
 #include "platform/sdk/SocialKit.h"
@@ -47,6 +49,7 @@ class JavascriptHelperTest : public testsupport::AppTest {
   void TearDown() override {
     JavascriptHelper::shared().reset();
     JavascriptHelper::setPhotoViewerOpener(nullptr);
+    AppServices::reset();
     ui::ControllerRegistry::unregisterClass("VKTBindMembershipCardVC");
     unsetenv("PELORIN_RESOURCES");
     AppTest::TearDown();
@@ -227,6 +230,15 @@ TEST_F(JavascriptHelperTest, ShareCommandOffersTheShareSheetWithDecodedTitleAndD
   EXPECT_EQ(sheets[0]->params.text, "a b");
   EXPECT_EQ(sheets[0]->params.url, "https://h5.pelorin.test/h5/x?id=1");
   EXPECT_EQ(sheets[0]->params.images, (std::vector<sdk::ShareImage>{{"ico_share", ""}}));  // no picture given
+
+  // The fifth parameter is the share id, the sixth its type; type 0 counts a store's share.
+  std::vector<std::array<int, 3>> counted;
+  AppServices::shared().addShareNumWithId = [&](int id, int type, int kind) { counted.push_back({id, type, kind}); };
+  AppServices::shared().addStoreShareWithId = [&](int id, int kind) { counted.push_back({id, 0, kind}); };
+  sheets[0]->report(sdk::SocialState::begin, sdk::platform::weChatSession);
+  run("share('t','d','https://h5.pelorin.test/','',58,0)");
+  sdk::SocialKit::shownSheets().back()->report(sdk::SocialState::begin, sdk::platform::qqFriend);
+  EXPECT_EQ(counted, (std::vector<std::array<int, 3>>{{57, 2, 2}, {58, 0, 4}}));
 }
 
 TEST_F(JavascriptHelperTest, CommandsFromOtherSitesAreRefused) {

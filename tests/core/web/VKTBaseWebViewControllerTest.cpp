@@ -106,6 +106,43 @@ TEST_F(VKTBaseWebViewControllerTest, TokenCookieGoesOnlyToThePlatformsPages) {
   EXPECT_TRUE(net::CookieStore::shared().cookiesForUrl(*net::Url::parse(webtest::kOtherPage)).empty());
 }
 
+TEST_F(VKTBaseWebViewControllerTest, OnlyPagesOfABaseUrlsSchemeHostAndPortGetTheTokenAndTheBridge) {
+  struct Case {
+    const char* url;
+    bool platform;
+    bool secure = false;
+  } cases[] = {
+      {"https://h5.pelorin.test/h5/a", true, true},
+      {"https://H5.pelorin.test:443/b", true, true},
+      {"https://api.pelorin.test/other", true, true},
+      {"http://shop.pelorin.test/pay", true, false},
+      {"http://h5.pelorin.test/h5/a", false},
+      {"https://h5.pelorin.test:8443/h5/a", false},
+      {"ftp://h5.pelorin.test/h5/a", false},
+      {"https://user@h5.pelorin.test/h5/a", false},
+      {"https://user:pw@h5.pelorin.test/h5/a", false},
+      {"https://shop.pelorin.test/pay", false},
+      {"https://h5.pelorin.test.example.org/h5/a", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    net::CookieStore::shared().deleteAll();
+    auto screen = open(c.url);
+    queue().runUntilIdle();
+    EXPECT_EQ(screen->webView->loads().back().cookieHeader, c.platform ? "Token=tok-1" : "");
+    auto cookies = net::CookieStore::shared().all();
+    ASSERT_EQ(cookies.size(), c.platform ? 1u : 0u);
+    if (c.platform) EXPECT_EQ(cookies[0].secure, c.secure);
+
+    JavascriptHelper::shared().JavascriptInterfaceWithWebView(screen->webView, "testNoParamReturn()", "cb", screen);
+    const auto scripts = screen->webView->evaluatedScripts();
+    EXPECT_EQ(std::count(scripts.begin(), scripts.end(), "javascript:cb('')"), c.platform ? 1 : 0);
+  }
+  // The https page's token stays off the same host's plain http pages.
+  open("https://h5.pelorin.test/h5/a");
+  EXPECT_EQ(net::CookieStore::shared().cookieHeader(*net::Url::parse("http://h5.pelorin.test/h5/a")), "");
+}
+
 TEST_F(VKTBaseWebViewControllerTest, RegistersTheUserAgentOncePerRunAndNeverStoresIt) {
   const std::string agent = web::WebView::defaultUserAgent() + " Pelorin-iOS/2.3.1";
   auto first = open(webtest::kPage);

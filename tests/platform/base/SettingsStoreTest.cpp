@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
 #include <thread>
 
+#include "platform/base/Json.h"
 #include "platform/base/SettingsStore.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -93,6 +98,16 @@ TEST_F(SettingsStoreTest, CorruptFileGivesAnEmptyStoreAndALogLine) {
   EXPECT_FALSE(logLines().empty());
 }
 
+TEST_F(SettingsStoreTest, EntriesOfAFileWrittenElsewhereAreRead) {
+  // Each entry's kind and value are read from the file's own objects (a sanitizer build
+  // catches any read of a value already gone).
+  std::ofstream(file(), std::ios::trunc) << R"({"":{"":0},"Token":{"text":"abc"},"n":{"integer":7}})";
+  base::SettingsStore store(file());
+  EXPECT_FALSE(store.contains(""));
+  EXPECT_EQ(store.string("Token"), "abc");
+  EXPECT_EQ(store.integer("n"), 7);
+}
+
 TEST_F(SettingsStoreTest, ConcurrentWritersLoseNothing) {
   base::SettingsStore store(file());
   auto writer = [&](const std::string& prefix) {
@@ -106,6 +121,57 @@ TEST_F(SettingsStoreTest, ConcurrentWritersLoseNothing) {
     ASSERT_EQ(reopened.integer("a" + std::to_string(i)), i);
     ASSERT_EQ(reopened.integer("b" + std::to_string(i)), i);
   }
+}
+
+TEST_F(SettingsStoreTest, APlantedLinkBesideTheFileIsNotFollowed) {
+  const auto target = home() / "elsewhere";
+  std::ofstream(target) << "precious";
+  std::filesystem::create_symlink(target, file().string() + ".tmp");
+
+  base::SettingsStore store(file());
+  store.setString("Token", "abc");
+  EXPECT_TRUE(store.synchronize());
+
+  std::ifstream in(target);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "precious");
+  EXPECT_TRUE(std::filesystem::is_symlink(file().string() + ".tmp"));
+  EXPECT_EQ(base::SettingsStore(file()).string("Token"), "abc");
+  EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(file())));
+  // No temporary file is left beside the store; only the planted link.
+  int beside = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(home())) {
+    beside += entry.path().filename().string().starts_with("store.json.") ? 1 : 0;
+  }
+  EXPECT_EQ(beside, 1);
+}
+
+TEST_F(SettingsStoreTest, ProcessesWritingOneStoreNeverLeaveAnUnreadableFile) {
+  base::SettingsStore(file()).setString("seed", "1");
+  const std::string filler(8192, 'x');  // a file larger than one write
+  std::vector<pid_t> writers;
+  for (const char* prefix : {"a", "b"}) {
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      base::SettingsStore store(file());
+      for (int i = 0; i < 60; ++i) store.setString(prefix + std::to_string(i % 5), filler + std::to_string(i));
+      ::_exit(0);
+    }
+    writers.push_back(pid);
+  }
+  int reads = 0, unreadable = 0, running = 2;
+  while (running > 0) {
+    std::ifstream in(file(), std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    auto doc = base::parseJson(content.str());
+    ++reads;
+    if (!doc || !doc->is_object() || !doc->contains("seed")) ++unreadable;
+    running = 0;
+    for (pid_t pid : writers) running += ::waitpid(pid, nullptr, WNOHANG) == 0 ? 1 : 0;
+  }
+  EXPECT_GT(reads, 0);
+  EXPECT_EQ(unreadable, 0) << "of " << reads << " reads";
 }
 
 }  // namespace

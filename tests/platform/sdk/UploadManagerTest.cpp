@@ -70,7 +70,7 @@ class UploadManagerTest : public testsupport::AppTest {
 
 TEST_F(UploadManagerTest, PostsTokenKeyAndFileAsOneFormAndSucceedsOn200) {
   server_.answer("POST", "/upload/", {200, {{"Content-Type", "application/json"}}, R"({"hash":"Fh8x","key":"1700000000000_57"})"});
-  const std::string bytes("\x89PNG\r\n\x1a\n\0\r\n--tail", 19);
+  const std::string bytes("\x89PNG\r\n\x1a\n\0\r\n--tail", 17);
   const auto path = writeFile(bytes);
   start(manager_, path);
   std::ofstream(path, std::ios::binary) << "a later pick";  // the upload already holds its bytes
@@ -125,6 +125,9 @@ TEST_F(UploadManagerTest, FailuresCompleteOnceWithWhatWentWrong) {
       {"expired token", FakeAnswer(401, {}, R"({"error":"expired token"})"), 401, "expired token", true},
       {"server error", FakeAnswer(500, {}, "Internal Server Error"), 500, "status 500", false},
       {"created is no success", FakeAnswer(201, {}, "{}"), 201, "status 201", true},
+      {"nested too deeply",
+       FakeAnswer(401, {}, R"({"error":"expired token","deep":)" + std::string(512, '[') + std::string(512, ']') + "}"),
+       401, "status 401", false},
       {"dropped", FakeAnswer::dropped(), 0, "", false},
       {"refused", std::nullopt, 0, "", false},
   };

@@ -65,7 +65,14 @@ class VKTHttpClientTest : public testsupport::AppTest {
   }
 };
 
+// An envelope whose "data" nests arrays so that the whole answer nests `depth` levels.
+std::string deepEnvelope(int depth) {
+  return R"({"status":0,"msg":"ok","data":)" + std::string(depth - 1, '[') + std::string(depth - 1, ']') + "}";
+}
+
 TEST_F(VKTHttpClientTest, AnswersMapToOneCallback) {
+  const std::string deep512 = deepEnvelope(512), deep513 = deepEnvelope(513), deep50000 = deepEnvelope(50000);
+  const std::string data511 = std::string(511, '[') + std::string(511, ']');
   struct Case {
     FakeAnswer answer;
     bool finished;
@@ -80,11 +87,14 @@ TEST_F(VKTHttpClientTest, AnswersMapToOneCallback) {
       {{200, {}, R"({"msg":"no status","data":{}})"}, false, "", "no status", ""},
       {{200, {}, "<html>busy</html>"}, false, "9999", "加载失败,请重新尝试", ""},
       {{200, {}, R"([{"status":0}])"}, false, "9999", "加载失败,请重新尝试", ""},
+      {{200, {}, deep512}, true, "0", "ok", data511.c_str()},
+      {{200, {}, deep513}, false, "9999", "加载失败,请重新尝试", ""},
+      {{200, {}, deep50000}, false, "9999", "加载失败,请重新尝试", ""},
       {{500, {}, R"({"status":0,"msg":"ignored"})"}, false, "9999", "加载失败,请重新尝试", ""},
       {{404, {}, ""}, false, "9999", "加载失败,请重新尝试", ""},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.answer.body);
+    SCOPED_TRACE(c.answer.body.substr(0, 80));
     auto outcome = answerWith(c.answer);
     ASSERT_EQ(outcome->calls, 1);
     EXPECT_EQ(outcome->finished, c.finished);

@@ -168,6 +168,34 @@ TEST_F(MessageExchangeTest, DatabaseFailureStoresSavesAndAcknowledgesNothing) {
   EXPECT_EQ(notices, 1);
 }
 
+TEST_F(MessageExchangeTest, BatchNestedDeeperThan512LevelsIsRefusedWhole) {
+  // "data" holds a good entry and arrays nested so that the whole batch nests `depth` levels.
+  auto nestedBatch = [](int depth) {
+    std::string text = R"({"msg_id_max":12,"secret_key":")" + std::string(kKey2Hex) + R"(","data":[)" + entry(12).dump() + ",";
+    text += std::string(depth - 2, '[') + std::string(depth - 2, ']') + "]}";
+    return FakePushServer::frame(202, Bytes(text.begin(), text.end()));
+  };
+  for (int depth : {50000, 513, 512}) {
+    SCOPED_TRACE(depth);
+    server.reply(201, {{nestedBatch(depth)}});
+    const std::size_t frames = logCount("editionNum:");
+    VKTSocketDecoder().openShortConnectionWithMsgbody(json(1), 201);
+    ASSERT_TRUE(waitFor([&] { return logCount("editionNum:") == frames + 1; }));
+    if (depth > 512) {
+      settle();
+      EXPECT_TRUE(server.frames(203).empty());
+      EXPECT_FALSE(settings().contains(keys::kMsgIdMax));
+      EXPECT_EQ(settings().bytes(keys::kSocketSecretKey), kKey1);
+      EXPECT_TRUE(storedIds().empty());
+      EXPECT_EQ(notices, 0);
+    } else {
+      ASSERT_TRUE(waitFor([&] { return server.frames(203).size() == 1; }));
+      EXPECT_EQ(storedIds(), (std::vector<std::uint64_t>{12}));
+      EXPECT_EQ(notices, 1);
+    }
+  }
+}
+
 TEST_F(MessageExchangeTest, ANewNoticeCutsOffTheRunningFetch) {
   server.reply(201, {{}});  // the first fetch gets no answer
   VKTSocketDecoder().openShortConnectionWithMsgbody(json(3), 201);

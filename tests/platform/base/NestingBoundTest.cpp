@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+
+#include "platform/base/Json.h"
+#include "platform/base/PropertyList.h"
+#include "platform/base/SettingsStore.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace {
+
+std::string repeated(std::string_view part, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += part;
+  return out;
+}
+
+// An object holding "a" and, under "deep", arrays nested so that the whole text nests
+// `depth` levels (the outer object is the first).
+std::string jsonDocument(int depth) {
+  return R"({"a":{"text":"ok"},"deep":)" + repeated("[", depth - 1) + repeated("]", depth - 1) + "}";
+}
+
+std::string plistDocument(int depth) {
+  return "<plist><dict><key>a</key><string>ok</string><key>deep</key>" + repeated("<array>", depth - 1) +
+         repeated("</array>", depth - 1) + "</dict></plist>";
+}
+
+class NestingBoundTest : public testsupport::AppTest {};
+
+TEST_F(NestingBoundTest, EveryReaderTakes512LevelsAndRefusesMore) {
+  const std::filesystem::path file = home() / "settings.json";
+  struct Reader {
+    const char* name;
+    std::function<bool(int depth)> accepts;
+  };
+  const Reader readers[] = {
+      {"json", [](int depth) { return base::parseJson(jsonDocument(depth)).has_value(); }},
+      {"ordered json", [](int depth) { return base::parseJson<nlohmann::ordered_json>(jsonDocument(depth)).has_value(); }},
+      {"settings file",
+       [&](int depth) {
+         std::ofstream(file, std::ios::trunc) << jsonDocument(depth);
+         return base::SettingsStore(file).string("a") == "ok";
+       }},
+      {"property list", [](int depth) { return base::PropertyList::parse(plistDocument(depth)).has_value(); }},
+  };
+  for (const auto& reader : readers) {
+    EXPECT_TRUE(reader.accepts(512)) << reader.name;
+    EXPECT_FALSE(reader.accepts(513)) << reader.name;
+    EXPECT_FALSE(reader.accepts(50000)) << reader.name;
+  }
+}
+
+TEST(ParseJsonTest, DeepValueIsKeptWholeAndBadTextRefused) {
+  auto value = base::parseJson(repeated("[", 510) + "{\"k\":[1]}" + repeated("]", 510));
+  ASSERT_TRUE(value);
+  const nlohmann::json* inner = &*value;
+  for (int i = 0; i < 510; ++i) inner = &(*inner)[0];
+  EXPECT_EQ((*inner)["k"][0], 1);
+  EXPECT_EQ(value->dump().size(), 510 * 2 + 9u);
+
+  for (const char* text : {"", "{", "[1,]", "{\"a\":1} x", "not json"}) EXPECT_FALSE(base::parseJson(text)) << text;
+  EXPECT_EQ(base::parseJson("7"), nlohmann::json(7));  // a bare value is JSON; callers decide what they take
+}
+
+}  // namespace
