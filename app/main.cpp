@@ -24,6 +24,7 @@
 #include "push/centre/PushScreens.h"
 #include "push/client/VKTAppHandler.h"
 #include "push/store/VKTMessageSqliteEngine.h"
+#include "stores/StoreScreens.h"
 
 namespace {
 
@@ -73,6 +74,7 @@ int main(int argc, char** argv) {
   registerPushServices();
   registerPushScreens();
   registerAccountScreens();
+  registerStoreScreens();
   registerPaymentScreens();
   registerAccountServices();
 

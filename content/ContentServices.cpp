@@ -1,8 +1,11 @@
 #include "content/ContentServices.h"
 
+#include "content/ActiveTrendsViewController.h"
+#include "content/ArticleTrendsViewController.h"
 #include "content/CyclePhotoViewer.h"
 #include "content/MyQuestionViewController.h"
 #include "content/ReplyHandler.h"
+#include "content/TrendsViewController.h"
 #include "content/VKTImageViewController.h"
 #include "content/VKTTrendsDetailHandler.h"
 #include "content/VKTTrendsDetailViewController.h"
@@ -34,4 +37,7 @@ void registerContentServices() {
   ui::ControllerRegistry::registerClass<VKTTrendsDetailViewController>("VKTTrendsDetailViewController");
   ui::ControllerRegistry::registerClass<MyQuestionViewController>("MyQuestionViewController");
   ui::ControllerRegistry::registerClass<VKTImageViewController>("VKTImageViewController");
+  ui::ControllerRegistry::registerClass<TrendsViewController>("TrendsViewController");
+  ui::ControllerRegistry::registerClass<ActiveTrendsViewController>("ActiveTrendsViewController");
+  ui::ControllerRegistry::registerClass<ArticleTrendsViewController>("ArticleTrendsViewController");
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Registers the payment screens under their class names: the pay buttons of the store
-// screens open the bill entry, the "my" tab the trade records. The process entry calls it
-// once, before launch.
+// Registers the payment screens under their class names: the pay and claim buttons of the
+// store screens open the bill entry and the claims, the "my" tab the trade records and the
+// gold yuan. The process entry calls it once, before launch.
 
 void registerPaymentScreens();

@@ -47,3 +47,12 @@ class ShopDetailReceiver {
   virtual void setShopId(int shopId) = 0;
   virtual void setIsFromScanVC(bool fromScan) = 0;
 };
+
+// "VKTInputMoneyCodeViewController" and "VKTBankCandViewController": the two ways to claim
+// a store's gold yuan, opened from the claim-method sheet.
+class StoreClaimReceiver {
+ public:
+  virtual ~StoreClaimReceiver() = default;
+  virtual void setTitleString(const std::string& shopName) = 0;
+  virtual void setShopId(int shopId) = 0;
+};

@@ -35,9 +35,9 @@ const char* const JMRootViewController::kAppStoreUrl = "https://apps.pelorin.com
 std::shared_ptr<JMRootViewController> JMRootViewController::init() {
   auto root = ui::TabBarController::create<JMRootViewController>();
   for (const auto& child : root->viewControllers()) {
-    if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(child)) {
-      nav->setDelegate(std::static_pointer_cast<ui::NavigationControllerDelegate>(root));
-    }
+    // A tab whose root screen runs its own navigation (the store tab's card flight) keeps it.
+    auto nav = std::dynamic_pointer_cast<ui::NavigationController>(child);
+    if (nav && !nav->delegate()) nav->setDelegate(std::static_pointer_cast<ui::NavigationControllerDelegate>(root));
   }
   return root;
 }

@@ -1,5 +1,7 @@
 #include "platform/ui/TextView.h"
 
+#include "platform/ui/Pasteboard.h"
+
 #include <algorithm>
 
 namespace ui {
@@ -7,8 +9,34 @@ namespace ui {
 namespace text = base::text;
 
 void TextView::setText(std::string value) {
+  attributedText_.reset();
   text_ = std::move(value);
   selection_ = {text::utf16Length(text_), 0};
+}
+
+void TextView::setAttributedText(AttributedString value) {
+  text_ = value.string();
+  selection_ = {text::utf16Length(text_), 0};
+  attributedText_ = std::move(value);
+}
+
+bool TextView::canPerformAction(EditAction action) const {
+  switch (action) {
+    case EditAction::Copy:
+    case EditAction::Select:
+    case EditAction::SelectAll:
+      return (selectable_ || editable_) && !text_.empty();
+    case EditAction::Cut:
+      return editable_ && selection_.length > 0;
+    case EditAction::Paste:
+      return editable_ && Pasteboard::general().hasString();
+  }
+  return false;
+}
+
+void TextView::paste() {
+  if (!editable_) return;
+  if (const auto& pasted = Pasteboard::general().string()) insertText(*pasted);
 }
 
 void TextView::setEditable(bool editable) {
@@ -23,7 +51,8 @@ void TextView::setSelectedRange(text::Range range) {
 
 bool TextView::becomeFirstResponder() {
   if (editing_) return true;
-  if (!editable_) return false;
+  // A read-only text that a subclass lets take focus only shows its selection and edit menu.
+  if (!editable_) return selectable_ && canBecomeFirstResponder() && View::becomeFirstResponder();
   auto keep = weak_from_this().lock();
   if (auto d = delegate(); d && !d->textViewShouldBeginEditing(*this)) return false;
   if (!View::becomeFirstResponder()) return false;

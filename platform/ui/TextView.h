@@ -12,7 +12,10 @@
 #include <memory>
 #include <string>
 
+#include <optional>
+
 #include "platform/base/Text.h"
+#include "platform/ui/AttributedString.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 
@@ -31,14 +34,21 @@ class TextViewDelegate {
   virtual void textViewDidChange(TextView&) {}
 };
 
+// The actions of the edit menu over a text view.
+enum class EditAction { Cut, Copy, Paste, Select, SelectAll };
+
 class TextView : public View {
  public:
   using View::View;
   std::string className() const override { return "TextView"; }
 
   const std::string& text() const { return text_; }
-  // Puts the caret at the end of the new text; the delegate is not told.
+  // Puts the caret at the end of the new text; the delegate is not told. Any attributed
+  // text goes.
   void setText(std::string text);
+  // The text becomes the attributed text's string; unset attributes fall back to the view's.
+  const std::optional<AttributedString>& attributedText() const { return attributedText_; }
+  void setAttributedText(AttributedString text);
   const Font& font() const { return font_; }
   void setFont(Font font) { font_ = font; }
   const Color& textColor() const { return textColor_; }
@@ -47,6 +57,17 @@ class TextView : public View {
   void setTextAlignment(TextAlignment alignment) { alignment_ = alignment; }
   bool isEditable() const { return editable_; }
   void setEditable(bool editable);
+  // A text longer than the view scrolls; the indicator shows unless turned off.
+  bool showsVerticalScrollIndicator() const { return showsVertical_; }
+  void setShowsVerticalScrollIndicator(bool shows) { showsVertical_ = shows; }
+  // A read-only text can still be selected and copied (on by default).
+  bool isSelectable() const { return selectable_; }
+  void setSelectable(bool selectable) { selectable_ = selectable; }
+  // Whether the edit menu offers the action: copying and selecting a selectable text,
+  // cutting and pasting (with text on the pasteboard) an editable one.
+  virtual bool canPerformAction(EditAction action) const;
+  // The edit menu's paste: the pasteboard's text at the selection, through the keyboard path.
+  virtual void paste();
 
   std::shared_ptr<TextViewDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(std::weak_ptr<TextViewDelegate> delegate) { delegate_ = std::move(delegate); }
@@ -77,7 +98,10 @@ class TextView : public View {
   Font font_ = Font::systemFont(12);
   Color textColor_ = Color::black();
   TextAlignment alignment_ = TextAlignment::Natural;
+  std::optional<AttributedString> attributedText_;
   bool editable_ = true;
+  bool selectable_ = true;
+  bool showsVertical_ = true;
   std::weak_ptr<TextViewDelegate> delegate_;
   base::text::Range selection_;
   bool editing_ = false;

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/ActiveHandler.h"
+#include "content/ArticleHandler.h"
 #include "content/MyQuestionHandler.h"
 #include "content/VKTTrendsDetailHandler.h"
 #include "core/app/AppKeys.h"
@@ -77,6 +78,16 @@ Call activities(int shopId, int page) {
         });
   };
 }
+Call articles(int page) {
+  return [=](Seen& s) {
+    ArticleHandler::shared().getArticleListWithPage(
+        page, 10, [&s](std::vector<std::shared_ptr<ArticleModel>> rows, bool ok, const std::string& m) {
+          std::string text;
+          for (const auto& row : rows) text += std::to_string(row->articleId) + ":" + row->title + ";";
+          s = {true, text, ok, m};
+        });
+  };
+}
 Call ask(int dynamicId, std::string content) {
   return [=](Seen& s) {
     VKTTrendsDetailHandler::shared().sendQuestionWithDynamicId(
@@ -144,6 +155,8 @@ TEST_F(ContentRequestsTest, SendsEachEndpointWithItsFields) {
       {activities(12, 3), "GET", "/v1/dynamic/activityList", R"({"data":{"id":5}})", "shopId=12&page=3&limit=10", "",
        "连接成功！"},
       {activities(12, 1), "GET", "/v1/dynamic/activityList", "{}", "shopId=12&page=1&limit=10", "", "连接成功！"},
+      {articles(2), "GET", "/v1/dynamic/articleList", R"({"data":[{"id":57,"title":null},"x"]})", "page=2&limit=10",
+       "57:;", "连接成功！"},
       {ask(5, "  几点 开门&?"), "POST", "/v1/dynamic/addQuestion", "{}",
        "dynamicId=5&content=%20%20%E5%87%A0%E7%82%B9%20%E5%BC%80%E9%97%A8%26%3F", "", "连接成功！"},
       {questions(1, 2), "GET", "/v1/user/questionList", R"({"list":[{"quesId":9}]})", "user_id=1&page=2&limit=10",
@@ -186,6 +199,7 @@ TEST_F(ContentRequestsTest, FailuresReachEveryCallerWithTheEmptyResult) {
     const char* result;
   } endpoints[] = {
       {activities(0, 1), "GET", "/v1/dynamic/activityList", ""},
+      {articles(1), "GET", "/v1/dynamic/articleList", ""},
       {ask(5, "hi"), "POST", "/v1/dynamic/addQuestion", ""},
       {questions(1, 1), "GET", "/v1/user/questionList", "[]"},
       {deleteQuestion(9), "POST", "/v1/dynamic/delQuestion", ""},

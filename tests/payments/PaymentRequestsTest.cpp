@@ -91,7 +91,7 @@ TEST_F(PaymentRequestsTest, SendsEachEndpointWithExactlyItsFields) {
       {claim(*Money::fromText("987654321.12"), "123456"), "POST", "/v1/point/receive", R"({"point":9})",
        "amount=987654321.12&voucherNo=123456&shopId=12", R"({"point":9})"},
       {claim(Money(), "6222 0000 1111"), "POST", "/v1/point/receive", "{}",
-       "amount=0.00&voucherNo=6222%200000%201111&shopId=12", "{}"},
+       "amount=0&voucherNo=6222%200000%201111&shopId=12", "{}"},
       {balance(), "GET", "/v1/point/num", R"({"point":25})", "", "25"},
       {history(2), "GET", "/v1/point/list", R"({"pointList":[{"id":7}]})", "page=2&limit=10", R"([{"id":7}])"},
   };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ui/Pasteboard.h"
 #include "platform/ui/Window.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/UiDriver.h"
@@ -122,6 +123,42 @@ TEST_F(TextViewTest, FirstResponderFollowsTheDelegateAndGivesWayToAnotherField) 
   EXPECT_FALSE(view_->becomeFirstResponder());
   EXPECT_FALSE(view_->insertText("y"));
   EXPECT_EQ(view_->text(), "x");
+}
+
+TEST_F(TextViewTest, TheEditMenuOffersWhatTheTextAllowsAndPastesThroughTheKeyboardPath) {
+  ui::Pasteboard::general().setString("贴");
+  view_->setText("ab");
+  const struct {
+    bool editable, selectable;
+    bool copy, cut, paste;
+  } cases[] = {{true, true, true, false, true}, {false, true, true, false, false}, {false, false, false, false, false}};
+  for (const auto& c : cases) {
+    view_->setEditable(c.editable);
+    view_->setSelectable(c.selectable);
+    EXPECT_EQ(view_->canPerformAction(ui::EditAction::Copy), c.copy);
+    EXPECT_EQ(view_->canPerformAction(ui::EditAction::Cut), c.cut);
+    EXPECT_EQ(view_->canPerformAction(ui::EditAction::Paste), c.paste);
+  }
+  view_->setEditable(false);
+  view_->paste();
+  EXPECT_EQ(view_->text(), "ab");  // read-only: paste changes nothing
+  view_->setEditable(true);
+  view_->paste();
+  EXPECT_EQ(view_->text(), "ab贴");
+  EXPECT_EQ(delegate_->asked.back(), (Recorder::Asked{2, 0, "贴"}));
+  ui::Pasteboard::general().clear();
+}
+
+TEST_F(TextViewTest, AttributedTextSetsTheTextAndPlainTextDropsIt) {
+  ui::TextAttributes spaced;
+  spaced.font = ui::Font::systemFont(15);
+  spaced.lineSpacing = 10;
+  view_->setAttributedText(ui::AttributedString("两行字", spaced));
+  EXPECT_EQ(view_->text(), "两行字");
+  EXPECT_EQ(view_->attributedText()->attributesAt(2).lineSpacing, 10);
+  EXPECT_EQ(view_->selectedRange().location, 3u);
+  view_->setText("plain");
+  EXPECT_FALSE(view_->attributedText());
 }
 
 }  // namespace

@@ -1,0 +1,161 @@
+#include "content/ActiveTrendsViewController.h"
+
+#include "content/ActiveHandler.h"
+#include "content/ActiveTrendsTableViewCell.h"
+#include "content/ActivityActions.h"
+#include "content/TrendsLinks.h"
+#include "content/TrendsViewController.h"
+#include "platform/base/NotificationCenter.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/NavigationController.h"
+
+namespace {
+constexpr int kPageSize = 10;
+constexpr long kShareTag = 1000;
+constexpr long kQuestionTag = 2000;
+constexpr long kShopTag = 3000;
+constexpr const char* kCellId = "cell";
+constexpr const char* kReloadNotice = "reloadShopData";
+constexpr const char* kCollectStores = "快去关注店铺吧!";
+
+bool loggedIn() { return CommonHelper::getUserId() != 0; }
+}  // namespace
+
+ActiveTrendsViewController::~ActiveTrendsViewController() {
+  base::NotificationCenter::defaultCenter().removeObserver(this, kReloadNotice);
+}
+
+void ActiveTrendsViewController::viewDidLoad() {
+  VKTBaseViewController::viewDidLoad();
+  auto self = std::static_pointer_cast<ActiveTrendsViewController>(shared_from_this());
+  std::weak_ptr<ActiveTrendsViewController> weak = self;
+
+  commonHelper = std::make_shared<CommonHelper>();
+  commonHelper->setActivityIndicatorView(view());
+  ui::Rect spot = commonHelper->activityIndicator->frame();
+  commonHelper->activityIndicator->setFrame(ui::Rect(spot.x(), trendsPageIndicatorY(), spot.width(), spot.height()));
+
+  tableView = std::make_shared<ui::TableView>(view()->bounds());
+  tableView->setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
+  view()->addSubview(tableView);
+  view()->setBackgroundColor(ui::Color::clear());
+  tableView->setBackgroundColor(ui::Color::clear());
+  tableView->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+  tableView->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
+  tableView->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
+
+  list = std::make_shared<PagedList<Row>>(
+      [weak](int page, int limit, PagedList<Row>::Done done) {
+        auto helper = weak.lock() ? weak.lock()->commonHelper : nullptr;
+        if (helper) helper->startActivityIndicator();
+        ActiveHandler::shared().getActiveListWithShopId(
+            0, page, limit, [helper, done](std::vector<Row> rows, bool ok, const std::string& message) {
+              if (helper) helper->stopActivityIndicator();
+              done(std::move(rows), ok, message);
+            });
+      },
+      PagingCore::Rules{1, kPageSize, false, true});
+  list->setApplied([weak](const PageAnswer&) {
+    if (auto screen = weak.lock()) screen->tableView->reloadData();
+  });
+  // Logged out there is nothing to ask: a pull only says why.
+  list->setLoadGate([weak] {
+    if (loggedIn()) return true;
+    CommonHelper::showMessage(std::string(kCollectStores), 3.0);
+    if (auto screen = weak.lock()) screen->tableView->reloadData();
+    return false;
+  });
+  // From the first pull on the header's own animation stands in for the indicator.
+  auto hideIndicator = [weak] {
+    if (auto screen = weak.lock()) screen->commonHelper->activityIndicator->setHidden(true);
+  };
+  list->addRefreshHeader(tableView, hideIndicator);
+  list->addRefreshFooter(tableView, hideIndicator);
+  if (loggedIn()) list->refresh();
+}
+
+void ActiveTrendsViewController::viewWillAppear(bool animated) {
+  VKTBaseViewController::viewWillAppear(animated);
+  // One registration for the screen's life, however often it appears.
+  if (observing_) return;
+  observing_ = true;
+  std::weak_ptr<ActiveTrendsViewController> weak = std::static_pointer_cast<ActiveTrendsViewController>(shared_from_this());
+  base::NotificationCenter::defaultCenter().addObserver(shared_from_this(), kReloadNotice, [weak](const base::Notification&) {
+    if (auto screen = weak.lock()) screen->reloadShopData();
+  });
+}
+
+void ActiveTrendsViewController::reloadShopData() {
+  if (loggedIn()) {
+    list->refresh();
+    return;
+  }
+  CommonHelper::showMessage(std::string(kCollectStores), 3.0);
+  list->clear();
+  tableView->reloadData();
+}
+
+long ActiveTrendsViewController::numberOfRowsInSection(ui::TableView&, long) {
+  return static_cast<long>(list->rows().size());
+}
+
+std::shared_ptr<ui::TableViewCell> ActiveTrendsViewController::cellForRowAtIndexPath(ui::TableView& table,
+                                                                                     const ui::IndexPath& path) {
+  auto cell = std::dynamic_pointer_cast<ActiveTrendsTableViewCell>(table.dequeueReusableCellWithIdentifier(kCellId));
+  if (!cell) {
+    cell = std::make_shared<ActiveTrendsTableViewCell>(ui::TableViewCellStyle::Default, kCellId);
+    cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+    cell->setBackgroundColor(ui::Color::clear());
+  }
+  ActiveTrendsTableViewCell::clearCounterViews(*cell);
+  if (!list->rows().empty()) {
+    cell->setModel(*list->rows().at(static_cast<std::size_t>(path.row)));
+    auto self = std::static_pointer_cast<ActiveTrendsViewController>(shared_from_this());
+    const struct {
+      std::shared_ptr<ui::Button> button;
+      long base;
+      void (ActiveTrendsViewController::*action)(ui::Button&);
+    } wiring[] = {{cell->shareBtn, kShareTag, &ActiveTrendsViewController::shareBtnClick},
+                  {cell->questionBtn, kQuestionTag, &ActiveTrendsViewController::questionBtnClick},
+                  {cell->shopBtn, kShopTag, &ActiveTrendsViewController::shopBtnClick}};
+    for (const auto& w : wiring) {
+      w.button->setTag(path.row + w.base);
+      w.button->removeTarget(this);  // a reused cell keeps one action per button
+      w.button->addTarget(self, w.action, ui::kTouchUpInside);
+    }
+  }
+  return cell;
+}
+
+double ActiveTrendsViewController::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& path) {
+  return ActiveTrendsTableViewCell::heightForModel(*list->rows().at(static_cast<std::size_t>(path.row)));
+}
+
+void ActiveTrendsViewController::didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) {
+  table.deselectRowAtIndexPath(path, false);
+  openActivityPage(navigationController(), *list->rows().at(static_cast<std::size_t>(path.row)), false);
+}
+
+const ActiveTrendsModel* ActiveTrendsViewController::rowForTag(long tag, long base) const {
+  const long row = tag - base;
+  if (row < 0 || row >= static_cast<long>(list->rows().size())) return nullptr;
+  return list->rows()[static_cast<std::size_t>(row)].get();
+}
+
+void ActiveTrendsViewController::questionBtnClick(ui::Button& sender) {
+  if (const auto* record = rowForTag(sender.tag(), kQuestionTag)) openActivityPage(navigationController(), *record, true);
+}
+
+void ActiveTrendsViewController::shareBtnClick(ui::Button& sender) {
+  if (const auto* record = rowForTag(sender.tag(), kShareTag)) shareActivity(*record);
+}
+
+void ActiveTrendsViewController::shopBtnClick(ui::Button& sender) {
+  const auto* record = rowForTag(sender.tag(), kShopTag);
+  auto nav = navigationController();
+  if (!record || !nav) return;
+  auto trends = std::make_shared<TrendsViewController>();
+  trends->setIsStoreCollect(false);
+  trends->setStoreId(record->shopId);
+  nav->pushViewController(trends, true);
+}

@@ -1,0 +1,100 @@
+#include "content/ArticleTrendsViewController.h"
+
+#include "content/ArtAndVidTrendsTableViewCell.h"
+#include "content/ArticleHandler.h"
+#include "content/TrendsLinks.h"
+#include "content/VKTTrendsDetailViewController.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/NavigationController.h"
+
+namespace {
+constexpr int kPageSize = 10;
+constexpr long kShareTag = 1000;
+constexpr int kArticleShare = 2;
+constexpr const char* kCellId = "cell";
+}  // namespace
+
+void ArticleTrendsViewController::viewDidLoad() {
+  VKTBaseViewController::viewDidLoad();
+  auto self = std::static_pointer_cast<ArticleTrendsViewController>(shared_from_this());
+  std::weak_ptr<ArticleTrendsViewController> weak = self;
+
+  commonHelper = std::make_shared<CommonHelper>();
+  commonHelper->setActivityIndicatorView(view());
+  ui::Rect spot = commonHelper->activityIndicator->frame();
+  commonHelper->activityIndicator->setFrame(ui::Rect(spot.x(), trendsPageIndicatorY(), spot.width(), spot.height()));
+
+  tableView = std::make_shared<ui::TableView>(view()->bounds());
+  tableView->setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
+  view()->addSubview(tableView);
+  view()->setBackgroundColor(ui::Color::clear());
+  tableView->setBackgroundColor(ui::Color::clear());
+  tableView->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+  tableView->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
+  tableView->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
+
+  list = std::make_shared<PagedList<Row>>(
+      [weak](int page, int limit, PagedList<Row>::Done done) {
+        auto helper = weak.lock() ? weak.lock()->commonHelper : nullptr;
+        if (helper) helper->startActivityIndicator();
+        ArticleHandler::shared().getArticleListWithPage(
+            page, limit, [helper, done](std::vector<Row> rows, bool ok, const std::string& message) {
+              if (helper) helper->stopActivityIndicator();
+              done(std::move(rows), ok, message);
+            });
+      },
+      PagingCore::Rules{1, kPageSize, false, true});
+  list->setApplied([weak](const PageAnswer&) {
+    if (auto screen = weak.lock()) screen->tableView->reloadData();
+  });
+  // From the first pull on the header's own animation stands in for the indicator.
+  auto hideIndicator = [weak] {
+    if (auto screen = weak.lock()) screen->commonHelper->activityIndicator->setHidden(true);
+  };
+  list->addRefreshHeader(tableView, hideIndicator);
+  list->addRefreshFooter(tableView, hideIndicator);
+  list->refresh();
+}
+
+long ArticleTrendsViewController::numberOfRowsInSection(ui::TableView&, long) {
+  return static_cast<long>(list->rows().size());
+}
+
+std::shared_ptr<ui::TableViewCell> ArticleTrendsViewController::cellForRowAtIndexPath(ui::TableView& table,
+                                                                                      const ui::IndexPath& path) {
+  auto cell = std::dynamic_pointer_cast<ArtAndVidTrendsTableViewCell>(table.dequeueReusableCellWithIdentifier(kCellId));
+  if (!cell) {
+    cell = std::make_shared<ArtAndVidTrendsTableViewCell>(ui::TableViewCellStyle::Default, kCellId);
+    cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+    cell->setBackgroundColor(ui::Color::clear());
+  }
+  if (!list->rows().empty()) {
+    cell->shareBtn->setTag(path.row + kShareTag);
+    cell->shareBtn->removeTarget(this);
+    cell->shareBtn->addTarget(std::static_pointer_cast<ArticleTrendsViewController>(shared_from_this()),
+                              &ArticleTrendsViewController::shareBtnClick, ui::kTouchUpInside);
+    cell->setModel(list->rows().at(static_cast<std::size_t>(path.row)));
+  }
+  return cell;
+}
+
+double ArticleTrendsViewController::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) {
+  return ArtAndVidTrendsTableViewCell::rowHeight();
+}
+
+void ArticleTrendsViewController::didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) {
+  table.deselectRowAtIndexPath(path, false);
+  const auto& record = *list->rows().at(static_cast<std::size_t>(path.row));
+  auto detail = std::make_shared<VKTTrendsDetailViewController>();
+  detail->setPathUrl(articlePageUrl(record.articleId));
+  detail->setTitleString(record.title);
+  if (auto nav = navigationController()) nav->pushViewController(detail, true);
+}
+
+void ArticleTrendsViewController::shareBtnClick(ui::Button& sender) {
+  const long row = sender.tag() - kShareTag;
+  if (row < 0 || row >= static_cast<long>(list->rows().size())) return;
+  const auto& record = *list->rows()[static_cast<std::size_t>(row)];
+  CommonHelper::shareWithImage(record.mainPic, record.title, "", articlePageUrl(record.articleId), record.articleId,
+                               kArticleShare);
+}

@@ -1,0 +1,47 @@
+#include "payments/claim/ClaimFlow.h"
+
+#include <nlohmann/json.hpp>
+
+#include "payments/claim/VKTGetSuccessViewController.h"
+#include "payments/pay/PayViews.h"
+#include "platform/base/Text.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+
+namespace claimflow {
+
+void followPage(ui::View& bar, const ui::ScrollView& page) {
+  const double w = ui::Screen::mainBounds().width();
+  const double y = page.contentOffset().y;
+  bar.setFrame(y < -kTopInset ? ui::Rect(0, 0, w, kTopInset) : ui::Rect(0, -kTopInset - y, w, kTopInset));
+}
+
+std::shared_ptr<ui::TextField> claimField(ui::Rect frame, const std::string& placeholder, ui::KeyboardType keyboard) {
+  auto field = std::make_shared<ui::TextField>(frame);
+  field->setFont(ui::Font::systemFont(12));
+  field->setPlaceholder(placeholder);
+  field->setPlaceholderColor(payviews::lightGrey());
+  field->setKeyboardType(keyboard);
+  return field;
+}
+
+int grantedPoints(const nlohmann::json* answer) {
+  if (!answer || !answer->is_object()) return 0;
+  auto it = answer->find("point");
+  if (it == answer->end()) return 0;
+  if (it->is_string()) return base::text::intValue(it->get<std::string>());
+  if (it->is_number()) return base::text::doubleToInt32(it->get<double>());
+  return 0;
+}
+
+void showSuccess(ui::ViewController& from, const std::string& titleString, int shopId, int money) {
+  auto nav = from.navigationController();
+  if (!nav) return;  // left while the claim was under way
+  auto success = std::make_shared<VKTGetSuccessViewController>();
+  success->setTitleString(titleString);
+  success->setMoney(money);
+  success->setShopId(shopId);
+  nav->pushViewController(success, true);
+}
+
+}  // namespace claimflow

@@ -1,0 +1,308 @@
+#include "stores/scan/VKTScanViewController.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/base/Log.h"
+#include "platform/base/MainQueue.h"
+#include "platform/media/Camera.h"
+#include "platform/ui/BezierPath.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "stores/detail/VKTBindCardHandel.h"
+
+namespace {
+
+constexpr double kTopBand = 64;
+constexpr double kHoleInset = 55;
+constexpr double kFrameInset = 50;
+constexpr double kLineHeight = 12;
+const ui::Color kCoverColor = ui::Color::rgb(73, 53, 60);
+
+ui::Rect screenBounds() { return ui::Screen::mainBounds(); }
+
+std::shared_ptr<ui::View> cover() {
+  const ui::Rect s = screenBounds();
+  auto view = std::make_shared<ui::View>(ui::Rect(0, kTopBand, s.width(), s.height()));
+  view->setBackgroundColor(kCoverColor);
+  return view;
+}
+
+}  // namespace
+
+double VKTScanViewController::frameTop() { return 170 * screenBounds().width() / 375; }
+
+std::weak_ptr<VKTScanViewController> VKTScanViewController::weakSelf() {
+  return std::static_pointer_cast<VKTScanViewController>(shared_from_this());
+}
+
+VKTScanViewController::~VKTScanViewController() {
+  if (lineTimer) lineTimer->invalidate();
+  if (outputTimer) outputTimer->invalidate();
+  if (session_) session_->stopRunning();
+  if (preview_) preview_->removeFromSuperview();
+  if (line) line->removeFromSuperview();
+}
+
+void VKTScanViewController::viewDidLoad() {
+  ui::ViewController::viewDidLoad();
+  const ui::Rect s = screenBounds();
+  view()->setFrame(ui::Rect(0, 0, s.width(), s.height()));
+  loadUI();
+  num = 0;
+  upOrdown = false;
+  // The top band's back control; without it only the swipe-back gesture leaves.
+  auto back = std::make_shared<ui::Button>(ui::Rect(5, 24, 45, 40));
+  back->setImage(ui::Image::named("ico_back"), ui::kStateNormal);
+  back->addTarget(std::static_pointer_cast<VKTScanViewController>(shared_from_this()), &VKTScanViewController::goBack,
+                  ui::kTouchUpInside);
+  view()->addSubview(back);
+}
+
+void VKTScanViewController::loadUI() {
+  const ui::Rect s = screenBounds();
+  loadingCover = cover();
+  view()->addSubview(loadingCover);
+  view()->bringSubviewToFront(loadingCover);
+  loadingHelper_ = std::make_shared<CommonHelper>();
+  loadingHelper_->setActivityIndicatorView(loadingCover);
+  loadingHelper_->startActivityIndicator();
+  ui::Rect spinner = loadingHelper_->activityIndicator->frame();
+  spinner.origin.y = (s.height() - kTopBand - 35) / 2;
+  loadingHelper_->activityIndicator->setFrame(spinner);
+
+  auto weak = weakSelf();
+  base::MainQueue::shared().postDelayed(0.1, [weak] {
+    auto self = weak.lock();
+    if (!self) return;
+    self->loadScanUI();
+    self->setOverlayPickerView();
+    self->startScanCodeReading();
+  });
+  base::MainQueue::shared().postDelayed(0.3, [weak] {
+    auto self = weak.lock();
+    if (!self) return;
+    ui::View::animateWithDuration(
+        0.1, [self] {
+          self->loadingCover->setAlpha(0.8);
+          self->loadingHelper_->stopActivityIndicator();
+        },
+        [weak](bool) {
+          auto self = weak.lock();
+          if (!self) return;
+          self->loadingCover->removeFromSuperview();
+          const double w = screenBounds().width(), t = frameTop();
+          ui::View::animateWithDuration(0.3, [self, w, t] {
+            if (self->scanImageView) {
+              self->scanImageView->setFrame(ui::Rect(kFrameInset, t, w - 2 * kFrameInset, w - 2 * kFrameInset));
+            }
+          });
+        });
+  });
+}
+
+void VKTScanViewController::loadScanUI() {
+  const auto status = media::Camera::authorizationStatus();
+  if (status == media::CameraAuthorization::restricted || status == media::CameraAuthorization::denied) {
+    CommonHelper::showAlertViewWith("摄像头访问受限");
+    return;
+  }
+  initUI();
+}
+
+void VKTScanViewController::initUI() {
+  auto capture = session();
+  if (capture->canSetSessionPreset(media::SessionPreset::hd1920x1080)) {
+    capture->setSessionPreset(media::SessionPreset::hd1920x1080);
+  } else if (capture->canSetSessionPreset(media::SessionPreset::hd1280x720)) {
+    capture->setSessionPreset(media::SessionPreset::hd1280x720);
+  } else {
+    capture->setSessionPreset(media::SessionPreset::high);
+  }
+  if (auto in = input(); in && capture->canAddInput(in)) capture->addInput(in);
+  if (capture->canAddOutput(output())) capture->addOutput(output());
+  output()->setMetadataObjectTypes(
+      {media::CodeFormat::qrCode, media::CodeFormat::ean13, media::CodeFormat::ean8, media::CodeFormat::code128});
+  becomeDelegate();
+  auto preview = qrVideoPreviewLayer();
+  preview->setVideoGravity(media::VideoGravity::resizeAspectFill);
+  view()->insertSubview(preview, 0);
+  const ui::Rect s = screenBounds();
+  preview->setFrame(ui::Rect(0, 0, s.width(), s.height()));
+}
+
+ui::Rect VKTScanViewController::getReaderViewBoundsWithSize(ui::Size size) {
+  const ui::Rect s = screenBounds();
+  return ui::Rect((frameTop() + 5) / s.height(), kHoleInset / s.width(), size.height / s.height(),
+                  size.width / s.width());
+}
+
+void VKTScanViewController::setOverlayPickerView() {
+  const ui::Rect s = screenBounds();
+  const double w = s.width(), h = s.height(), t = frameTop();
+  maskView = std::make_shared<ui::View>(ui::Rect(0, kTopBand, w, h - kTopBand));
+  maskView->setBackgroundColor(ui::Color::rgb(73, 53, 60, 0.8f));
+  view()->addSubview(maskView);
+  auto path = ui::BezierPath::rect(maskView->bounds());
+  const double hole = w - 2 * kHoleInset;
+  path.append(ui::BezierPath::roundedRect(ui::Rect(kHoleInset, t + 5 - kTopBand, hole, hole), 1.0).reversed());
+  auto shape = std::make_shared<ui::ShapeLayer>();
+  shape->frame = maskView->bounds();
+  shape->setPath(path);
+  maskView->layer().mask = shape;
+
+  scanImageView = std::make_shared<ui::ImageView>(ui::Rect(70, t + 20, w - 140, w - 140));
+  scanImageView->setImage(ui::Image::named("ico_saoyisao_bk"));
+  view()->addSubview(scanImageView);
+  line = std::make_shared<ui::ImageView>(ui::Rect(kFrameInset, t + 2 * num, w - 2 * kFrameInset, kLineHeight));
+  line->setImage(ui::Image::named("ff_QRCodeScanLine"));
+  view()->addSubview(line);
+}
+
+void VKTScanViewController::startScanCodeReading() {
+  if (lineTimer) lineTimer->invalidate();
+  auto weak = weakSelf();
+  lineTimer = base::Timer::scheduled(kLineInterval, true, [weak](base::Timer& timer) {
+    if (auto self = weak.lock()) {
+      self->animationLine();
+    } else {
+      timer.invalidate();
+    }
+  });
+  session()->startRunning();
+}
+
+void VKTScanViewController::stopScanCodeReading() {
+  if (lineTimer) lineTimer->invalidate();
+  lineTimer.reset();
+  session()->stopRunning();
+}
+
+void VKTScanViewController::addOutputInterval() {
+  if (outputTimer) outputTimer->invalidate();
+  auto weak = weakSelf();
+  outputTimer = base::Timer::scheduled(kReadPause, false, [weak](base::Timer&) {
+    if (auto self = weak.lock()) self->outputInterval();
+  });
+}
+
+void VKTScanViewController::outputInterval() {
+  becomeDelegate();
+  if (outputTimer) outputTimer->invalidate();
+  outputTimer.reset();
+}
+
+void VKTScanViewController::animationLine() {
+  if (!line) return;
+  const double w = screenBounds().width(), t = frameTop();
+  if (!upOrdown) {
+    ++num;
+    if (2 * num >= w - 2 * kFrameInset - kLineHeight) upOrdown = true;
+  } else {
+    --num;
+    if (num == 0) upOrdown = false;
+  }
+  line->setFrame(ui::Rect(kFrameInset, t + 2 * num, w - 2 * kFrameInset, kLineHeight));
+}
+
+void VKTScanViewController::goBack() {
+  if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
+}
+
+void VKTScanViewController::viewWillAppear(bool animated) {
+  ui::ViewController::viewWillAppear(animated);
+  becomeDelegate();
+}
+
+void VKTScanViewController::viewDidDisappear(bool animated) {
+  ui::ViewController::viewDidDisappear(animated);
+  if (outputTimer) outputTimer->invalidate();
+  outputTimer.reset();
+  resignDelegate();
+}
+
+void VKTScanViewController::becomeDelegate() {
+  output()->setMetadataObjectsDelegate(std::static_pointer_cast<media::MetadataOutputDelegate>(
+      std::static_pointer_cast<VKTScanViewController>(shared_from_this())));
+}
+
+void VKTScanViewController::resignDelegate() { output()->setMetadataObjectsDelegate({}); }
+
+void VKTScanViewController::didOutputMetadataObjects(media::MetadataOutput&,
+                                                     const std::vector<media::MetadataObject>& objects) {
+  if (objects.empty()) {
+    if (ScanCodeFailBlock) ScanCodeFailBlock(*this);
+    return;
+  }
+  stopScanCodeReading();
+  resignDelegate();
+  const auto& text = objects.front().stringValue;
+  if (!text || text->empty()) {
+    // A code without text: reading stays stopped until the screen is left.
+    if (ScanCodeFailBlock) ScanCodeFailBlock(*this);
+    return;
+  }
+  sendCode(*text);
+}
+
+void VKTScanViewController::sendCode(const std::string& text) {
+  base::log("---------%s", text.c_str());
+  const ui::Rect s = screenBounds();
+  requestCover = cover();
+  view()->addSubview(requestCover);
+  view()->bringSubviewToFront(requestCover);
+  requestHelper_ = std::make_shared<CommonHelper>();
+  requestHelper_->setActivityIndicatorView(requestCover);
+  requestHelper_->startActivityIndicator();
+  requestHelper_->activityIndicator->setFrame(
+      ui::Rect((s.width() - 50) / 2, (s.height() - kTopBand - 50) / 2, 50, 50));
+
+  auto weak = weakSelf();
+  VKTBindCardHandel::shared().loadScanRequestWithContent(
+      text, [weak](const nlohmann::json* result, bool success, const std::string&) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->requestHelper_->stopActivityIndicator();
+        self->requestCover->removeFromSuperview();
+        if (success && self->ScanCodeSuncessBlock) {
+          self->ScanCodeSuncessBlock(*self, result ? *result : nlohmann::json::object());
+        }
+        self->startScanCodeReading();
+        self->addOutputInterval();
+      });
+}
+
+std::shared_ptr<media::CapturePreviewView> VKTScanViewController::qrVideoPreviewLayer() {
+  if (!preview_) preview_ = std::make_shared<media::CapturePreviewView>(session());
+  return preview_;
+}
+
+std::shared_ptr<media::MetadataOutput> VKTScanViewController::output() {
+  if (!output_) {
+    output_ = std::make_shared<media::MetadataOutput>();
+    const double hole = screenBounds().width() - 2 * kHoleInset;
+    output_->setRectOfInterest(getReaderViewBoundsWithSize({hole, hole}));
+  }
+  return output_;
+}
+
+std::shared_ptr<media::CaptureDevice> VKTScanViewController::device() {
+  if (!device_) device_ = media::Camera::defaultVideoDevice();
+  return device_;
+}
+
+std::shared_ptr<media::CaptureDeviceInput> VKTScanViewController::input() {
+  if (!input_ && !inputTried_) {
+    inputTried_ = true;
+    std::string error;
+    input_ = media::CaptureDeviceInput::withDevice(device(), error);
+    if (!input_) CommonHelper::showMessage("没有摄像头-" + error, 3.0);
+  }
+  return input_;
+}
+
+std::shared_ptr<media::CaptureSession> VKTScanViewController::session() {
+  if (!session_) session_ = std::make_shared<media::CaptureSession>();
+  return session_;
+}
