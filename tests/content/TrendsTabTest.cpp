@@ -7,6 +7,7 @@
 #include "core/app/AppServices.h"
 #include "core/app/JMRootViewController.h"
 #include "core/app/PlaceholderScreens.h"
+#include "platform/base/NotificationCenter.h"
 #include "platform/ui/ControllerRegistry.h"
 #include "platform/ui/Screen.h"
 #include "tests/content/VideoFixture.h"
@@ -170,6 +171,32 @@ TEST_F(TrendsTabTest, LeavingTheVideoPageDropsThePlayerChoosingItDoesNot) {
   ASSERT_TRUE(ui_.selectRow(videosPage->tableView, 0, 1));
   EXPECT_FALSE(videosPage->videoController);
   EXPECT_EQ(videosPage->view()->frame(), childFrame(2));  // added once, never moved
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TrendsTabTest, TheRealListsLoadWhenTheirPagesAreChosen) {
+  registerContentServices();  // the real activities and article lists in place of the stand-ins
+  server_.answer("GET", "/v1/dynamic/activityList", FakeAnswer(200, {}, R"({"data":[]})"));
+  server_.answer("GET", "/v1/dynamic/articleList", FakeAnswer(200, {}, R"({"data":[]})"));
+  settings().setString("user_id", "7");
+  showTab();
+  auto asked = [&](const std::string& path) {
+    for (const auto& r : server_.requests()) {
+      if (r.path == path) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(queue().runUntil([&] { return asked("/v1/dynamic/activityList"); }, 10));
+  EXPECT_EQ(child(0)->className(), "ActiveTrendsViewController");
+  EXPECT_EQ(base::NotificationCenter::defaultCenter().observerCount("reloadShopData"), 1u);
+  EXPECT_FALSE(asked("/v1/dynamic/articleList"));
+  choose(1);
+  ASSERT_TRUE(queue().runUntil([&] { return asked("/v1/dynamic/articleList"); }, 10));
+  EXPECT_EQ(child(1)->view()->frame(), childFrame(1));
+  EXPECT_EQ(hints(), 0);
 }
 
 }  // namespace
