@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "account/AccountScreens.h"
 #include "content/ContentServices.h"
 #include "core/app/AppDelegate.h"
 #include "core/app/AppServices.h"
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
   base::MainQueue::shared().bindToCurrentThread();
   registerContentServices();
   registerPushServices();
+  registerAccountScreens();
 
   auto& app = ui::Application::shared();
   if (stay) return app.run(std::make_shared<AppDelegate>(), nlohmann::json::object());

@@ -2,7 +2,9 @@
 
 #include "content/ReplyHandler.h"
 #include "content/VKTTrendsDetailHandler.h"
+#include "content/VKTTrendsDetailViewController.h"
 #include "core/app/AppServices.h"
+#include "platform/ui/ControllerRegistry.h"
 
 void registerContentServices() {
   auto& services = AppServices::shared();
@@ -17,4 +19,5 @@ void registerContentServices() {
   services.addStoreShareWithId = [](int shopId, int kind) {
     VKTTrendsDetailHandler::shared().addStoreShareWithId(shopId, kind, [](bool, const std::optional<std::string>&) {});
   };
+  ui::ControllerRegistry::registerClass<VKTTrendsDetailViewController>("VKTTrendsDetailViewController");
 }

@@ -3,6 +3,6 @@
 #include <nlohmann/json.hpp>
 
 void ReplyHandler::getNewReplyWithUserId(int userId, request::IntCallback handler) {
-  request::send(request::Get, "user/isNewReply", {{"user_id", userId}}, request::IntUnder{"isUnread"},
-                std::move(handler));
+  request::send(request::Get, "user/isNewReply", {{"user_id", userId}},
+                request::Logged<request::IntUnder>{{"isUnread"}}, std::move(handler));
 }

@@ -55,6 +55,14 @@ BaseModel::JsonPtr BaseModel::toArray(const json* value) {
   return nullptr;
 }
 
+std::optional<std::vector<std::string>> BaseModel::toTextArray(const json* value) {
+  const JsonPtr array = toArray(value);
+  if (!array) return std::nullopt;
+  std::vector<std::string> texts;
+  for (const auto& entry : *array) texts.push_back(toString(&entry));
+  return texts;
+}
+
 BaseModel::JsonPtr BaseModel::toDictionary(const json* value) {
   if (value && value->is_object()) return std::make_shared<const json>(*value);
   return nullptr;

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -40,6 +41,8 @@ class BaseModel {
   static std::string toString(const nlohmann::json* value);
   // The array itself, an empty array for null; nothing otherwise.
   static JsonPtr toArray(const nlohmann::json* value);
+  // `toArray` with every entry in its `toString` form, for records whose views need texts.
+  static std::optional<std::vector<std::string>> toTextArray(const nlohmann::json* value);
   // The object itself; nothing otherwise.
   static JsonPtr toDictionary(const nlohmann::json* value);
   // A positive number of milliseconds since 1970 as seconds since 1970; nothing otherwise.

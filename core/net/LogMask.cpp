@@ -28,8 +28,13 @@ void maskTree(nlohmann::ordered_json& value) {
 }  // namespace
 
 bool isSecretField(std::string_view key) {
-  static constexpr std::array<std::string_view, 7> kSecret = {"password", "oldPassword", "newPassword",
-                                                              "confirmPassword", "code", "Token", "token"};
+  static constexpr std::array<std::string_view, 16> kSecret = {
+      "password", "oldPassword", "newPassword", "confirmPassword", "code", "Token", "token",
+      // Account values: the push token, a social identity (it alone logs an account in), the
+      // upload token and the social bindings of the user record.
+      "pushToken", "identity", "uptoken", "weixinOpenId", "qqOpenId", "sinaOpenId",
+      // Card, payment and receipt numbers are the shopper's own as much as the passwords are.
+      "cardNo", "payNo", "voucherNo"};
   for (auto secret : kSecret) {
     if (key == secret) return true;
   }

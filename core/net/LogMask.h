@@ -1,6 +1,7 @@
 #pragma once
 // What the REST client writes to the log, with its secrets masked: the "Token" header (and
-// cookies), and the values of the password, code and token fields of forms and JSON.
+// cookies), and the values of the password, code and token fields of forms and JSON and of
+// the card, payment and receipt numbers.
 
 #include <string>
 #include <string_view>

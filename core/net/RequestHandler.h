@@ -86,6 +86,15 @@ struct IntUnder {
   void fail(const Callback& callback, const std::string& message) const;
 };
 
+// The array under `key`; nothing when it is missing, null or no array; an empty array on
+// failure.
+struct ArrayUnder {
+  using Callback = JsonCallback;
+  std::string key;
+  void succeed(const Callback& callback, const nlohmann::json* answer, const std::string& message) const;
+  void fail(const Callback& callback, const std::string& message) const;
+};
+
 // Success only; `passMessage` false hands nullopt on success.
 struct SuccessOnly {
   using Callback = DoneCallback;
@@ -95,10 +104,35 @@ struct SuccessOnly {
 };
 
 namespace detail {
+// Writes a whole answer to the log, its secret fields masked.
+void logAnswer(const nlohmann::json* answer);
 // Calls `each` with every object of the array under `key`.
 void forEachObjectUnder(const nlohmann::json* answer, const std::string& key,
                         const std::function<void(const nlohmann::json&)>& each);
+// Calls `each` with every object of `list` when it is an array.
+void forEachObject(const nlohmann::json* list, const std::function<void(const nlohmann::json&)>& each);
 }  // namespace detail
+
+// `kind`, with the whole answer written to the log before the caller hears of it.
+template <class Kind>
+struct Logged {
+  using Callback = typename Kind::Callback;
+  Kind kind;
+  void succeed(const Callback& callback, const nlohmann::json* answer, const std::string& message) const {
+    detail::logAnswer(answer);
+    kind.succeed(callback, answer, message);
+  }
+  void fail(const Callback& callback, const std::string& message) const { kind.fail(callback, message); }
+};
+
+// Records built with `Record(const nlohmann::json& dic)` from every object of a list result
+// (nothing, or no array, gives none), for a screen that turns a page into its rows.
+template <class Record>
+std::vector<std::shared_ptr<Record>> recordsOf(const nlohmann::json* list) {
+  std::vector<std::shared_ptr<Record>> records;
+  detail::forEachObject(list, [&](const nlohmann::json& dic) { records.push_back(std::make_shared<Record>(dic)); });
+  return records;
+}
 
 // Records built with `Record(const nlohmann::json& dic)` from the array under `key`; an
 // empty array on failure. Elements that are not objects are skipped.

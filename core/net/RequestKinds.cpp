@@ -1,7 +1,9 @@
 #include <nlohmann/json.hpp>
 
 #include "core/model/BaseModel.h"
+#include "core/net/LogMask.h"
 #include "core/net/RequestHandler.h"
+#include "platform/base/Log.h"
 #include "platform/base/Text.h"
 
 using nlohmann::json;
@@ -46,6 +48,16 @@ void IntUnder::succeed(const Callback& callback, const json* answer, const std::
 
 void IntUnder::fail(const Callback& callback, const std::string& message) const { callback(0, false, message); }
 
+void ArrayUnder::succeed(const Callback& callback, const json* answer, const std::string& message) const {
+  const json* value = answer ? BaseModel::field(*answer, key) : nullptr;
+  callback(value && value->is_array() ? value : nullptr, true, message);
+}
+
+void ArrayUnder::fail(const Callback& callback, const std::string& message) const {
+  const json empty = json::array();
+  callback(&empty, false, message);
+}
+
 void SuccessOnly::succeed(const Callback& callback, const json*, const std::string& message) const {
   callback(true, passMessage ? std::optional<std::string>(message) : std::nullopt);
 }
@@ -54,10 +66,17 @@ void SuccessOnly::fail(const Callback& callback, const std::string& message) con
 
 namespace detail {
 
+void logAnswer(const json* answer) {
+  base::log("%s", answer ? logmask::json(answer->dump()).c_str() : "(null)");
+}
+
 void forEachObjectUnder(const json* answer, const std::string& key, const std::function<void(const json&)>& each) {
-  const json* array = answer ? BaseModel::field(*answer, key) : nullptr;
-  if (!array || !array->is_array()) return;
-  for (const auto& element : *array) {
+  forEachObject(answer ? BaseModel::field(*answer, key) : nullptr, each);
+}
+
+void forEachObject(const json* list, const std::function<void(const json&)>& each) {
+  if (!list || !list->is_array()) return;
+  for (const auto& element : *list) {
     if (element.is_object()) each(element);
   }
 }

@@ -12,9 +12,9 @@ namespace media {
 
 class Bitmap : public ui::Image {
  public:
-  enum class PixelFormat { grey, rgba };
+  enum class PixelFormat { grey, rgba, cmyk };
 
-  // `pixels` holds the rows top to bottom, 1 (grey) or 4 (RGBA) bytes a pixel.
+  // `pixels` holds the rows top to bottom, 1 (grey) or 4 (RGBA, CMYK) bytes a pixel.
   Bitmap(ui::Size size, int width, int height, PixelFormat format, std::vector<std::uint8_t> pixels,
          std::string name = {})
       : ui::Image(std::move(name), size),

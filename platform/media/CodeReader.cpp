@@ -31,6 +31,8 @@ std::optional<CodeFormat> fromZXing(ZXing::BarcodeFormat format) {
 std::optional<ReadCode> CodeReader::read(const Bitmap& image, const std::vector<CodeFormat>& formats) {
   const auto needed = static_cast<std::size_t>(image.width()) * image.height() * image.bytesPerPixel();
   if (image.width() <= 0 || image.height() <= 0 || image.pixels().size() < needed || formats.empty()) return std::nullopt;
+  // Camera frames are never CMYK; reading its ink bytes as RGB would find nothing sound.
+  if (image.format() == Bitmap::PixelFormat::cmyk) return std::nullopt;
 
   ZXing::BarcodeFormats wanted;
   for (auto f : formats) wanted |= toZXing(f);

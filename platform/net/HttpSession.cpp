@@ -205,7 +205,28 @@ struct Transfer {
     }
     headerList = curl_slist_append(headerList, "Expect:");  // no 100-continue round trip
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headerList);
+    if (request.uploadProgress) {
+      curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &onTransferProgress);
+      curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
+      curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    }
     return true;
+  }
+
+  curl_off_t uploadReported = -1;
+
+  // libcurl calls this often; only a change in the bytes sent is passed on.
+  static int onTransferProgress(void* self, curl_off_t, curl_off_t, curl_off_t total, curl_off_t sent) {
+    auto* t = static_cast<Transfer*>(self);
+    if (total <= 0 || sent == t->uploadReported) return 0;
+    t->uploadReported = sent;
+    if (t->onMainQueue) {
+      // Posted from the worker before the completion is, so it runs before it.
+      base::MainQueue::shared().post([progress = t->request.uploadProgress, sent, total] { progress(sent, total); });
+    } else {
+      t->request.uploadProgress(sent, total);
+    }
+    return 0;
   }
 };
 

@@ -3,6 +3,7 @@
 // started from any thread and answered exactly once, on the worker (dataTask) or on the main
 // queue (send). An answer can carry a response, a transport error, or both.
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -19,6 +20,9 @@ struct HttpRequest {
   std::string url;
   HeaderList headers;
   std::string body;
+  // Bytes of the body sent so far and in all, called as they go out: on the main queue for
+  // send(), on the worker for dataTask(). Never after the completion.
+  std::function<void(std::int64_t sent, std::int64_t total)> uploadProgress;
   double timeout = 60;          // seconds
   bool handlesCookies = true;   // send stored cookies and store the answer's
 };

@@ -1,6 +1,7 @@
 #include "platform/sdk/StandIns.h"
 
 #include "platform/sdk/AlipayService.h"
+#include "platform/sdk/MapServices.h"
 #include "platform/sdk/SocialKit.h"
 #include "platform/sdk/WeChatApi.h"
 
@@ -10,6 +11,7 @@ void resetStandIns() {
   WeChatApi::reset();
   AlipayService::defaultService().reset();
   SocialKit::reset();
+  MapServices::shared().reset();
 }
 
 }  // namespace sdk

@@ -154,6 +154,88 @@ bool ScrollView::swipe(Point delta) {
   return contentOffset() != start;
 }
 
+std::shared_ptr<View> ScrollView::zoomingView() {
+  auto d = delegate();
+  if (!d || maximumZoomScale_ <= minimumZoomScale_) return nullptr;
+  auto view = d->viewForZoomingInScrollView(*this);
+  return view && view->superview().get() == this ? view : nullptr;
+}
+
+void ScrollView::applyZoom(const std::shared_ptr<View>& view, double scale) {
+  if (scale <= 0 || scale == zoomScale_) return;
+  auto keep = weak_from_this().lock();
+  const double ratio = scale / zoomScale_;
+  // The unscaled size is kept while the view keeps the size zooming gave it, so that
+  // zooming out again gives back the exact size.
+  const Size now = view->frame().size;
+  if (zoomView_.lock() != view || now != Size{zoomBase_.width * zoomScale_, zoomBase_.height * zoomScale_}) {
+    zoomView_ = view;
+    zoomBase_ = {now.width / zoomScale_, now.height / zoomScale_};
+  }
+  zoomScale_ = scale;
+  view->setFrame(Rect(0, 0, zoomBase_.width * scale, zoomBase_.height * scale));
+  setContentSize(view->frame().size);
+  // The point in the middle of the view stays in the middle.
+  const double halfW = frame().width() / 2, halfH = frame().height() / 2;
+  Point offset{(contentOffset().x + halfW) * ratio - halfW, (contentOffset().y + halfH) * ratio - halfH};
+  const Point min = minimumContentOffset(), max = maximumContentOffset();
+  offset = {std::clamp(offset.x, min.x, max.x), std::clamp(offset.y, min.y, max.y)};
+  setContentOffset(offset);
+  if (auto d = delegate()) d->scrollViewDidZoom(*this);
+}
+
+void ScrollView::setZoomScale(double scale, bool animated) {
+  auto view = zoomingView();
+  if (!view) return;
+  applyZoom(view, std::clamp(scale, minimumZoomScale_, maximumZoomScale_));
+}
+
+void ScrollView::setMinimumZoomScale(double scale) {
+  if (scale > 0) minimumZoomScale_ = scale;
+}
+
+void ScrollView::setMaximumZoomScale(double scale) {
+  if (scale > 0) maximumZoomScale_ = scale;
+}
+
+bool ScrollView::beginZooming() {
+  if (zooming_) return true;
+  auto view = zoomingView();
+  if (!view) return false;
+  auto keep = weak_from_this().lock();
+  zooming_ = true;
+  if (auto d = delegate()) d->scrollViewWillBeginZooming(*this, view);
+  return true;
+}
+
+void ScrollView::zoomTo(double scale) {
+  if (!zooming_) return;
+  auto view = zoomingView();
+  if (!view) return;
+  if (!bouncesZoom_) scale = std::clamp(scale, minimumZoomScale_, maximumZoomScale_);
+  applyZoom(view, scale);
+}
+
+void ScrollView::endZooming() {
+  if (!zooming_) return;
+  auto keep = weak_from_this().lock();
+  zooming_ = false;
+  auto view = zoomingView();
+  if (!view) return;
+  // A pinch past the bounds springs back inside them.
+  applyZoom(view, std::clamp(zoomScale_, minimumZoomScale_, maximumZoomScale_));
+  if (auto d = delegate()) d->scrollViewDidEndZooming(*this, view, zoomScale_);
+}
+
+bool ScrollView::pinch(double scale) {
+  if (scale <= 0 || !beginZooming()) return false;
+  const double start = zoomScale_;
+  constexpr int kSteps = 4;
+  for (int i = 1; i <= kSteps; ++i) zoomTo(start + (scale - start) * i / kSteps);
+  endZooming();
+  return true;
+}
+
 std::string ScrollView::dumpDetails() const {
   const Point o = contentOffset();
   if (o == Point{}) return "";

@@ -9,6 +9,12 @@
 //   scroll->setPagingEnabled(true);
 //   scroll->swipe({375, 0});   // one page on: will-begin-dragging, did-scroll...,
 //                              // did-end-dragging(true), did-end-decelerating
+//
+// Zooming: when the delegate names a view to zoom and the maximum scale is above the
+// minimum, a pinch (beginZooming, zoomTo..., endZooming; pinch() does all three) scales
+// that view: its frame becomes its unscaled size times the scale at the content's origin,
+// and the content size follows. While pinching the scale may pass the bounds (bouncesZoom);
+// on release it settles back within them and the delegate hears did-end-zooming.
 
 #include <memory>
 #include <vector>
@@ -28,6 +34,11 @@ class ScrollViewDelegate {
   virtual void scrollViewWillBeginDecelerating(ScrollView&) {}
   virtual void scrollViewDidEndDecelerating(ScrollView&) {}
   virtual void scrollViewDidEndScrollingAnimation(ScrollView&) {}
+  // Zooming: the view that zooms (none: the scroll view does not zoom).
+  virtual std::shared_ptr<View> viewForZoomingInScrollView(ScrollView&) { return nullptr; }
+  virtual void scrollViewWillBeginZooming(ScrollView&, const std::shared_ptr<View>& view) {}
+  virtual void scrollViewDidZoom(ScrollView&) {}
+  virtual void scrollViewDidEndZooming(ScrollView&, const std::shared_ptr<View>& view, double scale) {}
 };
 
 // Platform parts that follow a scroll view (the pull-to-refresh header and footer).
@@ -93,6 +104,25 @@ class ScrollView : public View {
   // whether the view scrolled.
   bool swipe(Point delta);
 
+  // Zooming (see above). The scale is 1 and the range 1 to 1 unless set.
+  double zoomScale() const { return zoomScale_; }
+  // Clamped to the range; the zoomed view and the content size follow, the delegate hears
+  // did-zoom.
+  void setZoomScale(double scale, bool animated = false);
+  double minimumZoomScale() const { return minimumZoomScale_; }
+  void setMinimumZoomScale(double scale);
+  double maximumZoomScale() const { return maximumZoomScale_; }
+  void setMaximumZoomScale(double scale);
+  bool bouncesZoom() const { return bouncesZoom_; }
+  void setBouncesZoom(bool bounces) { bouncesZoom_ = bounces; }
+  bool isZooming() const { return zooming_; }
+  // A pinch: returns false (and does nothing) when the view cannot zoom.
+  bool beginZooming();
+  void zoomTo(double scale);
+  void endZooming();
+  // A whole pinch towards `scale`; returns whether the view zoomed.
+  bool pinch(double scale);
+
   // The pull-to-refresh header and footer installed on the view (they add themselves).
   std::shared_ptr<RefreshHeader> refreshHeader() const { return refreshHeader_; }
   void setRefreshHeader(std::shared_ptr<RefreshHeader> header);
@@ -114,6 +144,9 @@ class ScrollView : public View {
   Point restingOffset(Point from, Point start) const;
   // Lets go; the content would carry on to `projected` (a flick) and settles from there.
   void finishDrag(Point projected);
+  // The delegate's zoomed view, when zooming is possible at all.
+  std::shared_ptr<View> zoomingView();
+  void applyZoom(const std::shared_ptr<View>& view, double scale);
 
   Size contentSize_;
   EdgeInsets contentInset_;
@@ -121,6 +154,10 @@ class ScrollView : public View {
   bool showsHorizontal_ = true, showsVertical_ = true, scrollsToTop_ = true;
   bool dragging_ = false, decelerating_ = false;
   Point dragStart_;
+  double zoomScale_ = 1, minimumZoomScale_ = 1, maximumZoomScale_ = 1;
+  bool bouncesZoom_ = true, zooming_ = false;
+  std::weak_ptr<View> zoomView_;
+  Size zoomBase_;
   std::weak_ptr<ScrollViewDelegate> delegate_;
   std::vector<std::weak_ptr<ScrollViewObserver>> observers_;
   std::shared_ptr<RefreshHeader> refreshHeader_;

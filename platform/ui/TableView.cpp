@@ -1,6 +1,10 @@
 #include "platform/ui/TableView.h"
 
 #include <algorithm>
+#include <map>
+
+#include "platform/base/Log.h"
+#include "platform/ui/Button.h"
 
 namespace ui {
 
@@ -71,6 +75,7 @@ void TableView::recycle(const IndexPath& path) {
   if (it == visible_.end()) return;
   auto cell = it->second;
   visible_.erase(it);
+  if (deleteCell_.lock() == cell) hideDeleteConfirmation();
   cell->removeFromSuperview();
   cell->setSelected(false);
   cell->setHighlighted(false);
@@ -126,6 +131,7 @@ void TableView::computeGeometry(const std::set<long>* fresh) {
 void TableView::reloadData() {
   if (laying_) return;
   loaded_ = true;
+  hideDeleteConfirmation();
   auto paths = visible_;
   for (auto& [path, cell] : paths) recycle(path);
   selected_.reset();
@@ -359,6 +365,11 @@ void TableView::deselectRowAtIndexPath(const IndexPath& path, bool animated) {
 
 bool TableView::tapRow(const IndexPath& path) {
   ensureLoaded();
+  // A tap while a delete button is open only closes it.
+  if (deleteButton_) {
+    hideDeleteConfirmation();
+    return false;
+  }
   if (!allowsSelection_ || !validPath(path)) return false;
   auto keep = weak_from_this().lock();
   auto dl = delegate();
@@ -394,6 +405,116 @@ void TableView::layoutSubviews() {
   layoutVisible();
 }
 
-void TableView::contentOffsetDidChange() { layoutVisible(); }
+void TableView::contentOffsetDidChange() {
+  if (isDragging()) hideDeleteConfirmation();
+  layoutVisible();
+}
+
+void TableView::deleteRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation animation) {
+  if (!loaded_) return reloadData();
+  auto keep = weak_from_this().lock();
+  std::map<long, std::set<long>> gone;  // rows by section, as they were
+  bool valid = true;
+  for (const auto& path : paths) {
+    if (validPath(path)) {
+      gone[path.section].insert(path.row);
+    } else {
+      valid = false;
+    }
+  }
+  std::vector<long> expected;
+  for (long s = 0; s < static_cast<long>(sections_.size()); ++s) {
+    expected.push_back(sections_[static_cast<std::size_t>(s)].rows - static_cast<long>(gone[s].size()));
+  }
+  // Rows below a deleted one move up by the number deleted above them.
+  auto moved = [&gone](const IndexPath& p) -> std::optional<IndexPath> {
+    auto it = gone.find(p.section);
+    if (it == gone.end()) return p;
+    if (it->second.count(p.row)) return std::nullopt;
+    const auto above = std::distance(it->second.begin(), it->second.lower_bound(p.row));
+    return IndexPath{p.section, p.row - static_cast<long>(above)};
+  };
+  std::map<IndexPath, std::shared_ptr<TableViewCell>> kept;
+  for (auto& [path, cell] : visible_) {
+    if (auto to = moved(path)) {
+      kept[*to] = cell;
+    } else {
+      if (deleteCell_.lock() == cell) hideDeleteConfirmation();
+      fadeOut(cell, animation);
+    }
+  }
+  visible_ = std::move(kept);
+  if (selected_) selected_ = moved(*selected_);
+  relayout();
+  std::vector<long> now;
+  for (const auto& sec : sections_) now.push_back(sec.rows);
+  if (!valid || now != expected) {
+    base::log("Table: rows deleted do not match the data source's counts; reloading the table");
+    reloadData();
+  }
+}
+
+void TableView::fadeOut(const std::shared_ptr<TableViewCell>& cell, TableViewRowAnimation animation) {
+  std::weak_ptr<View> weakTable = weak_from_this();
+  auto settle = [weakTable, cell](bool) {
+    cell->removeFromSuperview();
+    cell->setAlpha(1);
+    cell->setSelected(false);
+    cell->setHighlighted(false);
+    auto table = std::static_pointer_cast<TableView>(weakTable.lock());
+    if (table && !cell->reuseIdentifier().empty()) table->reuse_[cell->reuseIdentifier()].push_back(cell);
+  };
+  if (animation == TableViewRowAnimation::None) return settle(true);
+  View::animateWithDuration(kTableRowAnimationDuration, [&cell] { cell->setAlpha(0); }, settle);
+}
+
+bool TableView::swipeToDeleteRow(const IndexPath& path) {
+  ensureLoaded();
+  auto keep = weak_from_this().lock();
+  auto editing = std::dynamic_pointer_cast<TableViewEditingDataSource>(dataSource());
+  auto cell = cellForRowAtIndexPath(path);
+  if (!editing || !cell || !editing->canEditRowAtIndexPath(*this, path)) return false;
+  auto dl = delegate();
+  if (dl && dl->editingStyleForRowAtIndexPath(*this, path) != TableViewCellEditingStyle::Delete) return false;
+  hideDeleteConfirmation();
+  const std::string title = dl ? dl->titleForDeleteConfirmationButtonForRowAtIndexPath(*this, path) : "Delete";
+  constexpr double kButtonWidth = 74;
+  auto button = std::make_shared<Button>(
+      Rect(cell->frame().width() - kButtonWidth, 0, kButtonWidth, cell->frame().height()));
+  button->setTitle(title, kStateNormal);
+  button->setTitleColor(Color::white(), kStateNormal);
+  button->setBackgroundColor(Color::rgb(255, 59, 48));
+  std::weak_ptr<View> weak = weak_from_this();
+  button->addAction(kTouchUpInside, [weak](Control&) {
+    if (auto table = std::static_pointer_cast<TableView>(weak.lock())) table->commitDeleteFromButton();
+  });
+  cell->addSubview(button);
+  deleteCell_ = cell;
+  deleteButton_ = button;
+  return true;
+}
+
+std::optional<IndexPath> TableView::indexPathForRowShowingDeleteButton() const {
+  auto cell = deleteCell_.lock();
+  if (!cell || !deleteButton_) return std::nullopt;
+  for (auto& [path, c] : visible_) {
+    if (c == cell) return path;
+  }
+  return std::nullopt;
+}
+
+void TableView::hideDeleteConfirmation() {
+  if (deleteButton_) deleteButton_->removeFromSuperview();
+  deleteButton_.reset();
+  deleteCell_.reset();
+}
+
+void TableView::commitDeleteFromButton() {
+  auto keep = weak_from_this().lock();
+  const auto path = indexPathForRowShowingDeleteButton();
+  hideDeleteConfirmation();
+  auto editing = std::dynamic_pointer_cast<TableViewEditingDataSource>(dataSource());
+  if (path && editing) editing->commitEditingStyle(*this, TableViewCellEditingStyle::Delete, *path);
+}
 
 }  // namespace ui

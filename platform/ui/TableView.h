@@ -9,6 +9,11 @@
 //   table->setDelegate(screen);     // heights, section headers and footers, selection
 //   table->reloadData();
 //   table->tapRow({0, 2});          // what a finger does: select, then didSelectRowAtIndexPath
+//
+// Swipe to delete: a data source that also derives from TableViewEditingDataSource gets
+// its rows swiped open (swipeToDeleteRow shows the delete button with the delegate's
+// title); the button commits the edit, and the source takes its record out and calls
+// deleteRowsAtIndexPaths (or reloadData).
 
 #include <map>
 #include <memory>
@@ -29,6 +34,9 @@ struct IndexPath {
 };
 
 class TableView;
+class Button;
+
+enum class TableViewCellEditingStyle { None, Delete, Insert };
 
 class TableViewDataSource {
  public:
@@ -50,12 +58,32 @@ class TableViewDelegate : public ScrollViewDelegate {
   virtual void willDisplayCell(TableView&, TableViewCell&, const IndexPath&) {}
   virtual void didSelectRowAtIndexPath(TableView&, const IndexPath&) {}
   virtual void didDeselectRowAtIndexPath(TableView&, const IndexPath&) {}
+  // Swipe to delete: a row offers its delete button only with the delete style.
+  virtual TableViewCellEditingStyle editingStyleForRowAtIndexPath(TableView&, const IndexPath&) {
+    return TableViewCellEditingStyle::Delete;
+  }
+  virtual std::string titleForDeleteConfirmationButtonForRowAtIndexPath(TableView&, const IndexPath&) {
+    return "Delete";
+  }
+};
+
+// The optional half of a data source whose rows can be deleted by a swipe: a table whose
+// data source does not derive from it offers no delete button.
+class TableViewEditingDataSource {
+ public:
+  virtual ~TableViewEditingDataSource() = default;
+  virtual bool canEditRowAtIndexPath(TableView&, const IndexPath&) { return true; }
+  // The delete button was tapped: the source removes the record and the row.
+  virtual void commitEditingStyle(TableView&, TableViewCellEditingStyle style, const IndexPath&) = 0;
 };
 
 enum class TableViewStyle { Plain, Grouped };
 enum class TableViewCellSeparatorStyle { None, SingleLine, SingleLineEtched };
 enum class TableViewRowAnimation { Fade, Right, Left, Top, Bottom, None, Middle, Automatic };
 enum class TableViewScrollPosition { None, Top, Middle, Bottom };
+
+// How long a row animation (deleting with a fade) takes on the main queue's clock.
+inline constexpr double kTableRowAnimationDuration = 0.3;
 
 class TableView : public ScrollView {
  public:
@@ -103,6 +131,11 @@ class TableView : public ScrollView {
   // Asks again for the counts, heights, headers, footers and cells of those sections.
   void reloadSections(const std::set<long>& sections, TableViewRowAnimation animation);
   void reloadRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation animation);
+  // The data source has already dropped these rows; the rows below move up. A fading row
+  // stays in the table at alpha 0 until the animation ends. When the source's new counts
+  // do not match (rows it did not drop, or paths that never were rows), the whole table is
+  // reloaded instead.
+  void deleteRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation animation);
 
   long numberOfSections();
   long numberOfRowsInSection(long section);
@@ -128,6 +161,16 @@ class TableView : public ScrollView {
   // A finger's tap on the row: the row becomes the selected one and the delegate hears of
   // it (didDeselect for a row selected before, then didSelect). Off when selection is off.
   bool tapRow(const IndexPath& path);
+
+  // Swipe to delete. A finger's swipe to the left on the row: when the data source edits
+  // rows, the row may be edited and the delegate gives it the delete style, the row shows
+  // its delete button (and any other row's closes). Returns whether the button is shown.
+  bool swipeToDeleteRow(const IndexPath& path);
+  // The row whose delete button is shown, and that button.
+  std::optional<IndexPath> indexPathForRowShowingDeleteButton() const;
+  std::shared_ptr<Button> deleteConfirmationButton() const { return deleteButton_; }
+  // Closes the delete button without committing (a tap elsewhere, a scroll, a reload).
+  void hideDeleteConfirmation();
 
   void setFrame(Rect frame) override;
   void layoutSubviews() override;
@@ -157,6 +200,8 @@ class TableView : public ScrollView {
   bool validSection(long section) const;
   bool validPath(const IndexPath& path) const;
   void placeSectionViews(long section, double visibleTop, double visibleBottom);
+  void commitDeleteFromButton();
+  void fadeOut(const std::shared_ptr<TableViewCell>& cell, TableViewRowAnimation animation);
 
   TableViewStyle style_;
   std::weak_ptr<TableViewDataSource> dataSource_;
@@ -174,6 +219,8 @@ class TableView : public ScrollView {
   std::map<IndexPath, std::shared_ptr<TableViewCell>> visible_;
   std::map<std::string, std::vector<std::shared_ptr<TableViewCell>>> reuse_;
   std::optional<IndexPath> selected_;
+  std::weak_ptr<TableViewCell> deleteCell_;
+  std::shared_ptr<Button> deleteButton_;
 };
 
 }  // namespace ui

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/base/NotificationCenter.h"
+#include "platform/ui/Keyboard.h"
+
 namespace ui {
 
 namespace text = base::text;
@@ -40,10 +43,14 @@ bool TextField::becomeFirstResponder() {
   if (!isEnabled()) return false;
   auto d = delegate();
   if (d && !d->textFieldShouldBeginEditing(*this)) return false;
-  if (!Control::becomeFirstResponder()) return false;
+  {
+    Keyboard::Handover handover;  // a field handing over keeps the keyboard up
+    if (!Control::becomeFirstResponder()) return false;
+  }
   editing_ = true;
   sendActionsForControlEvents(kEditingDidBegin);
   if (auto d2 = delegate()) d2->textFieldDidBeginEditing(*this);
+  if (isFirstResponder()) Keyboard::show();
   return true;
 }
 
@@ -61,10 +68,15 @@ void TextField::forceResignFirstResponder() {
   if (editing_) endEditing();
 }
 
+void TextField::didMoveToWindow() {
+  if (!window() && (editing_ || isFirstResponder())) forceResignFirstResponder();
+}
+
 void TextField::endEditing() {
   editing_ = false;
   sendActionsForControlEvents(kEditingDidEnd);
   if (auto d = delegate()) d->textFieldDidEndEditing(*this);
+  Keyboard::hide();
 }
 
 text::Range TextField::selectedRange() const {
@@ -74,18 +86,57 @@ text::Range TextField::selectedRange() const {
 bool TextField::replaceSelection(text::Range range, const std::string& replacement) {
   auto keep = weak_from_this().lock();
   const std::string before = text_;
-  if (auto d = delegate(); d && !d->shouldChangeCharactersInRange(*this, range, replacement)) return false;
+  if (auto d = delegate(); d && !d->shouldChangeCharactersInRange(*this, range, replacement)) {
+    // A delegate that refuses may have set the text itself; that is a change too.
+    if (text_ != before) postTextDidChange();
+    return false;
+  }
   // When the delegate has set the text itself, the typed text goes where the selection is now.
   const text::Range now = text_ == before ? range : selectedRange();
   text_ = text::replacing(text_, now, replacement);
   const TextPosition caret{now.location + text::utf16Length(replacement)};
   selection_ = {caret, caret};
   sendActionsForControlEvents(kEditingChanged);
+  postTextDidChange();
+  return true;
+}
+
+void TextField::postTextDidChange() {
+  base::Notification notification;
+  notification.name = kTextFieldTextDidChangeNotification;
+  notification.sender = this;
+  base::NotificationCenter::defaultCenter().post(notification);
+}
+
+bool TextField::isClearButtonShown() const {
+  if (text_.empty()) return false;
+  switch (clearButtonMode_) {
+    case TextFieldViewMode::Never: return false;
+    case TextFieldViewMode::WhileEditing: return editing_;
+    case TextFieldViewMode::UnlessEditing: return !editing_;
+    case TextFieldViewMode::Always: return true;
+  }
+  return false;
+}
+
+bool TextField::tapClearButton() {
+  if (!isEnabled() || !isClearButtonShown()) return false;
+  auto keep = weak_from_this().lock();
+  if (auto d = delegate(); d && !d->textFieldShouldClear(*this)) return false;
+  text_.clear();
+  selection_ = {};
+  sendActionsForControlEvents(kEditingChanged);
+  postTextDidChange();
   return true;
 }
 
 bool TextField::insertText(const std::string& typed) {
   if (!isEnabled()) return false;
+  // A line break typed on its own is the return key of a one-line field.
+  if (typed == "\n") {
+    pressReturn();
+    return false;
+  }
   return replaceSelection(selectedRange(), typed);
 }
 
@@ -106,6 +157,8 @@ bool TextField::deleteBackward() {
 
 void TextField::pressReturn() {
   auto keep = weak_from_this().lock();
+  // The delegate sees the key as a typed "\n"; its answer aside, the text never takes it.
+  if (auto d = delegate()) d->shouldChangeCharactersInRange(*this, selectedRange(), "\n");
   if (auto d = delegate()) d->textFieldShouldReturn(*this);
   sendActionsForControlEvents(kEditingDidEndOnExit);
 }

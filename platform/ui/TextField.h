@@ -2,7 +2,9 @@
 // TextField: one line of editable text. Typing goes through the keyboard path: the delegate
 // is asked first (shouldChangeCharactersInRange with the selection and the typed text), then
 // the text replaces the field's selection and the caret moves past it. Positions and ranges
-// count UTF-16 units, as the phone's do.
+// count UTF-16 units, as the phone's do. Every change the keyboard makes (typing, deleting,
+// the clear button), and text the delegate sets while it is asked, posts
+// kTextFieldTextDidChangeNotification with the field as sender; setText alone posts nothing.
 
 #include <memory>
 #include <optional>
@@ -15,6 +17,8 @@
 namespace ui {
 
 class TextField;
+
+inline constexpr const char* kTextFieldTextDidChangeNotification = "TextFieldTextDidChange";
 
 // An offset from the beginning of the field's text, in UTF-16 units.
 struct TextPosition {
@@ -104,13 +108,22 @@ class TextField : public Control {
   bool becomeFirstResponder() override;
   bool resignFirstResponder() override;
   void forceResignFirstResponder() override;
+  // A field that leaves the window while editing stops editing (the keyboard goes down).
+  void didMoveToWindow() override;
 
   // The keyboard: asks the delegate, then replaces the selection and moves the caret.
   // Returns whether the change was made. Sends editing-changed after a change.
   bool insertText(const std::string& text);
   bool deleteBackward();
-  // The return key: asks the delegate and sends editing-did-end-on-exit.
+  // The return key (also a lone "\n" typed): offers "\n" to the delegate as the replacement
+  // of the selection, never puts it into the text, then asks textFieldShouldReturn and sends
+  // editing-did-end-on-exit.
   void pressReturn();
+  // Whether the clear button shows now: the field holds text and the mode allows it.
+  bool isClearButtonShown() const;
+  // A tap on the clear button: asks the delegate (should-clear), then empties the field.
+  // Returns whether the field was cleared.
+  bool tapClearButton();
 
   std::string dumpDetails() const override;
 
@@ -119,6 +132,7 @@ class TextField : public Control {
   base::text::Range selectedRange() const;
   bool replaceSelection(base::text::Range range, const std::string& replacement);
   void endEditing();
+  void postTextDidChange();
 
   std::string text_;
   std::string placeholder_;

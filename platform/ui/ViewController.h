@@ -50,6 +50,11 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   virtual void viewWillDisappear(bool animated) {}
   virtual void viewDidDisappear(bool animated) {}
 
+  // A touch that began on the screen outside its controls.
+  virtual void touchesBegan() {}
+  // A touch that ended on the screen outside its controls.
+  virtual void touchesEnded() {}
+
   const std::string& title() const { return title_; }
   virtual void setTitle(std::string title) { title_ = std::move(title); }
 

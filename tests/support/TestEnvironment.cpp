@@ -9,9 +9,11 @@
 #include "platform/base/AppInfo.h"
 #include "platform/base/Log.h"
 #include "platform/base/NotificationCenter.h"
+#include "platform/media/SharedState.h"
 #include "platform/net/Reachability.h"
 #include "platform/sdk/StandIns.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Screen.h"
 
 namespace testsupport {
@@ -38,7 +40,9 @@ TestEnvironment::TestEnvironment() : capture_(std::make_shared<Capture>()) {
   net::Reachability::setOverride(net::NetworkStatus::ReachableViaWiFi);
   ui::Application::shared().reset();
   ui::Screen::reset();
+  ui::Keyboard::reset();
   sdk::resetStandIns();
+  media::resetSharedState();
 
   const char* verbose = std::getenv("PELORIN_LOG");
   const bool print = verbose && std::string(verbose) == "1";
@@ -61,7 +65,9 @@ TestEnvironment::~TestEnvironment() {
   net::Reachability::setOverride(std::nullopt);
   ui::Application::shared().reset();
   ui::Screen::reset();
+  ui::Keyboard::reset();
   sdk::resetStandIns();
+  media::resetSharedState();
   base::AppInfo::reset();
   base::Log::setSink(nullptr);
   base::AppHome::setPath({});

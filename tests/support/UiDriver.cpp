@@ -96,6 +96,7 @@ std::string UiDriver::textOf(const ui::View& view) {
   if (auto* label = dynamic_cast<const ui::Label*>(&view)) return label->text();
   if (auto* button = dynamic_cast<const ui::Button*>(&view)) return button->currentTitle().value_or("");
   if (auto* field = dynamic_cast<const ui::TextField*>(&view)) return field->text();
+  if (auto* textView = dynamic_cast<const ui::TextView*>(&view)) return textView->text();
   return "";
 }
 
@@ -180,6 +181,20 @@ bool UiDriver::selectRow(const std::shared_ptr<ui::TableView>& table, long secti
 
 bool UiDriver::selectRow(long section, long row) const { return selectRow(findTable(), section, row); }
 
+bool UiDriver::swipeToDelete(const std::shared_ptr<ui::TableView>& table, long section, long row) const {
+  if (!table || !isShown(*table)) return false;
+  if (row < 0 || row >= table->numberOfRowsInSection(section)) return false;
+  const ui::IndexPath path{section, row};
+  table->scrollToRowAtIndexPath(path, ui::TableViewScrollPosition::None, false);
+  auto cell = table->cellForRowAtIndexPath(path);
+  if (!cell || !isReachable(cell)) return false;
+  return table->swipeToDeleteRow(path);
+}
+
+bool UiDriver::tapDeleteButton(const std::shared_ptr<ui::TableView>& table) const {
+  return table && tap(table->deleteConfirmationButton());
+}
+
 bool UiDriver::swipePage(const std::shared_ptr<ui::ScrollView>& scroll, int pages, bool horizontal) const {
   if (!scroll || !isReachable(scroll) || pages == 0) return false;
   const ui::Size size = scroll->frame().size;
@@ -196,6 +211,31 @@ bool UiDriver::pull(const std::shared_ptr<ui::ScrollView>& scroll, double distan
   scroll->dragTo(ui::Point{scroll->contentOffset().x, rest.y + distance});
   scroll->endDragging();
   return true;
+}
+
+bool UiDriver::dragSlider(const std::shared_ptr<ui::Slider>& slider, double value, bool releaseInside) const {
+  if (!slider || !slider->isEnabled() || !isReachable(slider)) return false;
+  const double start = slider->value();
+  slider->beginTracking();
+  constexpr int kMoves = 4;
+  for (int i = 1; i <= kMoves; ++i) slider->continueTracking(start + (value - start) * i / kMoves);
+  slider->endTracking(releaseInside);
+  return true;
+}
+
+bool UiDriver::tapMapAnnotation(const std::shared_ptr<sdk::MapView>& map,
+                                const std::shared_ptr<sdk::MapAnnotation>& annotation) const {
+  return map && isReachable(map) && map->tapAnnotation(annotation);
+}
+
+bool UiDriver::tapMap(const std::shared_ptr<sdk::MapView>& map, ui::Point point) const {
+  if (!map || !isReachable(map) || !map->bounds().contains(point)) return false;
+  map->tapAt(point);
+  return true;
+}
+
+bool UiDriver::pinch(const std::shared_ptr<ui::ScrollView>& scroll, double scale) const {
+  return scroll && isReachable(scroll) && scroll->pinch(scale);
 }
 
 bool UiDriver::tapButton(const std::string& title) const { return tap(findButton(title)); }
@@ -227,11 +267,74 @@ bool UiDriver::paste(const std::shared_ptr<ui::TextField>& field, const std::str
   return field->insertText(text);
 }
 
+namespace {
+
+bool focus(const std::shared_ptr<ui::TextView>& view) {
+  return view && (view->isFirstResponder() || (UiDriver::isShown(*view) && view->becomeFirstResponder()));
+}
+
+}  // namespace
+
+bool UiDriver::type(const std::shared_ptr<ui::TextView>& view, const std::string& text) const {
+  if (!focus(view)) return false;
+  bool all = true;
+  for (const auto& ch : codePoints(text)) all = view->insertText(ch) && all;
+  return all;
+}
+
+bool UiDriver::paste(const std::shared_ptr<ui::TextView>& view, const std::string& text) const {
+  return focus(view) && view->insertText(text);
+}
+
+bool UiDriver::deleteBackward(const std::shared_ptr<ui::TextView>& view, int times) const {
+  if (!focus(view)) return false;
+  bool all = true;
+  for (int i = 0; i < times; ++i) all = view->deleteBackward() && all;
+  return all;
+}
+
 bool UiDriver::deleteBackward(const std::shared_ptr<ui::TextField>& field, int times) const {
   if (!focus(field)) return false;
   bool all = true;
   for (int i = 0; i < times; ++i) all = field->deleteBackward() && all;
   return all;
+}
+
+bool UiDriver::pressReturn(const std::shared_ptr<ui::TextField>& field) const {
+  if (!focus(field)) return false;
+  field->pressReturn();
+  return true;
+}
+
+bool UiDriver::touchOutsideControls() const {
+  auto front = frontController();
+  if (!front) return false;
+  front->touchesBegan();
+  return true;
+}
+
+bool UiDriver::tapClearButton(const std::shared_ptr<ui::TextField>& field) const {
+  return field && isReachable(field) && field->tapClearButton();
+}
+
+bool UiDriver::endTouch(ui::Point pointInWindow) const {
+  auto window = ui::Application::shared().keyWindow();
+  auto screen = frontController();
+  if (!window || !screen || !screen->isViewLoaded()) return false;
+  window->layoutIfNeeded();
+  if (!ui::Application::shared().visibleAlertViews().empty()) return false;
+  auto hit = hitTest(window, pointInWindow);
+  auto view = screen->view();
+  if (!hit || !hit->isDescendantOfView(view.get())) return false;
+  // Controls, scroll views and text views keep the touches they get.
+  for (auto v = hit; v && v != view; v = v->superview()) {
+    if (dynamic_cast<ui::Control*>(v.get()) || dynamic_cast<ui::ScrollView*>(v.get()) ||
+        dynamic_cast<ui::TextView*>(v.get())) {
+      return false;
+    }
+  }
+  screen->touchesEnded();
+  return true;
 }
 
 std::optional<UiDriver::Alert> UiDriver::shownAlert() const {

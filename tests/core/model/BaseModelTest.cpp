@@ -68,6 +68,16 @@ TEST(BaseModelTest, ConvertsEveryKindOfValue) {
   EXPECT_EQ(BaseModel::field(json::array({1}), "int"), nullptr);
 }
 
+TEST(BaseModelTest, TextArraysTakeEachEntryAsText) {
+  const json doc = json::parse(R"({"mixed": ["a", 12, 2.5, null, true], "null": null, "text": "a", "object": {}})");
+  using Texts = std::vector<std::string>;
+  EXPECT_EQ(BaseModel::toTextArray(BaseModel::field(doc, "mixed")), (Texts{"a", "12", "2.5", "", "1"}));
+  EXPECT_EQ(BaseModel::toTextArray(BaseModel::field(doc, "null")), Texts{});
+  EXPECT_EQ(BaseModel::toTextArray(BaseModel::field(doc, "text")), std::nullopt);
+  EXPECT_EQ(BaseModel::toTextArray(BaseModel::field(doc, "object")), std::nullopt);
+  EXPECT_EQ(BaseModel::toTextArray(BaseModel::field(doc, "absent")), std::nullopt);
+}
+
 TEST(BaseModelTest, ReadsDatesAsMilliseconds) {
   const json doc = json::parse(R"({"t": 1500000000000, "zero": 0, "neg": -5, "text": "1500000000000", "half": 1500})");
   EXPECT_EQ(BaseModel::toDate(BaseModel::field(doc, "t")), 1500000000.0);  // 2017-07-14 02:40:00 UTC

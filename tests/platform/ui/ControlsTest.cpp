@@ -110,4 +110,35 @@ TEST_F(ControlsTest, KeyboardAsksTheDelegateWithUtf16Ranges) {
   EXPECT_EQ(changes, 2);
 }
 
+class ReturnWatcher : public Refuser {
+ public:
+  int returns = 0;
+  bool textFieldShouldReturn(ui::TextField&) override {
+    ++returns;
+    return true;
+  }
+};
+
+TEST_F(ControlsTest, ReturnKeyIsOfferedAsALineBreakAndNeverEntersTheText) {
+  auto field = std::make_shared<ui::TextField>();
+  auto delegate = std::make_shared<ReturnWatcher>();
+  field->setDelegate(delegate);
+  int exits = 0;
+  field->addAction(ui::kEditingDidEndOnExit, [&](ui::Control&) { ++exits; });
+  field->setText("ab");
+  field->setSelectedTextRange(ui::TextRange{{1}, {1}});
+
+  for (bool answer : {true, false}) {
+    delegate->answer = answer;
+    field->pressReturn();
+    EXPECT_EQ(delegate->replacements.back(), "\n");
+    EXPECT_EQ(delegate->asked.back(), (std::pair<std::size_t, std::size_t>{1, 0}));
+    EXPECT_EQ(field->text(), "ab");
+  }
+  EXPECT_FALSE(field->insertText("\n"));  // typed on its own it is the same key
+  EXPECT_EQ(field->text(), "ab");
+  EXPECT_EQ(delegate->returns, 3);
+  EXPECT_EQ(exits, 3);
+}
+
 }  // namespace

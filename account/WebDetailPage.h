@@ -1,0 +1,17 @@
+#pragma once
+// The web detail screen as the account screens open it (the user agreement): made from its
+// class name through ui::ControllerRegistry, then given the page's URL and its title before
+// the push. The shop-content feature provides it.
+
+#include <string>
+
+inline constexpr const char* kWebDetailClass = "VKTTrendsDetailViewController";
+
+class WebDetailPage {
+ public:
+  virtual ~WebDetailPage() = default;
+  // The whole page URL, kept for the load.
+  virtual void setPathUrl(const std::string& url) = 0;
+  // The title bar's text.
+  virtual void setTitleString(const std::string& title) = 0;
+};

@@ -1,0 +1,230 @@
+#include "platform/media/ImageCodec.h"
+
+#include <jpeglib.h>
+#include <png.h>
+
+#include <algorithm>
+#include <cmath>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace media {
+
+namespace {
+
+bool wellFormed(const Bitmap& bitmap) {
+  if (bitmap.width() <= 0 || bitmap.height() <= 0) return false;
+  const auto needed = static_cast<std::size_t>(bitmap.width()) * bitmap.height() * bitmap.bytesPerPixel();
+  return bitmap.pixels().size() >= needed;
+}
+
+bool acceptableSize(long long width, long long height) {
+  return width > 0 && height > 0 && width <= kMaxDecodedSide && height <= kMaxDecodedSide &&
+         width * height <= kMaxDecodedPixels;
+}
+
+std::shared_ptr<Bitmap> makeBitmap(int width, int height, Bitmap::PixelFormat format, std::vector<std::uint8_t> pixels,
+                                   std::string name) {
+  return std::make_shared<Bitmap>(ui::Size{static_cast<double>(width), static_cast<double>(height)}, width, height,
+                                  format, std::move(pixels), std::move(name));
+}
+
+// libjpeg reports a fatal error by calling error_exit, which must not return: we jump back
+// to the call that started the work. Everything the jump skips is plain C state.
+struct JpegError {
+  jpeg_error_mgr manager;
+  std::jmp_buf jump;
+};
+
+[[noreturn]] void jpegErrorExit(j_common_ptr info) {
+  std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
+}
+
+void jpegQuiet(j_common_ptr) {}  // warnings about odd but readable files stay out of stderr
+
+bool isPng(std::string_view bytes) {
+  static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  return bytes.size() >= 8 && std::memcmp(bytes.data(), kSignature, 8) == 0;
+}
+
+bool isJpeg(std::string_view bytes) {
+  return bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+         static_cast<unsigned char>(bytes[1]) == 0xD8 && static_cast<unsigned char>(bytes[2]) == 0xFF;
+}
+
+std::shared_ptr<Bitmap> decodePng(std::string_view bytes, std::string name) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return nullptr;
+  if (!acceptableSize(image.width, image.height)) {
+    png_image_free(&image);
+    return nullptr;
+  }
+  // Grey without transparency stays grey; everything else is read as RGBA.
+  const bool grey = (image.format & (PNG_FORMAT_FLAG_COLOR | PNG_FORMAT_FLAG_ALPHA)) == 0 &&
+                    (image.format & PNG_FORMAT_FLAG_COLORMAP) == 0;
+  image.format = grey ? PNG_FORMAT_GRAY : PNG_FORMAT_RGBA;
+  const int width = static_cast<int>(image.width), height = static_cast<int>(image.height);
+  std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
+    png_image_free(&image);
+    return nullptr;
+  }
+  return makeBitmap(width, height, grey ? Bitmap::PixelFormat::grey : Bitmap::PixelFormat::rgba, std::move(pixels),
+                    std::move(name));
+}
+
+// The decoder's state lives here, outside the function that jumps, so nothing the jump
+// skips owns memory.
+struct JpegRead {
+  jpeg_decompress_struct info;
+  JpegError error;
+  std::vector<std::uint8_t> pixels;
+  int width = 0, height = 0, components = 0;
+};
+
+bool runJpegRead(JpegRead& r, std::string_view bytes) {
+  r.info.err = jpeg_std_error(&r.error.manager);
+  r.error.manager.error_exit = jpegErrorExit;
+  r.error.manager.output_message = jpegQuiet;
+  jpeg_create_decompress(&r.info);
+  if (setjmp(r.error.jump)) {
+    jpeg_destroy_decompress(&r.info);
+    return false;
+  }
+  jpeg_mem_src(&r.info, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
+  jpeg_read_header(&r.info, TRUE);
+  if (!acceptableSize(r.info.image_width, r.info.image_height)) {
+    jpeg_destroy_decompress(&r.info);
+    return false;
+  }
+  switch (r.info.jpeg_color_space) {
+    case JCS_GRAYSCALE:
+      r.info.out_color_space = JCS_GRAYSCALE;
+      r.components = 1;
+      break;
+    case JCS_CMYK:
+    case JCS_YCCK:
+      r.info.out_color_space = JCS_CMYK;
+      r.components = 4;
+      break;
+    default:
+      r.info.out_color_space = JCS_EXT_RGBA;
+      r.components = 4;
+      break;
+  }
+  jpeg_start_decompress(&r.info);
+  r.width = static_cast<int>(r.info.output_width);
+  r.height = static_cast<int>(r.info.output_height);
+  if (r.info.output_components != r.components) {
+    jpeg_destroy_decompress(&r.info);
+    return false;
+  }
+  const std::size_t stride = static_cast<std::size_t>(r.width) * r.components;
+  r.pixels.assign(stride * r.height, 0);
+  while (r.info.output_scanline < r.info.output_height) {
+    JSAMPROW row = r.pixels.data() + stride * r.info.output_scanline;
+    jpeg_read_scanlines(&r.info, &row, 1);
+  }
+  jpeg_finish_decompress(&r.info);
+  jpeg_destroy_decompress(&r.info);
+  return true;
+}
+
+std::shared_ptr<Bitmap> decodeJpeg(std::string_view bytes, std::string name) {
+  auto read = std::make_unique<JpegRead>();
+  if (!runJpegRead(*read, bytes)) return nullptr;
+  const auto format = read->components == 1                           ? Bitmap::PixelFormat::grey
+                      : read->info.out_color_space == JCS_CMYK ? Bitmap::PixelFormat::cmyk
+                                                                      : Bitmap::PixelFormat::rgba;
+  return makeBitmap(read->width, read->height, format, std::move(read->pixels), std::move(name));
+}
+
+struct JpegWrite {
+  jpeg_compress_struct info;
+  JpegError error;
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+};
+
+bool runJpegWrite(JpegWrite& w, const Bitmap& bitmap, int quality) {
+  w.info.err = jpeg_std_error(&w.error.manager);
+  w.error.manager.error_exit = jpegErrorExit;
+  w.error.manager.output_message = jpegQuiet;
+  jpeg_create_compress(&w.info);
+  if (setjmp(w.error.jump)) {
+    jpeg_destroy_compress(&w.info);
+    return false;
+  }
+  jpeg_mem_dest(&w.info, &w.buffer, &w.size);
+  w.info.image_width = static_cast<JDIMENSION>(bitmap.width());
+  w.info.image_height = static_cast<JDIMENSION>(bitmap.height());
+  switch (bitmap.format()) {
+    case Bitmap::PixelFormat::grey:
+      w.info.input_components = 1;
+      w.info.in_color_space = JCS_GRAYSCALE;
+      break;
+    case Bitmap::PixelFormat::rgba:
+      w.info.input_components = 4;
+      w.info.in_color_space = JCS_EXT_RGBX;  // JPEG has no alpha
+      break;
+    case Bitmap::PixelFormat::cmyk:
+      w.info.input_components = 4;
+      w.info.in_color_space = JCS_CMYK;
+      break;
+  }
+  jpeg_set_defaults(&w.info);
+  jpeg_set_quality(&w.info, quality, TRUE);
+  jpeg_start_compress(&w.info, TRUE);
+  const std::size_t stride = static_cast<std::size_t>(bitmap.width()) * bitmap.bytesPerPixel();
+  while (w.info.next_scanline < w.info.image_height) {
+    // libjpeg only reads the rows it is given.
+    auto* row = const_cast<JSAMPLE*>(bitmap.pixels().data() + stride * w.info.next_scanline);
+    jpeg_write_scanlines(&w.info, &row, 1);
+  }
+  jpeg_finish_compress(&w.info);
+  jpeg_destroy_compress(&w.info);
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::string> encodePNG(const Bitmap& bitmap) {
+  if (!wellFormed(bitmap) || bitmap.format() == Bitmap::PixelFormat::cmyk) return std::nullopt;
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(bitmap.width());
+  image.height = static_cast<png_uint_32>(bitmap.height());
+  image.format = bitmap.format() == Bitmap::PixelFormat::grey ? PNG_FORMAT_GRAY : PNG_FORMAT_RGBA;
+  png_alloc_size_t size = 0;
+  if (!png_image_write_get_memory_size(image, size, 0, bitmap.pixels().data(), 0, nullptr)) return std::nullopt;
+  std::string out(size, '\0');
+  if (!png_image_write_to_memory(&image, out.data(), &size, 0, bitmap.pixels().data(), 0, nullptr)) return std::nullopt;
+  out.resize(size);
+  return out;
+}
+
+std::optional<std::string> encodeJPEG(const Bitmap& bitmap, double quality) {
+  if (!wellFormed(bitmap)) return std::nullopt;
+  if (std::isnan(quality)) quality = 0;
+  const int percent = static_cast<int>(std::lround(std::clamp(quality, 0.0, 1.0) * 100));
+  auto write = std::make_unique<JpegWrite>();
+  const bool ok = runJpegWrite(*write, bitmap, std::max(percent, 1));
+  std::optional<std::string> out;
+  if (ok && write->buffer) out.emplace(reinterpret_cast<const char*>(write->buffer), write->size);
+  std::free(write->buffer);
+  return out;
+}
+
+std::shared_ptr<Bitmap> decodeImage(std::string_view bytes, std::string name) {
+  if (isPng(bytes)) return decodePng(bytes, std::move(name));
+  if (isJpeg(bytes)) return decodeJpeg(bytes, std::move(name));
+  return nullptr;
+}
+
+}  // namespace media

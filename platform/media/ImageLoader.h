@@ -1,0 +1,73 @@
+#pragma once
+// The image loader: an image view's image from a URL. The view shows the placeholder (or
+// nothing) at once; the picture then comes from the memory cache, else the disk cache, else
+// a GET through the HTTP session, whose PNG or JPEG body is decoded and cached. A failed or
+// undecodable answer leaves the placeholder and caches nothing. The view is held weakly,
+// and the URL set last on a view wins over loads still under way. Main thread only.
+//
+//   media::setImageWithURL(avatarView, url, ui::Image::named("head_moren"));
+//   media::setImageWithURL(photoView, url, nullptr, [](std::shared_ptr<media::Bitmap> image) {
+//     if (image) layOut(image->width(), image->height());   // nullptr: nothing loaded
+//   });
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/media/Bitmap.h"
+#include "platform/ui/ImageView.h"
+
+namespace net {
+struct HttpResult;
+}
+
+namespace media {
+
+// Runs on the main queue, never within the call that started the load, with the loaded
+// picture or nullptr (failure, undecodable body, empty URL). It is not called for a load
+// that a later URL on the same view overtook, nor once the view is gone.
+using ImageCompletion = std::function<void(std::shared_ptr<Bitmap> image)>;
+
+void setImageWithURL(const std::shared_ptr<ui::ImageView>& view, const std::string& url, ui::ImagePtr placeholder,
+                     ImageCompletion completion = nullptr);
+
+class ImageLoader {
+ public:
+  // Seconds a picture's GET may take.
+  static constexpr double kTimeout = 15;
+
+  static ImageLoader& shared();
+
+  void setImage(const std::shared_ptr<ui::ImageView>& view, const std::string& url, ui::ImagePtr placeholder,
+                ImageCompletion completion);
+  // The URL last set on the view ("" when none).
+  std::string imageURL(const std::shared_ptr<ui::ImageView>& view) const;
+  // Forgets every view and waiting load (tests, between cases); answers still under way
+  // then change nothing.
+  void reset();
+
+ private:
+  struct Waiter {
+    std::weak_ptr<ui::ImageView> view;
+    unsigned long long generation;
+    ImageCompletion completion;
+  };
+  struct Current {
+    std::string url;
+    unsigned long long generation;
+  };
+
+  bool isCurrent(const Waiter& waiter) const;
+  void finish(const Waiter& waiter, const std::shared_ptr<Bitmap>& image);
+  void finishLater(Waiter waiter, std::shared_ptr<Bitmap> image);
+  void answered(const std::string& url, unsigned long long epoch, const net::HttpResult& result);
+
+  std::map<std::weak_ptr<ui::ImageView>, Current, std::owner_less<>> views_;
+  std::map<std::string, std::vector<Waiter>> pending_;  // one GET a URL, however many views wait
+  unsigned long long generation_ = 0;
+  unsigned long long epoch_ = 0;
+};
+
+}  // namespace media

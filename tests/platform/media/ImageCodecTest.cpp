@@ -1,0 +1,161 @@
+#include "platform/media/ImageCodec.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <jpeglib.h>
+
+#include <cstdlib>
+
+namespace {
+
+using Format = media::Bitmap::PixelFormat;
+
+// A smooth picture (JPEG keeps it close) with a distinct value in every channel; past
+// 24 x 16 the values wrap round into sharp edges.
+std::shared_ptr<media::Bitmap> gradient(Format format, int width = 24, int height = 16) {
+  const int bpp = format == Format::grey ? 1 : 4;
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * bpp);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      for (int c = 0; c < bpp; ++c) {
+        pixels[(static_cast<std::size_t>(y) * width + x) * bpp + c] = static_cast<std::uint8_t>(40 + 4 * x + 3 * y + 20 * c);
+      }
+    }
+  }
+  return std::make_shared<media::Bitmap>(ui::Size{double(width), double(height)}, width, height, format,
+                                         std::move(pixels));
+}
+
+int largestDifference(const media::Bitmap& a, const media::Bitmap& b, bool skipAlpha) {
+  int worst = 0;
+  for (std::size_t i = 0; i < a.pixels().size(); ++i) {
+    if (skipAlpha && i % 4 == 3) continue;
+    worst = std::max(worst, std::abs(int(a.pixels()[i]) - int(b.pixels()[i])));
+  }
+  return worst;
+}
+
+TEST(ImageCodecTest, PngRoundTripKeepsEveryByte) {
+  for (Format format : {Format::grey, Format::rgba}) {
+    auto original = gradient(format);
+    auto bytes = media::encodePNG(*original);
+    ASSERT_TRUE(bytes.has_value());
+    auto decoded = media::decodeImage(*bytes, "x");
+    ASSERT_NE(decoded, nullptr);
+    EXPECT_EQ(decoded->format(), format);
+    EXPECT_EQ(decoded->width(), 24);
+    EXPECT_EQ(decoded->height(), 16);
+    EXPECT_EQ(decoded->size(), (ui::Size{24, 16}));
+    EXPECT_EQ(decoded->name(), "x");
+    EXPECT_EQ(decoded->pixels(), original->pixels());  // alpha included
+  }
+}
+
+TEST(ImageCodecTest, JpegRoundTripKeepsFormatSizeAndNearlyThePixels) {
+  for (Format format : {Format::grey, Format::rgba, Format::cmyk}) {
+    SCOPED_TRACE(static_cast<int>(format));
+    auto original = gradient(format);
+    auto bytes = media::encodeJPEG(*original, 1.0);
+    ASSERT_TRUE(bytes.has_value());
+    auto decoded = media::decodeImage(*bytes);
+    ASSERT_NE(decoded, nullptr);
+    EXPECT_EQ(decoded->format(), format);
+    EXPECT_EQ(decoded->width(), 24);
+    EXPECT_EQ(decoded->height(), 16);
+    ASSERT_EQ(decoded->pixels().size(), original->pixels().size());
+    EXPECT_LE(largestDifference(*original, *decoded, format == Format::rgba), 6);
+    if (format == Format::rgba) {
+      EXPECT_EQ(decoded->pixels()[3], 255);  // JPEG holds no alpha
+    }
+  }
+}
+
+// The storage service serves interlaced (progressive) JPEGs; our encoder writes baseline
+// ones, so this one is written here with libjpeg itself.
+std::string progressiveJpeg(const media::Bitmap& rgba) {
+  jpeg_compress_struct info;
+  jpeg_error_mgr error;
+  info.err = jpeg_std_error(&error);
+  jpeg_create_compress(&info);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &buffer, &size);
+  info.image_width = rgba.width();
+  info.image_height = rgba.height();
+  info.input_components = 4;
+  info.in_color_space = JCS_EXT_RGBX;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, 95, TRUE);
+  jpeg_simple_progression(&info);
+  jpeg_start_compress(&info, TRUE);
+  while (info.next_scanline < info.image_height) {
+    auto* row = const_cast<JSAMPLE*>(rgba.pixels().data() + info.next_scanline * rgba.width() * 4);
+    jpeg_write_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  std::string out(reinterpret_cast<char*>(buffer), size);
+  std::free(buffer);
+  return out;
+}
+
+TEST(ImageCodecTest, ProgressiveJpegDecodes) {
+  auto original = gradient(Format::rgba);
+  auto decoded = media::decodeImage(progressiveJpeg(*original));
+  ASSERT_NE(decoded, nullptr);
+  EXPECT_EQ(decoded->format(), Format::rgba);
+  EXPECT_EQ(decoded->width(), 24);
+  EXPECT_EQ(decoded->height(), 16);
+  EXPECT_LE(largestDifference(*original, *decoded, true), 8);
+}
+
+TEST(ImageCodecTest, PngHoldsNoCmykWhichJpegTakes) {
+  auto cmyk = gradient(Format::cmyk);
+  EXPECT_FALSE(media::encodePNG(*cmyk).has_value());
+  EXPECT_TRUE(media::encodeJPEG(*cmyk, 0.5).has_value());
+}
+
+TEST(ImageCodecTest, JpegQualityRunsFromZeroToOneAndIsClamped) {
+  auto picture = gradient(Format::rgba, 64, 64);
+  auto low = media::encodeJPEG(*picture, 0.0);
+  auto high = media::encodeJPEG(*picture, 1.0);
+  ASSERT_TRUE(low && high);
+  EXPECT_LT(low->size(), high->size());
+  EXPECT_EQ(media::encodeJPEG(*picture, 7.0), high);
+  EXPECT_EQ(media::encodeJPEG(*picture, -3.0), low);
+}
+
+TEST(ImageCodecTest, MalformedBitmapsEncodeToNothing) {
+  media::Bitmap shortPixels(ui::Size{4, 4}, 4, 4, Format::rgba, std::vector<std::uint8_t>(10));
+  media::Bitmap empty(ui::Size{}, 0, 0, Format::grey, {});
+  for (const media::Bitmap* bitmap : {&shortPixels, &empty}) {
+    EXPECT_FALSE(media::encodePNG(*bitmap).has_value());
+    EXPECT_FALSE(media::encodeJPEG(*bitmap, 1).has_value());
+  }
+}
+
+TEST(ImageCodecTest, BrokenOrForeignBytesDecodeToNothing) {
+  auto png = *media::encodePNG(*gradient(Format::rgba));
+  auto jpeg = *media::encodeJPEG(*gradient(Format::rgba), 0.9);
+  for (const std::string& bytes : {std::string(), std::string("GIF89a...."), std::string("<html>nope</html>"),
+                                   png.substr(0, png.size() / 2), jpeg.substr(0, 40), std::string("\x89PNG\r\n\x1a\n")}) {
+    EXPECT_EQ(media::decodeImage(bytes), nullptr) << bytes.size();
+  }
+}
+
+TEST(ImageCodecTest, HeaderClaimingAHugePictureIsNotDecoded) {
+  // A real PNG whose header is rewritten to claim 30000 x 30000 pixels, checksum fixed.
+  auto png = *media::encodePNG(*gradient(Format::grey));
+  auto put32 = [&png](std::size_t at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) png[at + i] = static_cast<char>(value >> (24 - 8 * i));
+  };
+  put32(16, 30000);
+  put32(20, 30000);
+  const auto crc = crc32(0, reinterpret_cast<const Bytef*>(png.data() + 12), 17);  // "IHDR" and its 13 bytes
+  put32(29, static_cast<std::uint32_t>(crc));
+  EXPECT_EQ(media::decodeImage(png), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,202 @@
+#include "platform/media/ImageLoader.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/media/ImageCache.h"
+#include "platform/media/ImageCodec.h"
+#include "tests/support/FakeHttpServer.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace {
+
+using testsupport::FakeAnswer;
+
+std::string pngOf(int width, int height) {
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4, 0x7F);
+  media::Bitmap bitmap(ui::Size{double(width), double(height)}, width, height, media::Bitmap::PixelFormat::rgba,
+                       std::move(pixels));
+  return *media::encodePNG(bitmap);
+}
+
+class ImageLoaderTest : public testsupport::AppTest {
+ protected:
+  std::shared_ptr<ui::ImageView> newView() { return std::make_shared<ui::ImageView>(ui::Rect(0, 0, 70, 70)); }
+
+  // The loaded picture on the view (nullptr while it shows something else).
+  static std::shared_ptr<media::Bitmap> bitmapOn(const ui::ImageView& view) {
+    return std::dynamic_pointer_cast<media::Bitmap>(view.image());
+  }
+
+  // Loads and waits for the completion; returns what it reported.
+  std::shared_ptr<media::Bitmap> load(const std::shared_ptr<ui::ImageView>& view, const std::string& url) {
+    bool done = false;
+    std::shared_ptr<media::Bitmap> reported;
+    media::setImageWithURL(view, url, placeholder_, [&](std::shared_ptr<media::Bitmap> image) {
+      EXPECT_TRUE(queue().isMainThread());
+      done = true;
+      reported = std::move(image);
+    });
+    EXPECT_TRUE(queue().runUntil([&] { return done; }, 10));
+    return reported;
+  }
+
+  media::ImageCache& cache() { return media::ImageCache::shared(); }
+
+  testsupport::FakeHttpServer server_;
+  ui::ImagePtr placeholder_ = ui::Image::named("head_moren");
+  std::string png_ = pngOf(6, 4);
+};
+
+TEST_F(ImageLoaderTest, LooksInMemoryThenOnDiskThenAsksTheNetwork) {
+  server_.answer("GET", "/a.png", {200, {{"Content-Type", "image/png"}}, png_});
+  const std::string url = server_.url("/a.png?imageView2/1/w/140/h/140");
+
+  auto first = newView();
+  auto loaded = load(first, url);
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->width(), 6);
+  EXPECT_EQ(loaded->height(), 4);
+  EXPECT_EQ(bitmapOn(*first), loaded);
+  EXPECT_EQ(server_.requests().size(), 1u);
+  EXPECT_EQ(server_.requests()[0].query, "imageView2/1/w/140/h/140");
+  EXPECT_EQ(cache().diskSize(), static_cast<std::int64_t>(png_.size()));
+
+  // Memory: the same picture at once, no request.
+  auto second = newView();
+  media::setImageWithURL(second, url, placeholder_);
+  EXPECT_EQ(bitmapOn(*second), loaded);
+
+  // Disk: decoded again from the file, still no request, even though the server now fails.
+  server_.answer("GET", "/a.png", {500});
+  cache().clearMemory();
+  auto third = newView();
+  media::setImageWithURL(third, url, placeholder_);
+  ASSERT_NE(bitmapOn(*third), nullptr);
+  EXPECT_NE(bitmapOn(*third), loaded);
+  EXPECT_EQ(bitmapOn(*third)->pixels(), loaded->pixels());
+  EXPECT_EQ(server_.requests().size(), 1u);
+
+  // Both cleared: the network again.
+  server_.answer("GET", "/a.png", {200, {}, png_});
+  cache().clearDisk();
+  cache().clearMemory();
+  EXPECT_EQ(cache().diskSize(), 0);
+  auto fourth = newView();
+  EXPECT_NE(load(fourth, url), nullptr);
+  EXPECT_EQ(server_.requests().size(), 2u);
+}
+
+TEST_F(ImageLoaderTest, AFileAlreadyOnDiskIsUsedWithoutARequest) {
+  const std::string url = server_.url("/old.png");
+  std::ofstream(media::ImageCache::diskPath(url), std::ios::binary) << png_;
+  auto view = newView();
+  media::setImageWithURL(view, url, placeholder_);
+  ASSERT_NE(bitmapOn(*view), nullptr);
+  EXPECT_EQ(bitmapOn(*view)->width(), 6);
+  queue().runUntilIdle();
+  EXPECT_TRUE(server_.requests().empty());
+}
+
+TEST_F(ImageLoaderTest, DiskFilesAreNamedByDigestInsideTheCachesFolder) {
+  const std::string url = server_.url("/../../etc/x.png?a=/b");
+  server_.answer("GET", "/etc/x.png", {200, {}, png_});
+  server_.answer("GET", "/../../etc/x.png", {200, {}, png_});
+  ASSERT_NE(load(newView(), url), nullptr);
+  const auto path = media::ImageCache::diskPath(url);
+  EXPECT_EQ(path.parent_path(), home() / "Caches" / "images");
+  EXPECT_EQ(path.filename().string().size(), 64u);
+  EXPECT_EQ(path.filename().string().find_first_not_of("0123456789abcdef"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(path));
+}
+
+TEST_F(ImageLoaderTest, AFailedOrUndecodableAnswerKeepsThePlaceholderAndCachesNothing) {
+  struct Case {
+    const char* name;
+    FakeAnswer answer;
+  };
+  const Case cases[] = {
+      {"not found", FakeAnswer(404, {}, png_)},
+      {"not a picture", FakeAnswer(200, {{"Content-Type", "image/png"}}, "<html>oops</html>")},
+      {"cut in half", FakeAnswer(200, {}, png_.substr(0, png_.size() / 2))},
+      {"empty", FakeAnswer(200, {}, "")},
+      {"dropped", FakeAnswer::dropped()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = std::string("/bad/") + c.name;
+    server_.answer("GET", path, c.answer);
+    auto view = newView();
+    EXPECT_EQ(load(view, server_.url(path)), nullptr);
+    EXPECT_EQ(view->image(), placeholder_);
+    EXPECT_EQ(cache().diskSize(), 0);
+    EXPECT_EQ(cache().memoryImage(server_.url(path)), nullptr);
+  }
+}
+
+TEST_F(ImageLoaderTest, AnEmptyUrlShowsThePlaceholderAndReportsNothingLater) {
+  auto view = newView();
+  view->setImage(ui::Image::named("earlier"));
+  bool called = false;
+  std::shared_ptr<media::Bitmap> reported = std::make_shared<media::Bitmap>(ui::Size{}, 0, 0, media::Bitmap::PixelFormat::grey,
+                                                                             std::vector<std::uint8_t>{});
+  media::setImageWithURL(view, "", placeholder_, [&](std::shared_ptr<media::Bitmap> image) {
+    called = true;
+    reported = image;
+  });
+  EXPECT_EQ(view->image(), placeholder_);
+  EXPECT_FALSE(called);  // never inside the call
+  queue().runUntilIdle();
+  EXPECT_TRUE(called);
+  EXPECT_EQ(reported, nullptr);
+  EXPECT_TRUE(server_.requests().empty());
+}
+
+TEST_F(ImageLoaderTest, WithoutPlaceholderTheViewIsEmptyUntilLoaded) {
+  server_.answer("GET", "/p.png", {200, {}, png_});
+  auto view = newView();
+  view->setImage(ui::Image::named("earlier"));
+  media::setImageWithURL(view, server_.url("/p.png"), nullptr);
+  EXPECT_EQ(view->image(), nullptr);
+  EXPECT_TRUE(queue().runUntil([&] { return bitmapOn(*view) != nullptr; }, 10));
+}
+
+TEST_F(ImageLoaderTest, TheLatestUrlSetOnAViewWins) {
+  const std::string slow = pngOf(9, 9);
+  server_.answer("GET", "/slow.png", FakeAnswer(200, {}, slow, 0.3));
+  server_.answer("GET", "/fast.png", {200, {}, png_});
+  auto view = newView();
+  bool slowReported = false;
+  media::setImageWithURL(view, server_.url("/slow.png"), placeholder_, [&](auto) { slowReported = true; });
+  EXPECT_EQ(media::ImageLoader::shared().imageURL(view), server_.url("/slow.png"));
+  auto fast = load(view, server_.url("/fast.png"));
+  ASSERT_NE(fast, nullptr);
+  EXPECT_EQ(media::ImageLoader::shared().imageURL(view), server_.url("/fast.png"));
+
+  // Another view waits for the slow picture too, so we know when it has come in.
+  auto witness = newView();
+  ASSERT_NE(load(witness, server_.url("/slow.png")), nullptr);
+  queue().runUntilIdle();
+  EXPECT_EQ(bitmapOn(*view), fast);
+  EXPECT_FALSE(slowReported);
+  EXPECT_EQ(bitmapOn(*witness)->width(), 9);
+  EXPECT_EQ(server_.requests().size(), 2u);  // the witness shared the slow GET
+}
+
+TEST_F(ImageLoaderTest, TheViewIsHeldWeakly) {
+  server_.answer("GET", "/w.png", FakeAnswer(200, {}, png_, 0.2));
+  auto view = newView();
+  std::weak_ptr<ui::ImageView> weak = view;
+  bool reported = false;
+  media::setImageWithURL(view, server_.url("/w.png"), placeholder_, [&](auto) { reported = true; });
+  view.reset();
+  EXPECT_TRUE(weak.expired());
+
+  auto witness = newView();
+  ASSERT_NE(load(witness, server_.url("/w.png")), nullptr);
+  queue().runUntilIdle();
+  EXPECT_FALSE(reported);
+}
+
+}  // namespace
