@@ -70,7 +70,8 @@ class UploadManagerTest : public testsupport::AppTest {
 
 TEST_F(UploadManagerTest, PostsTokenKeyAndFileAsOneFormAndSucceedsOn200) {
   server_.answer("POST", "/upload/", {200, {{"Content-Type", "application/json"}}, R"({"hash":"Fh8x","key":"1700000000000_57"})"});
-  const std::string bytes("\x89PNG\r\n\x1a\n\0\r\n--tail", 19);
+  using namespace std::string_literals;
+  const std::string bytes = "\x89PNG\r\n\x1a\n\0\r\n--tail"s;  // all 17 bytes, the NUL among them
   const auto path = writeFile(bytes);
   start(manager_, path);
   std::ofstream(path, std::ios::binary) << "a later pick";  // the upload already holds its bytes
