@@ -36,6 +36,7 @@ struct AnyRecord : BaseModel {
       (void)toDouble(field);
       (void)toString(field);
       (void)toArray(field);
+      (void)toTextArray(field);
       (void)toDictionary(field);
       (void)dateToNumber(toDate(field));
       (void)VKTHttpClient::textOf(field);
@@ -50,6 +51,8 @@ void readRecords(const json* answer) {
   request::WholeAnswer{}.succeed(any, answer, "");
   request::ListUnder{"data"}.succeed(any, answer, "");
   request::ValueUnder{"data"}.succeed(any, answer, "");
+  request::ArrayUnder{"data"}.succeed(any, answer, "");
+  request::Logged<request::WholeAnswer>{}.succeed(any, answer, "");
   request::IntUnder{"data"}.succeed([](int, bool, const std::string&) {}, answer, "");
   request::SuccessOnly{}.succeed([](bool, const std::optional<std::string>&) {}, answer, "");
   request::RecordsUnder<AnyRecord>{"data"}.succeed([](auto, bool, const std::string&) {}, answer, "");
