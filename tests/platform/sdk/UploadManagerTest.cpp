@@ -70,8 +70,7 @@ class UploadManagerTest : public testsupport::AppTest {
 
 TEST_F(UploadManagerTest, PostsTokenKeyAndFileAsOneFormAndSucceedsOn200) {
   server_.answer("POST", "/upload/", {200, {{"Content-Type", "application/json"}}, R"({"hash":"Fh8x","key":"1700000000000_57"})"});
-  using namespace std::string_literals;
-  const std::string bytes = "\x89PNG\r\n\x1a\n\0\r\n--tail"s;  // all 17 bytes, the NUL among them
+  const std::string bytes("\x89PNG\r\n\x1a\n\0\r\n--tail", 17);
   const auto path = writeFile(bytes);
   start(manager_, path);
   std::ofstream(path, std::ios::binary) << "a later pick";  // the upload already holds its bytes
