@@ -1,0 +1,132 @@
+// Answers of the platform's REST API and of the push service's HTTP API, mapped the way the
+// clients map what the HTTP session hands them, and the records the screens then build from
+// them. Input: one byte choosing the client, the status in decimal up to a line break (0: no
+// answer, a transport error), a "Token" header line, a "Message" header line, then the body.
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "core/model/BaseModel.h"
+#include "core/net/HttpClient.h"
+#include "core/net/LogMask.h"
+#include "core/net/RequestHandler.h"
+#include "platform/base/SettingsStore.h"
+#include "platform/base/Text.h"
+#include "push/client/VKTHttpClient.h"
+#include "push/store/VKTMessageModel.h"
+#include "tests/fuzz/FuzzEnvironment.h"
+
+namespace {
+
+using nlohmann::json;
+
+// A record as the screens build one: every converter over every field of an object.
+struct AnyRecord : BaseModel {
+  explicit AnyRecord(const json& dic) {
+    for (const auto& [key, value] : dic.items()) {
+      const json* field = BaseModel::field(dic, key);
+      if (field != &value) std::abort();
+      (void)toNumber(field);
+      (void)toInt(field);
+      (void)toLong(field);
+      (void)toFloat(field);
+      (void)toDouble(field);
+      (void)toString(field);
+      (void)toArray(field);
+      (void)toTextArray(field);
+      (void)toDictionary(field);
+      (void)dateToNumber(toDate(field));
+      (void)VKTHttpClient::textOf(field);
+    }
+    (void)VKTMessageModel::initWithDic(dic);
+  }
+};
+
+void readRecords(const json* answer) {
+  if (!answer) return;
+  auto any = [](const json*, bool, const std::string&) {};
+  request::WholeAnswer{}.succeed(any, answer, "");
+  request::ListUnder{"data"}.succeed(any, answer, "");
+  request::ValueUnder{"data"}.succeed(any, answer, "");
+  request::ArrayUnder{"data"}.succeed(any, answer, "");
+  request::Logged<request::WholeAnswer>{}.succeed(any, answer, "");
+  request::IntUnder{"data"}.succeed([](int, bool, const std::string&) {}, answer, "");
+  request::SuccessOnly{}.succeed([](bool, const std::optional<std::string>&) {}, answer, "");
+  request::RecordsUnder<AnyRecord>{"data"}.succeed([](auto, bool, const std::string&) {}, answer, "");
+  if (answer->is_object()) AnyRecord record(*answer);
+  if (answer->is_array()) {
+    for (const auto& item : *answer) {
+      if (item.is_object()) AnyRecord record(item);
+    }
+  }
+}
+
+std::string line(const std::string& input, std::size_t& at) {
+  const auto end = input.find('\n', at);
+  std::string out = input.substr(at, end == std::string::npos ? std::string::npos : end - at);
+  at = end == std::string::npos ? input.size() : end + 1;
+  return out;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzzsupport::setUp();
+  base::SettingsStore::standard()->setString("VKT_BASEURL", "http://127.0.0.1:9/v1/");
+  base::SettingsStore::standard()->setString("VKT_TUISONGURL", "http://127.0.0.1:9/");
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 1) return 0;
+  const bool pushService = data[0] & 1;
+  const std::string input = fuzzsupport::text(data + 1, size - 1);
+  std::size_t at = 0;
+  net::HttpResponse response;
+  response.status = base::text::intValue(line(input, at));
+  if (const auto token = line(input, at); !token.empty()) response.headers.emplace_back("Token", token);
+  if (const auto message = line(input, at); !message.empty()) response.headers.emplace_back("Message", message);
+  response.body = input.substr(at);
+
+  (void)logmask::json(response.body);
+  (void)logmask::form(response.body);
+  (void)logmask::url(response.body);
+  (void)logmask::headers(response.headers);
+
+  bool answered = false;
+  if (pushService) {
+    auto client = std::make_shared<VKTHttpClient>();
+    client->finishCallbackHandler = [&](const json& data, const std::string&, const std::string&) {
+      answered = true;
+      readRecords(&data);
+    };
+    client->errorCallbackHandler = [&](const std::string&, const std::string&) { answered = true; };
+    if (response.status == 0) {
+      client->performFailedCallback(std::nullopt, net::TransportError{});
+    } else {
+      client->performSuccessfulCallback(response);
+    }
+    fuzzsupport::drain();
+    if (answered == (response.status == 999)) std::abort();  // exactly one answer, none for 999
+  } else {
+    auto client = std::make_shared<HttpClient>();
+    client->setFinishCallbackHandler([&](const json* result, const std::string&, const std::string&) {
+      answered = true;
+      readRecords(result);
+    });
+    client->setErrorCallbackHandler([&](const std::string&, const std::string&) { answered = true; });
+    if (response.status == 200 || response.status == 204) {
+      client->performSuccessfulCallback(response);
+    } else if (response.status == 0) {
+      client->performFailedCallback(std::nullopt, net::TransportError{});
+    } else {
+      client->performFailedCallback(response, std::nullopt);
+    }
+    fuzzsupport::drain();
+    if (!answered) std::abort();
+  }
+  return 0;
+}
