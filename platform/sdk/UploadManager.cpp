@@ -98,6 +98,7 @@ void UploadManager::putFile(const std::filesystem::path& path, const std::string
   request.headers.emplace_back("Content-Type", form.contentType());
   request.body = form.body();
   request.handlesCookies = false;  // the app's cookies are not the storage service's business
+  request.redirects = net::RedirectPolicy::SameOrigin;  // the body carries the upload token
   request.uploadProgress = [upload](std::int64_t sent, std::int64_t total) {
     if (total > 0) upload->progress(static_cast<double>(sent) / static_cast<double>(total));
   };

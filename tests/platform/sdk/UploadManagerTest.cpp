@@ -151,6 +151,16 @@ TEST_F(UploadManagerTest, FailuresCompleteOnceWithWhatWentWrong) {
   expectTokenNeverLogged();
 }
 
+TEST_F(UploadManagerTest, ARedirectToAnotherHostFailsAndSendsTheTokenNowhere) {
+  testsupport::FakeHttpServer elsewhere;
+  elsewhere.answer("POST", "/upload/", FakeAnswer(200, {}, "{}"));
+  server_.answer("POST", "/upload/", FakeAnswer(307, {{"Location", elsewhere.url("/upload/")}}, ""));
+  start(manager_, writeFile("png bytes"));
+  finish();
+  EXPECT_FALSE(outcome_.info.isOK());
+  EXPECT_TRUE(elsewhere.requests().empty());
+}
+
 TEST_F(UploadManagerTest, AnUnreadableFileFailsWithoutARequest) {
   for (const auto& path : {home() / "Documents" / "missing.png", home()}) {
     SCOPED_TRACE(path.string());
