@@ -61,7 +61,7 @@ TEST_F(PhotoPagerTest, PicturesShowAsTheirOwnLoadsAnswerInAnyOrder) {
   server_.answer("GET", "/p/3.png", FakeAnswer::held({404}));
   auto page = open({server_.url("/p/1.png"), server_.url("/p/2.png"), server_.url("/p/3.png")});
   ASSERT_TRUE(page);
-  EXPECT_EQ(page->scrollView->contentSize(), ui::Size(3 * 375, 667 - 64));
+  EXPECT_EQ(page->scrollView->contentSize(), (ui::Size{3 * 375, 667 - 64}));
   EXPECT_EQ(page->indicatorLabel->text(), "1/3");
   EXPECT_TRUE(page->commonHelper->activityIndicator->isAnimating());
   ASSERT_TRUE(server_.waitForHeld(3));

@@ -76,7 +76,7 @@ TEST_F(PhotoViewerTest, OpensAtTheGivenPictureAtOnce) {
   EXPECT_EQ(viewer->indicatorLabel->text(), "4/5");
   EXPECT_EQ(viewer->scrollView->frame(), ui::Rect(-10, 0, 395, 667));
   EXPECT_EQ(viewer->scrollView->contentOffset().x, 3 * 395);
-  EXPECT_EQ(viewer->scrollView->contentSize(), ui::Size(5 * 395, 667));
+  EXPECT_EQ(viewer->scrollView->contentSize(), (ui::Size{5 * 395, 667}));
   EXPECT_EQ(page(*viewer, 3)->frame(), ui::Rect(3 * 395 + 10, 0, 375, 667));
   EXPECT_TRUE(page(*viewer, 3)->spinner->isAnimating());
 }
@@ -99,7 +99,7 @@ TEST_F(PhotoViewerTest, PicturesFitThePageWidthAndOnlyShortOnesAreCentred) {
   loaded(*viewer);
   auto tall = page(*viewer, 0), shortOne = page(*viewer, 1), failed = page(*viewer, 2);
   EXPECT_EQ(tall->imageView->frame(), ui::Rect(0, 0, 375, 1125));
-  EXPECT_EQ(tall->scrollView->contentSize(), ui::Size(375, 1125));
+  EXPECT_EQ(tall->scrollView->contentSize(), (ui::Size{375, 1125}));
   EXPECT_EQ(shortOne->imageView->frame(), ui::Rect(0, (667 - 187.5) / 2, 375, 187.5));
   EXPECT_TRUE(tall->imageView->transform().isIdentity());
   for (const auto& p : {tall, shortOne, failed}) {
@@ -116,11 +116,11 @@ TEST_F(PhotoViewerTest, PinchesSettleWithinOneToTwoTimes) {
   auto scroll = page(*viewer, 0)->scrollView;
   ASSERT_TRUE(ui_.pinch(scroll, 3.0));
   EXPECT_EQ(scroll->zoomScale(), 2.0);
-  EXPECT_EQ(scroll->contentSize(), ui::Size(750, 375));
+  EXPECT_EQ(scroll->contentSize(), (ui::Size{750, 375}));
   ASSERT_TRUE(ui_.pinch(scroll, 0.5));
   EXPECT_EQ(scroll->zoomScale(), 1.0);
   // Smaller than the page, the picture stays centred.
-  EXPECT_EQ(page(*viewer, 0)->imageView->center(), ui::Point(375 / 2.0, 667 / 2.0));
+  EXPECT_EQ(page(*viewer, 0)->imageView->center(), (ui::Point{375 / 2.0, 667 / 2.0}));
   EXPECT_TRUE(ui_.pinch(viewer->scrollView, 2.0) == false);
 }
 
