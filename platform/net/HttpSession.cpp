@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -314,6 +315,7 @@ struct HttpSession::Impl {
   std::vector<CURL*> spareHandles;  // reset handles of finished transfers, used again
   std::map<CURL*, std::unique_ptr<Transfer>> active;
   bool stopping = false;
+  std::atomic<std::size_t> inFlight{0};  // enqueued and not yet delivered
   std::thread worker;
 
   void deliver(std::unique_ptr<Transfer> transfer, HttpResult result) {
@@ -323,6 +325,7 @@ struct HttpSession::Impl {
     } else {
       transfer->completion(std::move(result));
     }
+    --inFlight;  // only now: the answer is on the main queue or handled
   }
 
   void start(std::unique_ptr<Transfer> transfer) {
@@ -443,6 +446,7 @@ struct HttpSession::Impl {
     transfer->request = std::move(request);
     transfer->completion = std::move(completion);
     transfer->onMainQueue = onMainQueue;
+    ++inFlight;
     {
       std::lock_guard lock(mutex);
       incoming.push_back(std::move(transfer));
@@ -483,5 +487,7 @@ void HttpSession::dataTask(HttpRequest request, Completion completion) {
 void HttpSession::send(HttpRequest request, Completion completion) {
   impl_->enqueue(std::move(request), std::move(completion), true);
 }
+
+std::size_t HttpSession::inFlight() const { return impl_->inFlight.load(); }
 
 }  // namespace net

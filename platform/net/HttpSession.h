@@ -70,6 +70,8 @@ class HttpSession {
   void dataTask(HttpRequest request, Completion completion);
   // Completion runs on the main queue.
   void send(HttpRequest request, Completion completion);
+  // Requests not answered yet; a send() counts until its answer is posted to the main queue.
+  std::size_t inFlight() const;
 
   HttpSession();
   ~HttpSession();

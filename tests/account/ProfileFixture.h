@@ -3,6 +3,7 @@
 // controller in the outer navigation controller), the balance and new-reply requests wired
 // to their real handlers, the user record as the server answers it, and row reading.
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "payments/gold/GoldDollarHandler.h"
 #include "platform/media/ImageCache.h"
 #include "platform/media/ImageLoader.h"
+#include "platform/net/HttpSession.h"
 #include "platform/ui/TableViewCell.h"
 #include "tests/account/AccountFixture.h"
 
@@ -80,9 +82,17 @@ class ProfileTest : public AccountTest {
     ASSERT_TRUE(queue().runUntil(done, 5));
     settle();
   }
-  // Lets answers still on the way come in (real time), then settles.
+  // Lets every request on the way be answered and its answer handled (which may start
+  // another), then settles.
   void letAnswersIn() {
-    queue().runUntil([] { return false; }, 0.3);
+    const auto& session = net::HttpSession::shared();
+    do {
+      // In short slices: the session's last step posts nothing that would wake the queue.
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (!queue().runUntil([&] { return session.inFlight() == 0; }, 0.005)) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "requests still on the way";
+      }
+    } while (queue().runUntilIdle() > 0);
     settle();
   }
   std::size_t sentTo(const std::string& path) const {

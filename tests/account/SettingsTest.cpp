@@ -84,7 +84,7 @@ TEST_F(SettingsTest, RowsAndTapsFollowTheRecord) {
     } else {
       EXPECT_NE(std::dynamic_pointer_cast<BindPhoneViewController>(nav_->topViewController()), nullptr);
       nav_->popViewControllerAnimated(false);
-      settle();
+      letAnswersIn();  // coming back loads the record again; its answer may toast
     }
     tapRow(*screen, 6);
     if (c.phoneBound) {

@@ -2,8 +2,10 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <mutex>
+#include <thread>
 
 #include "platform/base/AppHome.h"
 #include "platform/base/AppInfo.h"
@@ -11,6 +13,7 @@
 #include "platform/base/NotificationCenter.h"
 #include "platform/media/Camera.h"
 #include "platform/media/SharedState.h"
+#include "platform/net/HttpSession.h"
 #include "platform/net/Reachability.h"
 #include "platform/sdk/StandIns.h"
 #include "platform/ui/Application.h"
@@ -19,6 +22,21 @@
 #include "platform/ui/Screen.h"
 
 namespace testsupport {
+
+namespace {
+
+// Requests an earlier test left running end once its server is gone; waited for here, so
+// that their answers and log lines never reach this test.
+void waitForEarlierRequests() {
+  auto& session = net::HttpSession::shared();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (session.inFlight() > 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  if (session.inFlight() > 0) ADD_FAILURE() << "HTTP requests of an earlier test still running";
+}
+
+}  // namespace
 
 struct TestEnvironment::Capture {
   std::mutex mutex;
@@ -32,8 +50,9 @@ TestEnvironment::TestEnvironment() : capture_(std::make_shared<Capture>()) {
   base::AppHome::setPath(home_);
   base::SettingsStore::setStandard(nullptr);
   base::NotificationCenter::defaultCenter().reset();
+  waitForEarlierRequests();
   auto& queue = base::MainQueue::shared();
-  queue.reset();
+  queue.reset();  // drops their answers
   queue.bindToCurrentThread();
   queue.useManualClock();
   base::AppInfo::reset();

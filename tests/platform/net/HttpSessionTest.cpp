@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <future>
+#include <thread>
 
 #include "platform/net/CookieStore.h"
 #include "platform/net/Reachability.h"
@@ -89,6 +90,26 @@ TEST_F(HttpSessionTest, DataTaskCompletesOnTheWorker) {
   ASSERT_TRUE(result.response);
   EXPECT_EQ(result.response->status, 204);
   EXPECT_EQ(queue().pendingCount(), 0u);
+}
+
+TEST_F(HttpSessionTest, CountsARequestInFlightUntilItsAnswerIsPosted) {
+  server_.answer("GET", "/a", FakeAnswer::held({200, {}, "x"}));
+  bool answered = false;
+  net::HttpRequest request;
+  request.url = server_.url("/a");
+  session_.send(request, [&](net::HttpResult) { answered = true; });
+  EXPECT_EQ(session_.inFlight(), 1u);
+  ASSERT_TRUE(server_.waitForHeld(1, 10));
+  EXPECT_EQ(session_.inFlight(), 1u);
+
+  server_.release("GET", "/a");
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (session_.inFlight() > 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  EXPECT_EQ(session_.inFlight(), 0u);
+  EXPECT_EQ(queue().pendingCount(), 1u);  // the answer waits on the main queue
+  EXPECT_FALSE(answered);
+  queue().runUntilIdle();
+  EXPECT_TRUE(answered);
 }
 
 TEST_F(HttpSessionTest, MapsTransportFailures) {

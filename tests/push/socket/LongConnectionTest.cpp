@@ -51,8 +51,10 @@ TEST_F(LongConnectionTest, HeartbeatEvery290SecondsOnOneTimerAcrossReconnects) {
   for (std::size_t reconnect = 1; reconnect <= 3; ++reconnect) {
     server.dropAll();
     ASSERT_TRUE(waitFor([&] { return logCount("didDisconnectWithError") == reconnect; }));
-    queue().advance(100.0 * reconnect);  // timers out of step with each other
+    queue().advance(2.0);
     ASSERT_TRUE(waitFor([&] { return server.frames(101).size() == reconnect + 1; }));
+    // Timers out of step with each other, none due yet: no heartbeat is in flight below.
+    queue().advance(60.0 * reconnect);
   }
   const std::size_t before = server.heartbeats();
   queue().advance(290.0);

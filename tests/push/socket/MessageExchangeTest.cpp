@@ -180,7 +180,8 @@ TEST_F(MessageExchangeTest, BatchNestedDeeperThan512LevelsIsRefusedWhole) {
     server.reply(201, {{nestedBatch(depth)}});
     const std::size_t frames = logCount("editionNum:");
     VKTSocketDecoder().openShortConnectionWithMsgbody(json(1), 201);
-    ASSERT_TRUE(waitFor([&] { return logCount("editionNum:") == frames + 1; }));
+    // At least: an accepted batch's acknowledgement answer may land in the same pass.
+    ASSERT_TRUE(waitFor([&] { return logCount("editionNum:") > frames; }));
     if (depth > 512) {
       settle();
       EXPECT_TRUE(server.frames(203).empty());
