@@ -157,8 +157,6 @@ class AccountFormViewController : public VKTBaseViewController, public ui::TextF
     table->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self<T>()));
     return table;
   }
-  // A form table's cell ("cell"), emptied so that its row is built anew.
-  static std::shared_ptr<ui::TableViewCell> freshCell(ui::TableView& table);
   // The get-code button 501 at `frame` in `holder`, with numLabel over it.
   void addGetCodeButton(ui::View& holder, ui::Rect frame);
 

@@ -5,6 +5,7 @@
 #include "account/AccountRequests.h"
 #include "account/LoginHandler.h"
 #include "account/LoginState.h"
+#include "account/ProfileRows.h"
 #include "account/WebDetailPage.h"
 #include "core/app/AppKeys.h"
 #include "platform/base/Log.h"
@@ -84,7 +85,7 @@ double registerViewController::heightForRowAtIndexPath(ui::TableView&, const ui:
 
 std::shared_ptr<ui::TableViewCell> registerViewController::cellForRowAtIndexPath(ui::TableView& table,
                                                                                  const ui::IndexPath& path) {
-  auto cell = freshCell(table);
+  auto cell = account::freshCell(table);
   auto content = cell->contentView();
   const double width = ui::Screen::mainBounds().width();
   const double c = cellHeight;
