@@ -21,6 +21,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 #include "tests/support/FakeHttpServer.h"
+#include "tests/support/RestAnswers.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/UiDriver.h"
 
@@ -69,19 +70,12 @@ class PayTest : public testsupport::AppTest {
     const std::size_t target = answered_ + count;
     ASSERT_TRUE(queue().runUntil([&] { return deliveredAnswers() >= target + probes_; }, 5));
     answered_ = target;
-    bool done = false;
-    auto probe = std::make_shared<HttpClient>();
-    probe->setFinishCallbackHandler([&done](const nlohmann::json*, const std::string&, const std::string&) { done = true; });
-    probe->setErrorCallbackHandler([&done](const std::string&, const std::string&) { done = true; });
-    probe->get("probe", nlohmann::ordered_json::object());
-    ASSERT_TRUE(queue().runUntil([&] { return done; }, 5));
+    ASSERT_TRUE(testsupport::probeAnswered(queue()));
     ++probes_;
     settle();
   }
   std::size_t deliveredAnswers() const {
-    std::size_t n = 0;
-    for (const auto& line : logLines()) n += line.rfind("response code: ", 0) == 0 || line.rfind("Httperror:", 0) == 0;
-    return n;
+    return testsupport::deliveredRestAnswers(logLines());
   }
   // Requests the server got, the probes left out.
   std::vector<testsupport::RecordedRequest> sent(const std::string& path = "") const {
