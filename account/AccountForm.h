@@ -40,6 +40,19 @@ inline constexpr double kFixedRowRadius = 25;
 
 // What the input filter lets into a field.
 enum class FieldKind { Phone, Code, Password, Any };
+// The fields of the forms that ask for a phone, its code and a password, tagged 1001 to 1003.
+inline FieldKind phoneCodePasswordField(long tag) {
+  switch (tag) {
+    case 1001:
+      return FieldKind::Phone;
+    case 1002:
+      return FieldKind::Code;
+    case 1003:
+      return FieldKind::Password;
+    default:
+      return FieldKind::Any;
+  }
+}
 inline constexpr std::size_t kPhoneLength = 11;
 inline constexpr std::size_t kCodeLength = 6;
 inline constexpr std::size_t kPasswordMaxLength = 16;

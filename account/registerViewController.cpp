@@ -66,18 +66,7 @@ void registerViewController::addTableView() {
   view()->addSubview(tableView);
 }
 
-account::FieldKind registerViewController::kindOfField(long tag) const {
-  switch (tag) {
-    case 1001:
-      return account::FieldKind::Phone;
-    case 1002:
-      return account::FieldKind::Code;
-    case 1003:
-      return account::FieldKind::Password;
-    default:
-      return account::FieldKind::Any;
-  }
-}
+account::FieldKind registerViewController::kindOfField(long tag) const { return account::phoneCodePasswordField(tag); }
 
 double registerViewController::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& path) {
   return path.row == 4 ? kAgreementRow : cellHeight;
