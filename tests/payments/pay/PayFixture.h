@@ -14,6 +14,7 @@
 #include "core/app/AppKeys.h"
 #include "core/net/HttpClient.h"
 #include "payments/PaymentScreens.h"
+#include "payments/gold/VKTPayWebViewController.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ControllerRegistry.h"
@@ -86,6 +87,22 @@ class PayTest : public testsupport::AppTest {
     return out;
   }
   std::vector<std::string> toasts() const { return testsupport::UiDriver::toastTexts(*window_, nav_->view().get()); }
+  // "我要花金元" on `screen`: the shop's app where it is installed, the screen staying on top;
+  // else the shop's goods page, pushed in the app.
+  void expectSpendingOpensTheShopsAppElseItsPage(const std::shared_ptr<ui::ViewController>& screen) {
+    ui::Application::shared().setCanOpenScheme("mivesa", true);
+    ASSERT_TRUE(ui_.tapButton("我要花金元"));
+    settle();
+    EXPECT_EQ(ui::Application::shared().openedURLs().back(), "mivesa://");
+    EXPECT_EQ(nav_->topViewController(), screen);
+
+    ui::Application::shared().setCanOpenScheme("mivesa", false);
+    ASSERT_TRUE(ui_.tapButton("我要花金元"));
+    settle();
+    auto page = std::dynamic_pointer_cast<VKTPayWebViewController>(nav_->topViewController());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->pathUrl, "https://shop.example.com/index.php?app=goods_new&act=goods_new_list");
+  }
   // The messages of the alert views shown, oldest first.
   std::vector<std::string> alerts() const {
     std::vector<std::string> out;
