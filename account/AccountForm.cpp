@@ -176,16 +176,6 @@ void AccountFormViewController::addGetCodeButton(ui::View& holder, ui::Rect fram
   holder.addSubview(numLabel);
 }
 
-std::shared_ptr<ui::TableViewCell> AccountFormViewController::freshCell(ui::TableView& table) {
-  auto cell = table.dequeueReusableCellWithIdentifier("cell");
-  if (!cell) cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, "cell");
-  cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-  cell->setBackgroundColor(ui::Color::clear());
-  const auto subviews = cell->contentView()->subviews();
-  for (const auto& sub : subviews) sub->removeFromSuperview();
-  return cell;
-}
-
 std::shared_ptr<ui::TextField> AccountFormViewController::fieldWithTag(long tag) {
   return std::dynamic_pointer_cast<ui::TextField>(view()->viewWithTag(tag));
 }

@@ -40,6 +40,19 @@ inline constexpr double kFixedRowRadius = 25;
 
 // What the input filter lets into a field.
 enum class FieldKind { Phone, Code, Password, Any };
+// The fields of the forms that ask for a phone, its code and a password, tagged 1001 to 1003.
+inline FieldKind phoneCodePasswordField(long tag) {
+  switch (tag) {
+    case 1001:
+      return FieldKind::Phone;
+    case 1002:
+      return FieldKind::Code;
+    case 1003:
+      return FieldKind::Password;
+    default:
+      return FieldKind::Any;
+  }
+}
 inline constexpr std::size_t kPhoneLength = 11;
 inline constexpr std::size_t kCodeLength = 6;
 inline constexpr std::size_t kPasswordMaxLength = 16;
@@ -157,8 +170,6 @@ class AccountFormViewController : public VKTBaseViewController, public ui::TextF
     table->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self<T>()));
     return table;
   }
-  // A form table's cell ("cell"), emptied so that its row is built anew.
-  static std::shared_ptr<ui::TableViewCell> freshCell(ui::TableView& table);
   // The get-code button 501 at `frame` in `holder`, with numLabel over it.
   void addGetCodeButton(ui::View& holder, ui::Rect frame);
 

@@ -34,18 +34,7 @@ void BindPhoneViewController::addContent() {
   addSubView();
 }
 
-account::FieldKind BindPhoneViewController::kindOfField(long tag) const {
-  switch (tag) {
-    case 1001:
-      return account::FieldKind::Phone;
-    case 1002:
-      return account::FieldKind::Code;
-    case 1003:
-      return account::FieldKind::Password;
-    default:
-      return account::FieldKind::Any;
-  }
-}
+account::FieldKind BindPhoneViewController::kindOfField(long tag) const { return account::phoneCodePasswordField(tag); }
 
 void BindPhoneViewController::adjustView() {
   for (const auto& row : {phoneView, zbarView, pwView}) {

@@ -5,6 +5,7 @@
 #include "account/AccountRequests.h"
 #include "account/LoginHandler.h"
 #include "account/LoginState.h"
+#include "account/ProfileRows.h"
 #include "account/VerifyViewController.h"
 #include "account/registerViewController.h"
 #include "platform/base/Log.h"
@@ -92,7 +93,7 @@ double LoginViewController::heightForRowAtIndexPath(ui::TableView&, const ui::In
 
 std::shared_ptr<ui::TableViewCell> LoginViewController::cellForRowAtIndexPath(ui::TableView& table,
                                                                               const ui::IndexPath& path) {
-  auto cell = freshCell(table);
+  auto cell = account::freshCell(table);
   auto content = cell->contentView();
   const double width = ui::Screen::mainBounds().width();
   const int c = heightClass(ui::Screen::mainBounds().height());

@@ -5,6 +5,7 @@
 #include "account/AccountRequests.h"
 #include "account/LoginHandler.h"
 #include "account/LoginState.h"
+#include "account/ProfileRows.h"
 #include "account/WebDetailPage.h"
 #include "core/app/AppKeys.h"
 #include "platform/base/Log.h"
@@ -65,18 +66,7 @@ void registerViewController::addTableView() {
   view()->addSubview(tableView);
 }
 
-account::FieldKind registerViewController::kindOfField(long tag) const {
-  switch (tag) {
-    case 1001:
-      return account::FieldKind::Phone;
-    case 1002:
-      return account::FieldKind::Code;
-    case 1003:
-      return account::FieldKind::Password;
-    default:
-      return account::FieldKind::Any;
-  }
-}
+account::FieldKind registerViewController::kindOfField(long tag) const { return account::phoneCodePasswordField(tag); }
 
 double registerViewController::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& path) {
   return path.row == 4 ? kAgreementRow : cellHeight;
@@ -84,7 +74,7 @@ double registerViewController::heightForRowAtIndexPath(ui::TableView&, const ui:
 
 std::shared_ptr<ui::TableViewCell> registerViewController::cellForRowAtIndexPath(ui::TableView& table,
                                                                                  const ui::IndexPath& path) {
-  auto cell = freshCell(table);
+  auto cell = account::freshCell(table);
   auto content = cell->contentView();
   const double width = ui::Screen::mainBounds().width();
   const double c = cellHeight;

@@ -3,7 +3,7 @@
 #include "content/ActiveHandler.h"
 #include "content/ActiveTrendsTableViewCell.h"
 #include "content/ActivityActions.h"
-#include "content/TrendsLinks.h"
+#include "content/TrendsPage.h"
 #include "content/TrendsViewController.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/ui/ImageView.h"
@@ -30,19 +30,9 @@ void ActiveTrendsViewController::viewDidLoad() {
   auto self = std::static_pointer_cast<ActiveTrendsViewController>(shared_from_this());
   std::weak_ptr<ActiveTrendsViewController> weak = self;
 
-  commonHelper = std::make_shared<CommonHelper>();
-  commonHelper->setActivityIndicatorView(view());
-  ui::Rect spot = commonHelper->activityIndicator->frame();
-  commonHelper->activityIndicator->setFrame(ui::Rect(spot.x(), trendsPageIndicatorY(), spot.width(), spot.height()));
-
-  tableView = std::make_shared<ui::TableView>(view()->bounds());
-  tableView->setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
-  view()->addSubview(tableView);
-  view()->setBackgroundColor(ui::Color::clear());
-  tableView->setBackgroundColor(ui::Color::clear());
-  tableView->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-  tableView->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
-  tableView->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
+  commonHelper = trendsPageSpinner(view());
+  tableView = trendsPageTable(*view(), std::static_pointer_cast<ui::TableViewDataSource>(self),
+                              std::static_pointer_cast<ui::TableViewDelegate>(self));
 
   list = std::make_shared<PagedList<Row>>(
       [weak](int page, int limit, PagedList<Row>::Done done) {

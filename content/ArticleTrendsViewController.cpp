@@ -3,6 +3,7 @@
 #include "content/ArtAndVidTrendsTableViewCell.h"
 #include "content/ArticleHandler.h"
 #include "content/TrendsLinks.h"
+#include "content/TrendsPage.h"
 #include "content/VKTTrendsDetailViewController.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
@@ -19,19 +20,9 @@ void ArticleTrendsViewController::viewDidLoad() {
   auto self = std::static_pointer_cast<ArticleTrendsViewController>(shared_from_this());
   std::weak_ptr<ArticleTrendsViewController> weak = self;
 
-  commonHelper = std::make_shared<CommonHelper>();
-  commonHelper->setActivityIndicatorView(view());
-  ui::Rect spot = commonHelper->activityIndicator->frame();
-  commonHelper->activityIndicator->setFrame(ui::Rect(spot.x(), trendsPageIndicatorY(), spot.width(), spot.height()));
-
-  tableView = std::make_shared<ui::TableView>(view()->bounds());
-  tableView->setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
-  view()->addSubview(tableView);
-  view()->setBackgroundColor(ui::Color::clear());
-  tableView->setBackgroundColor(ui::Color::clear());
-  tableView->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-  tableView->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
-  tableView->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
+  commonHelper = trendsPageSpinner(view());
+  tableView = trendsPageTable(*view(), std::static_pointer_cast<ui::TableViewDataSource>(self),
+                              std::static_pointer_cast<ui::TableViewDelegate>(self));
 
   list = std::make_shared<PagedList<Row>>(
       [weak](int page, int limit, PagedList<Row>::Done done) {

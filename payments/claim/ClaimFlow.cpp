@@ -5,10 +5,26 @@
 #include "payments/claim/VKTGetSuccessViewController.h"
 #include "payments/pay/PayViews.h"
 #include "platform/base/Text.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 
 namespace claimflow {
+
+TopBar topBar(const std::string& title) {
+  const double w = ui::Screen::mainBounds().width();
+  TopBar bar;
+  bar.view = std::make_shared<ui::View>(ui::Rect(0, 0, w, kTopInset));
+  bar.view->setBackgroundColor(ui::Color::rgb(238, 238, 238));
+  bar.backButton = std::make_shared<ui::Button>(ui::Rect(0, 18, 46, 46));
+  bar.backButton->setImage(ui::Image::named("ico_back.png"), ui::kStateNormal);
+  bar.view->addSubview(bar.backButton);
+  auto titleLabel =
+      payviews::label(ui::Rect(51, 30, w - 102, 21), title, ui::Font::systemFont(18), payviews::darkGrey());
+  titleLabel->setTextAlignment(ui::TextAlignment::Center);
+  bar.view->addSubview(titleLabel);
+  return bar;
+}
 
 void followPage(ui::View& bar, const ui::ScrollView& page) {
   const double w = ui::Screen::mainBounds().width();

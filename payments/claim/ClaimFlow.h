@@ -7,6 +7,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
@@ -16,6 +17,13 @@ namespace claimflow {
 
 inline constexpr double kTopInset = 64;
 
+// The claim screens' top bar: a grey 64-point bar with the back button and the centred title.
+// The screen wires the back button and adds the bar to its view.
+struct TopBar {
+  std::shared_ptr<ui::View> view;
+  std::shared_ptr<ui::Button> backButton;
+};
+TopBar topBar(const std::string& title);
 // The top bar stays at the top while the page is pulled down and moves up with it otherwise.
 void followPage(ui::View& bar, const ui::ScrollView& page);
 // A field of the claim card: size 12, a grey placeholder, the given keyboard.

@@ -12,7 +12,6 @@
 #include "payments/pay/PayViews.h"
 #include "platform/base/SettingsStore.h"
 #include "platform/base/Text.h"
-#include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 
@@ -113,17 +112,10 @@ void VKTBankCandViewController::setBaseView() {
 }
 
 void VKTBankCandViewController::initNavBackView() {
-  const double w = ui::Screen::mainBounds().width();
-  navgBackView = std::make_shared<ui::View>(ui::Rect(0, 0, w, claimflow::kTopInset));
-  navgBackView->setBackgroundColor(ui::Color::rgb(238, 238, 238));
-  auto back = std::make_shared<ui::Button>(ui::Rect(0, 18, 46, 46));
-  back->setImage(ui::Image::named("ico_back.png"), ui::kStateNormal);
+  auto bar = claimflow::topBar("银行卡号领取金元");
+  navgBackView = bar.view;
   auto me = std::static_pointer_cast<VKTBankCandViewController>(shared_from_this());
-  back->addTarget(me, &VKTBankCandViewController::backBtnClick, ui::kTouchUpInside);
-  navgBackView->addSubview(back);
-  auto title = label(ui::Rect(51, 30, w - 102, 21), "银行卡号领取金元", ui::Font::systemFont(18), darkGrey());
-  title->setTextAlignment(ui::TextAlignment::Center);
-  navgBackView->addSubview(title);
+  bar.backButton->addTarget(me, &VKTBankCandViewController::backBtnClick, ui::kTouchUpInside);
   view()->addSubview(navgBackView);
 }
 

@@ -98,17 +98,10 @@ void VKTInputMoneyCodeViewController::setBaseView() {
 }
 
 void VKTInputMoneyCodeViewController::initNavBackView() {
-  const double w = ui::Screen::mainBounds().width();
-  navgBackView = std::make_shared<ui::View>(ui::Rect(0, 0, w, claimflow::kTopInset));
-  navgBackView->setBackgroundColor(ui::Color::rgb(238, 238, 238));
-  auto back = std::make_shared<ui::Button>(ui::Rect(0, 18, 46, 46));
-  back->setImage(ui::Image::named("ico_back.png"), ui::kStateNormal);
+  auto bar = claimflow::topBar("小票领取金元");
+  navgBackView = bar.view;
   auto me = std::static_pointer_cast<VKTInputMoneyCodeViewController>(shared_from_this());
-  back->addTarget(me, &VKTInputMoneyCodeViewController::backBtnClick, ui::kTouchUpInside);
-  navgBackView->addSubview(back);
-  auto title = label(ui::Rect(51, 30, w - 102, 21), "小票领取金元", ui::Font::systemFont(18), darkGrey());
-  title->setTextAlignment(ui::TextAlignment::Center);
-  navgBackView->addSubview(title);
+  bar.backButton->addTarget(me, &VKTInputMoneyCodeViewController::backBtnClick, ui::kTouchUpInside);
   view()->addSubview(navgBackView);
 }
 

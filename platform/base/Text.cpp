@@ -1,5 +1,6 @@
 #include "platform/base/Text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -80,6 +81,15 @@ std::string replacing(std::string_view utf8, Range range, std::string_view repla
   out += replacement;
   out += utf8.substr(end);
   return out;
+}
+
+Range backwardDeletion(std::string_view utf8, Range selection) {
+  if (selection.length > 0 || selection.location == 0) return selection;
+  const std::string before = substring(utf8, {0, selection.location});
+  std::size_t lead = before.size();
+  while (lead > 0 && (static_cast<unsigned char>(before[lead - 1]) & 0xC0) == 0x80) --lead;
+  const std::size_t units = lead > 0 && before.size() - (lead - 1) == 4 ? 2 : 1;
+  return {selection.location - std::min(units, selection.location), std::min(units, selection.location)};
 }
 
 std::int32_t intValue(std::string_view text) { return leadingInteger<std::int32_t>(text); }

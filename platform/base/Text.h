@@ -23,6 +23,9 @@ bool fits(std::string_view utf8, Range range);
 std::string substring(std::string_view utf8, Range range);
 // The text with `range` replaced; a range beyond the end is clamped to it.
 std::string replacing(std::string_view utf8, Range range, std::string_view replacement);
+// What the delete key takes with `selection`: the selection itself, else the character before
+// the caret (two units when it lies outside the basic plane); an empty range at the very start.
+Range backwardDeletion(std::string_view utf8, Range selection);
 
 // Leading blanks skipped, optional sign, leading decimal digits; 0 when there are none.
 // Out-of-range values saturate.

@@ -99,16 +99,8 @@ bool TextView::insertText(const std::string& typed) {
 
 bool TextView::deleteBackward() {
   if (!editable_) return false;
-  text::Range range = selection_;
-  if (range.length == 0) {
-    if (range.location == 0) return false;
-    // A character outside the basic plane is two units and goes whole.
-    const std::string before = text::substring(text_, {0, range.location});
-    std::size_t lead = before.size();
-    while (lead > 0 && (static_cast<unsigned char>(before[lead - 1]) & 0xC0) == 0x80) --lead;
-    const std::size_t units = lead > 0 && before.size() - (lead - 1) == 4 ? 2 : 1;
-    range = {range.location - std::min(units, range.location), std::min(units, range.location)};
-  }
+  const text::Range range = text::backwardDeletion(text_, selection_);
+  if (range.length == 0) return false;
   return replace(range, "");
 }
 

@@ -25,6 +25,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 #include "tests/support/FakeHttpServer.h"
+#include "tests/support/RestAnswers.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/UiDriver.h"
 
@@ -75,12 +76,7 @@ class AccountTest : public testsupport::AppTest {
   // the HTTP worker has taken them in, a probe sent afterwards completes after them.
   void waitForAnswers(std::size_t count) {
     ASSERT_TRUE(queue().runUntil([&] { return answered() >= count + probes_; }, 5));
-    bool done = false;
-    auto probe = std::make_shared<HttpClient>();
-    probe->setFinishCallbackHandler([&done](const nlohmann::json*, const std::string&, const std::string&) { done = true; });
-    probe->setErrorCallbackHandler([&done](const std::string&, const std::string&) { done = true; });
-    probe->get("probe", nlohmann::ordered_json::object());
-    ASSERT_TRUE(queue().runUntil([&] { return done; }, 5));
+    ASSERT_TRUE(testsupport::probeAnswered(queue()));
     ++probes_;
     settle();
   }
@@ -93,9 +89,7 @@ class AccountTest : public testsupport::AppTest {
     return out;
   }
   std::size_t answered() const {
-    std::size_t n = 0;
-    for (const auto& line : logLines()) n += line.rfind("response code: ", 0) == 0 || line.rfind("Httperror:", 0) == 0;
-    return n;
+    return testsupport::deliveredRestAnswers(logLines());
   }
   std::vector<std::string> toasts() const {
     return window_ ? testsupport::UiDriver::toastTexts(*window_, nav_->view().get()) : std::vector<std::string>{};

@@ -17,6 +17,7 @@
 #include "platform/ui/ControllerRegistry.h"
 #include "platform/ui/NavigationController.h"
 #include "tests/support/FakeHttpServer.h"
+#include "tests/support/RestAnswers.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace testsupport {
@@ -53,17 +54,10 @@ class ShellTest : public AppTest {
   // HTTP worker has taken them in, a probe sent afterwards completes after them.
   void drainAnswers(std::size_t answers) {
     ASSERT_TRUE(queue().runUntil([&] { return answerLines() >= answers; }, 5));
-    bool done = false;
-    auto probe = std::make_shared<HttpClient>();
-    probe->setFinishCallbackHandler([&done](const nlohmann::json*, const std::string&, const std::string&) { done = true; });
-    probe->setErrorCallbackHandler([&done](const std::string&, const std::string&) { done = true; });
-    probe->get("probe", nlohmann::ordered_json::object());
-    ASSERT_TRUE(queue().runUntil([&] { return done; }, 5));
+    ASSERT_TRUE(testsupport::probeAnswered(queue()));
   }
   std::size_t answerLines() const {
-    std::size_t n = 0;
-    for (const auto& line : logLines()) n += line.rfind("response code: ", 0) == 0 || line.rfind("Httperror:", 0) == 0;
-    return n;
+    return testsupport::deliveredRestAnswers(logLines());
   }
   std::shared_ptr<ui::NavigationController> outer() const {
     return std::dynamic_pointer_cast<ui::NavigationController>(delegate_->window->rootViewController());

@@ -77,18 +77,7 @@ TEST_F(ClaimSuccessTest, AFailedCollectIsOnlyTheClientsToast) {
 
 TEST_F(ClaimSuccessTest, SpendingOpensTheShopsAppElseItsPage) {
   auto success = openAfterClaim(3);
-  ui::Application::shared().setCanOpenScheme("mivesa", true);
-  ASSERT_TRUE(ui_.tapButton("我要花金元"));
-  settle();
-  EXPECT_EQ(ui::Application::shared().openedURLs().back(), "mivesa://");
-  EXPECT_EQ(nav_->topViewController(), success);
-
-  ui::Application::shared().setCanOpenScheme("mivesa", false);
-  ASSERT_TRUE(ui_.tapButton("我要花金元"));
-  settle();
-  auto page = std::dynamic_pointer_cast<VKTPayWebViewController>(nav_->topViewController());
-  ASSERT_NE(page, nullptr);
-  EXPECT_EQ(page->pathUrl, "https://shop.example.com/index.php?app=goods_new&act=goods_new_list");
+  ASSERT_NO_FATAL_FAILURE(expectSpendingOpensTheShopsAppElseItsPage(success));
   EXPECT_EQ(ui::Application::shared().openedURLs().size(), 1u);
 }
 

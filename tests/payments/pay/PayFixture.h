@@ -14,6 +14,7 @@
 #include "core/app/AppKeys.h"
 #include "core/net/HttpClient.h"
 #include "payments/PaymentScreens.h"
+#include "payments/gold/VKTPayWebViewController.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ControllerRegistry.h"
@@ -21,6 +22,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 #include "tests/support/FakeHttpServer.h"
+#include "tests/support/RestAnswers.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/UiDriver.h"
 
@@ -69,19 +71,12 @@ class PayTest : public testsupport::AppTest {
     const std::size_t target = answered_ + count;
     ASSERT_TRUE(queue().runUntil([&] { return deliveredAnswers() >= target + probes_; }, 5));
     answered_ = target;
-    bool done = false;
-    auto probe = std::make_shared<HttpClient>();
-    probe->setFinishCallbackHandler([&done](const nlohmann::json*, const std::string&, const std::string&) { done = true; });
-    probe->setErrorCallbackHandler([&done](const std::string&, const std::string&) { done = true; });
-    probe->get("probe", nlohmann::ordered_json::object());
-    ASSERT_TRUE(queue().runUntil([&] { return done; }, 5));
+    ASSERT_TRUE(testsupport::probeAnswered(queue()));
     ++probes_;
     settle();
   }
   std::size_t deliveredAnswers() const {
-    std::size_t n = 0;
-    for (const auto& line : logLines()) n += line.rfind("response code: ", 0) == 0 || line.rfind("Httperror:", 0) == 0;
-    return n;
+    return testsupport::deliveredRestAnswers(logLines());
   }
   // Requests the server got, the probes left out.
   std::vector<testsupport::RecordedRequest> sent(const std::string& path = "") const {
@@ -92,6 +87,22 @@ class PayTest : public testsupport::AppTest {
     return out;
   }
   std::vector<std::string> toasts() const { return testsupport::UiDriver::toastTexts(*window_, nav_->view().get()); }
+  // "我要花金元" on `screen`: the shop's app where it is installed, the screen staying on top;
+  // else the shop's goods page, pushed in the app.
+  void expectSpendingOpensTheShopsAppElseItsPage(const std::shared_ptr<ui::ViewController>& screen) {
+    ui::Application::shared().setCanOpenScheme("mivesa", true);
+    ASSERT_TRUE(ui_.tapButton("我要花金元"));
+    settle();
+    EXPECT_EQ(ui::Application::shared().openedURLs().back(), "mivesa://");
+    EXPECT_EQ(nav_->topViewController(), screen);
+
+    ui::Application::shared().setCanOpenScheme("mivesa", false);
+    ASSERT_TRUE(ui_.tapButton("我要花金元"));
+    settle();
+    auto page = std::dynamic_pointer_cast<VKTPayWebViewController>(nav_->topViewController());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->pathUrl, "https://shop.example.com/index.php?app=goods_new&act=goods_new_list");
+  }
   // The messages of the alert views shown, oldest first.
   std::vector<std::string> alerts() const {
     std::vector<std::string> out;

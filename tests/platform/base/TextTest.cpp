@@ -41,4 +41,24 @@ TEST(TextTest, Utf16RangesOverUtf8) {
   EXPECT_EQ(trim(" \r\nab c\t"), "ab c");
 }
 
+TEST(TextTest, BackwardDeletionTakesTheSelectionOrOneCharacter) {
+  const std::string text = "a中😀b";
+  const struct {
+    Range selection;
+    std::size_t location, length;
+  } cases[] = {
+      {{0, 0}, 0, 0},  // at the start nothing goes
+      {{1, 0}, 0, 1},  // an ASCII letter
+      {{2, 0}, 1, 1},  // a character of the basic plane, three bytes
+      {{4, 0}, 2, 2},  // an emoji goes whole
+      {{5, 0}, 4, 1},
+      {{1, 3}, 1, 3},  // a selection goes as it is
+  };
+  for (const auto& c : cases) {
+    const Range got = backwardDeletion(text, c.selection);
+    EXPECT_EQ(got.location, c.location) << c.selection.location << "+" << c.selection.length;
+    EXPECT_EQ(got.length, c.length) << c.selection.location << "+" << c.selection.length;
+  }
+}
+
 }  // namespace
