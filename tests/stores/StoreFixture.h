@@ -31,7 +31,7 @@ namespace storetest {
 using testsupport::FakeAnswer;
 
 // A page of another feature: it keeps what it was given.
-struct PageDouble : VKTBaseViewController, StorePaymentReceiver, ShopDetailReceiver, ImageUrlsReceiver {
+struct PageDouble : VKTBaseViewController, StorePaymentReceiver, StoreClaimReceiver, ShopDetailReceiver, ImageUrlsReceiver {
   explicit PageDouble(std::string name) : name(std::move(name)) {}
   std::string className() const override { return name; }
   void setTitleString(const std::string& title) override { titleString = title; }
@@ -68,7 +68,7 @@ class StoreTest : public testsupport::AppTest {
     settings().setString(keys::kToken, "tok-1");
     registerStoreScreens();
     for (const char* name : {"LoginViewController", "VKTInputMoneyViewController", "RecommendViewController",
-                             "VKTBindMembershipCardVC"}) {
+                             "VKTBindMembershipCardVC", "VKTInputMoneyCodeViewController", "VKTBankCandViewController"}) {
       ui::ControllerRegistry::registerClass(name, [name] { return std::make_shared<PageDouble>(name); });
     }
   }
@@ -77,7 +77,8 @@ class StoreTest : public testsupport::AppTest {
     nav_.reset();
     for (const char* name : {"LoginViewController", "VKTInputMoneyViewController", "RecommendViewController",
                              "VKTBindMembershipCardVC", "VKTStoreViewController", "TrendsViewController",
-                             "VKTImageViewController"}) {
+                             "VKTImageViewController", "VKTInputMoneyCodeViewController",
+                             "VKTBankCandViewController"}) {
       ui::ControllerRegistry::unregisterClass(name);
     }
     ui::Screen::reset();
