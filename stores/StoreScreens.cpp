@@ -9,6 +9,7 @@
 #include "platform/ui/Screen.h"
 #include "stores/StoreLinks.h"
 #include "stores/list/StoreListModel.h"
+#include "stores/detail/VKTBindMembershipCardVC.h"
 #include "stores/list/VKTStoreViewController.h"
 
 namespace {
@@ -63,6 +64,7 @@ class PhotosStandIn : public VKTBaseViewController, public ImageUrlsReceiver {
 
 void registerStoreScreens() {
   ui::ControllerRegistry::registerClass<VKTStoreViewController>("VKTStoreViewController");
+  ui::ControllerRegistry::registerClass<VKTBindMembershipCardVC>("VKTBindMembershipCardVC");
   if (!ui::ControllerRegistry::isRegistered("TrendsViewController")) {
     ui::ControllerRegistry::registerClass<TrendsStandIn>("TrendsViewController");
   }
