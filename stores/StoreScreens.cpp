@@ -10,6 +10,8 @@
 #include "stores/StoreLinks.h"
 #include "stores/list/StoreListModel.h"
 #include "stores/detail/VKTBindMembershipCardVC.h"
+#include "stores/detail/VKTInputViewController.h"
+#include "stores/detail/VKTScanBindViewController.h"
 #include "stores/list/VKTStoreViewController.h"
 
 namespace {
@@ -65,6 +67,8 @@ class PhotosStandIn : public VKTBaseViewController, public ImageUrlsReceiver {
 void registerStoreScreens() {
   ui::ControllerRegistry::registerClass<VKTStoreViewController>("VKTStoreViewController");
   ui::ControllerRegistry::registerClass<VKTBindMembershipCardVC>("VKTBindMembershipCardVC");
+  ui::ControllerRegistry::registerClass<VKTScanBindViewController>("VKTScanBindViewController");
+  ui::ControllerRegistry::registerClass<VKTInputViewController>("VKTInputViewController");
   if (!ui::ControllerRegistry::isRegistered("TrendsViewController")) {
     ui::ControllerRegistry::registerClass<TrendsStandIn>("TrendsViewController");
   }

@@ -172,7 +172,7 @@ void VKTBindMembershipCardVC::viewWillAppear(bool animated) {
         auto card = note.userInfo.find("card");
         if (screen && card != note.userInfo.end()) screen->loadBindCardRequestWithCardNo(card->second);
       },
-      this);
+      static_cast<const ui::ViewController*>(this));
   center.removeObserver(this, notes::kReloadShopData);
   center.addObserver(self(), notes::kReloadShopData, [weak](const base::Notification&) {
     if (auto screen = weak.lock()) screen->loadShopInfoRequest();

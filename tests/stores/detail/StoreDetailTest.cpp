@@ -193,7 +193,7 @@ TEST_F(StoreDetailTest, RebindAsksAndCancelChangesNothing) {
 TEST_F(StoreDetailTest, ATypedNumberBindsAtOnceWithoutReload) {
   server_.answer("POST", "/v1/user/editCard", {200, {}, "{}"});
   auto detail = open(store(1, 1, ""));
-  base::NotificationCenter::defaultCenter().post({kCodeCard, "", detail.get(), {{"card", "12345678"}}});
+  base::NotificationCenter::defaultCenter().post({kCodeCard, "", static_cast<const ui::ViewController*>(detail.get()), {{"card", "12345678"}}});
   waitFor([&] { return detail->isbindCard; });
   EXPECT_EQ(toasts(), std::vector<std::string>{"绑定会员卡成功"});
   EXPECT_EQ(height(detail, 7), cardRowWithNumber());
@@ -212,7 +212,7 @@ TEST_F(StoreDetailTest, ATypedNumberReachesOnlyTheDetailItWasTypedFor) {
     nav_->popViewControllerAnimated(false);
   }
   settle();
-  base::NotificationCenter::defaultCenter().post({kCodeCard, "", opener.get(), {{"card", "777"}}});
+  base::NotificationCenter::defaultCenter().post({kCodeCard, "", static_cast<const ui::ViewController*>(opener.get()), {{"card", "777"}}});
   waitFor([&] { return opener->isbindCard; });
   settle();
   EXPECT_EQ(requestsTo("/v1/user/editCard"), 1u);
