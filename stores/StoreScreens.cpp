@@ -9,6 +9,7 @@
 #include "platform/ui/Screen.h"
 #include "stores/StoreLinks.h"
 #include "stores/list/StoreListModel.h"
+#include "stores/detail/StoreAddressViewController.h"
 #include "stores/detail/VKTBindMembershipCardVC.h"
 #include "stores/detail/VKTInputViewController.h"
 #include "stores/detail/VKTScanBindViewController.h"
@@ -69,6 +70,7 @@ void registerStoreScreens() {
   ui::ControllerRegistry::registerClass<VKTBindMembershipCardVC>("VKTBindMembershipCardVC");
   ui::ControllerRegistry::registerClass<VKTScanBindViewController>("VKTScanBindViewController");
   ui::ControllerRegistry::registerClass<VKTInputViewController>("VKTInputViewController");
+  ui::ControllerRegistry::registerClass<StoreAddressViewController>("StoreAddressViewController");
   if (!ui::ControllerRegistry::isRegistered("TrendsViewController")) {
     ui::ControllerRegistry::registerClass<TrendsStandIn>("TrendsViewController");
   }

@@ -8,6 +8,7 @@
 #include "platform/base/NotificationCenter.h"
 #include "platform/ui/Application.h"
 #include "stores/detail/CardScanLink.h"
+#include "stores/detail/StoreAddressViewController.h"
 #include "stores/detail/VKTBindCardTableViewCell.h"
 #include "stores/detail/VKTBindMembershipCardVC.h"
 #include "tests/stores/StoreFixture.h"
@@ -316,6 +317,16 @@ TEST_F(StoreDetailTest, RegisteredForTheBridgeAndTheStoreLinks) {
   auto page = ui::ControllerRegistry::create("VKTBindMembershipCardVC");
   EXPECT_TRUE(std::dynamic_pointer_cast<BridgeShopIdReceiver>(page));
   EXPECT_TRUE(std::dynamic_pointer_cast<ShopDetailReceiver>(page));
+}
+
+TEST_F(StoreDetailTest, TheAddressRowOpensTheMap) {
+  auto detail = open(store(1, 1, ""));
+  ASSERT_TRUE(ui_.selectRow(detail->tableView, 0, 4));
+  settle();
+  auto map = std::dynamic_pointer_cast<StoreAddressViewController>(top());
+  ASSERT_TRUE(map);
+  EXPECT_EQ(map->shopName, "一号店");
+  EXPECT_EQ(map->address, "路1号");
 }
 
 }  // namespace
