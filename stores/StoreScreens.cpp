@@ -14,6 +14,7 @@
 #include "stores/detail/VKTInputViewController.h"
 #include "stores/detail/VKTScanBindViewController.h"
 #include "stores/list/VKTStoreViewController.h"
+#include "stores/recommend/RecommendViewController.h"
 
 namespace {
 
@@ -71,6 +72,7 @@ void registerStoreScreens() {
   ui::ControllerRegistry::registerClass<VKTScanBindViewController>("VKTScanBindViewController");
   ui::ControllerRegistry::registerClass<VKTInputViewController>("VKTInputViewController");
   ui::ControllerRegistry::registerClass<StoreAddressViewController>("StoreAddressViewController");
+  ui::ControllerRegistry::registerClass<RecommendViewController>("RecommendViewController");
   if (!ui::ControllerRegistry::isRegistered("TrendsViewController")) {
     ui::ControllerRegistry::registerClass<TrendsStandIn>("TrendsViewController");
   }
