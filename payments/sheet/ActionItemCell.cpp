@@ -9,7 +9,15 @@ ui::ImagePtr namedOrNone(const std::string& name) { return name.empty() ? nullpt
 }  // namespace
 
 ActionItemCell::ActionItemCell(std::string reuseIdentifier)
-    : ui::TableViewCell(ui::TableViewCellStyle::Default, std::move(reuseIdentifier)) {
+    : ui::TableViewCell(ui::TableViewCellStyle::Default, std::move(reuseIdentifier)) {}
+
+std::shared_ptr<ActionItemCell> ActionItemCell::create(std::string reuseIdentifier) {
+  auto cell = std::make_shared<ActionItemCell>(std::move(reuseIdentifier));
+  cell->build();
+  return cell;
+}
+
+void ActionItemCell::build() {
   backView = std::make_shared<ui::View>();
   backView->setBackgroundColor(ui::Color::white());
   contentView()->addSubview(backView);

@@ -12,7 +12,10 @@
 
 class ActionItemCell : public ui::TableViewCell {
  public:
+  // Made and built: the row's views need the cell to exist before they go in.
+  static std::shared_ptr<ActionItemCell> create(std::string reuseIdentifier);
   explicit ActionItemCell(std::string reuseIdentifier);
+  void build();
   std::string className() const override { return "ActionItemCell"; }
 
   void setData(const ActionItem& item);

@@ -122,7 +122,7 @@ std::shared_ptr<ui::TableViewCell> CustomActionSheet::cellForRowAtIndexPath(ui::
     return cell;
   }
   auto cell = std::dynamic_pointer_cast<ActionItemCell>(table.dequeueReusableCellWithIdentifier("DownSheetCell"));
-  if (!cell) cell = std::make_shared<ActionItemCell>("DownSheetCell");
+  if (!cell) cell = ActionItemCell::create("DownSheetCell");
   cell->setIndexPath(path);
   cell->setSetActionSheetType(actionSheetType != 0 ? 1 : 0);
   cell->setData(listData[static_cast<std::size_t>(path.row - 1)]);

@@ -4,6 +4,7 @@
 
 #include "core/app/AppKeys.h"
 #include "core/web/JavascriptHelper.h"
+#include "platform/web/WebView.h"
 #include "payments/sheet/CustomActionSheet.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/ui/Application.h"
@@ -327,6 +328,29 @@ TEST_F(StoreDetailTest, TheAddressRowOpensTheMap) {
   ASSERT_TRUE(map);
   EXPECT_EQ(map->shopName, "一号店");
   EXPECT_EQ(map->address, "路1号");
+}
+
+}  // namespace
+}  // namespace storetest
+
+namespace storetest {
+namespace {
+
+TEST_F(StoreDetailTest, TheBridgeStoreCommandOpensIt) {
+  server_.answer("GET", "/v1/shop/info", {200, {}, store(1, 1, "").dump()});
+  showWindowWithPlainRoot();
+  // Only the app's own pages may command the app.
+  settings().setString("VKT_WEB_WRL", "https://h5.pelorin.test/h5/");
+  auto page = std::make_shared<web::WebView>();
+  page->loadRequest({"https://h5.pelorin.test/h5/dynamic/activityDetail?id=3"});
+  queue().runUntilIdle();
+  JavascriptHelper::shared().JavascriptInterfaceWithWebView(page, "openShopDetail('12')", "null", nav_->topViewController());
+  settle();
+  auto detail = std::dynamic_pointer_cast<VKTBindMembershipCardVC>(top());
+  ASSERT_TRUE(detail);
+  EXPECT_EQ(detail->shopId, 12);
+  waitFor([&] { return detail->tableView->numberOfRowsInSection(0) == 9; });
+  JavascriptHelper::shared().reset();
 }
 
 }  // namespace
