@@ -38,12 +38,14 @@ struct PageDouble : VKTBaseViewController, StorePaymentReceiver, StoreClaimRecei
   void setShopId(int id) override { shopId = id; }
   void setJinYuanRate(double rate) override { jinYuanRate = rate; }
   void setIsFromScanVC(bool fromScan) override { isFromScanVC = fromScan; }
+  void setIsRecommendVC(bool fromList) override { isRecommendVC = fromList; }
   void setImageUrlArr(std::vector<std::string> urls) override { imageUrls = std::move(urls); }
   std::string name;
   std::string titleString;
   int shopId = -1;
   double jinYuanRate = -1;
   bool isFromScanVC = false;
+  bool isRecommendVC = false;
   std::vector<std::string> imageUrls;
 };
 

@@ -72,6 +72,12 @@ TEST_F(CardEntryTest, ScannerReadsCardBarcodesButNoQrAndCloses) {
     settle();
     EXPECT_EQ(codes_, std::vector<std::string>{"6901234567892"});
     EXPECT_NE(top(), scanner);
+    bool masked = false;
+    for (const auto& line : logLines()) {
+      EXPECT_EQ(line.find("690123456"), std::string::npos) << line;
+      masked = masked || line.find("---------*********7892") != std::string::npos;
+    }
+    EXPECT_TRUE(masked);
   }
 }
 

@@ -102,6 +102,7 @@ TEST_F(RecommendTest, ARowOpensItsDetailInRecommendedMode) {
   EXPECT_EQ(detail->className(), "VKTBindMembershipCardVC");
   EXPECT_EQ(detail->shopId, 2);
   EXPECT_FALSE(detail->isFromScanVC);
+  EXPECT_TRUE(detail->isRecommendVC);
 }
 
 TEST_F(RecommendTest, TheClaimChoiceIsForTheRowWhoseButtonWasTapped) {
