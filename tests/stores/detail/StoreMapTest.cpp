@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 
 #include "core/app/AppConfig.h"
@@ -54,6 +55,12 @@ TEST_F(StoreMapTest, TheCoordinateGoesThroughSixDecimals) {
   const auto pin = screen->mapView->annotations()[0]->coordinate();
   EXPECT_NEAR(pin.latitude, screen->mapView->centerCoordinate().latitude, 1e-6);
   EXPECT_NEAR(pin.longitude, screen->mapView->centerCoordinate().longitude, 1e-6);
+  // The region fitted to 40 km each way around the store.
+  const auto fitted = screen->mapView->regionThatFits(sdk::regionMakeWithDistance(pin, 40000, 40000));
+  EXPECT_EQ(screen->mapView->region().span, fitted.span);
+  // The narrow side (east to west on this tall map) spans the 40 km.
+  const double eastWest = fitted.span.longitudeDelta * sdk::kMetersPerDegreeLatitude * std::cos(pin.latitude * M_PI / 180);
+  EXPECT_NEAR(eastWest, 40000, 1);
 }
 
 TEST_F(StoreMapTest, SelectingShowsAndDeselectingHidesTheBubble) {
