@@ -46,6 +46,8 @@ class ShopDetailReceiver {
   virtual ~ShopDetailReceiver() = default;
   virtual void setShopId(int shopId) = 0;
   virtual void setIsFromScanVC(bool fromScan) = 0;
+  // Opened from the recommended stores: back returns to the list.
+  virtual void setIsRecommendVC(bool) {}
 };
 
 // "VKTInputMoneyCodeViewController" and "VKTBankCandViewController": the two ways to claim

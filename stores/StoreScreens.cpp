@@ -9,7 +9,12 @@
 #include "platform/ui/Screen.h"
 #include "stores/StoreLinks.h"
 #include "stores/list/StoreListModel.h"
+#include "stores/detail/StoreAddressViewController.h"
+#include "stores/detail/VKTBindMembershipCardVC.h"
+#include "stores/detail/VKTInputViewController.h"
+#include "stores/detail/VKTScanBindViewController.h"
 #include "stores/list/VKTStoreViewController.h"
+#include "stores/recommend/RecommendViewController.h"
 
 namespace {
 
@@ -63,6 +68,11 @@ class PhotosStandIn : public VKTBaseViewController, public ImageUrlsReceiver {
 
 void registerStoreScreens() {
   ui::ControllerRegistry::registerClass<VKTStoreViewController>("VKTStoreViewController");
+  ui::ControllerRegistry::registerClass<VKTBindMembershipCardVC>("VKTBindMembershipCardVC");
+  ui::ControllerRegistry::registerClass<VKTScanBindViewController>("VKTScanBindViewController");
+  ui::ControllerRegistry::registerClass<VKTInputViewController>("VKTInputViewController");
+  ui::ControllerRegistry::registerClass<StoreAddressViewController>("StoreAddressViewController");
+  ui::ControllerRegistry::registerClass<RecommendViewController>("RecommendViewController");
   if (!ui::ControllerRegistry::isRegistered("TrendsViewController")) {
     ui::ControllerRegistry::registerClass<TrendsStandIn>("TrendsViewController");
   }

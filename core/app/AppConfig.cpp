@@ -27,6 +27,7 @@ const Field kFields[] = {
     {&AppConfig::weiboRedirectUri, "sinaWeibo", "redirectUri", "PELORIN_WEIBO_REDIRECT_URI"},
     {&AppConfig::weChatAppId, "weChat", "appId", "PELORIN_WECHAT_APP_ID"},
     {&AppConfig::weChatAppSecret, "weChat", "appSecret", "PELORIN_WECHAT_APP_SECRET"},
+    {&AppConfig::mapApiKey, "map", "apiKey", "PELORIN_MAP_API_KEY"},
 };
 
 const char* environment(const char* name) {

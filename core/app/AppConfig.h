@@ -21,6 +21,7 @@ struct AppConfig {
   std::string weiboRedirectUri;      // PELORIN_WEIBO_REDIRECT_URI
   std::string weChatAppId;           // PELORIN_WECHAT_APP_ID
   std::string weChatAppSecret;       // PELORIN_WECHAT_APP_SECRET
+  std::string mapApiKey;             // PELORIN_MAP_API_KEY
 
   // The values read on first use, for the life of the process.
   static const AppConfig& shared();

@@ -1,5 +1,7 @@
 #include "stores/list/VKTStoreViewController.h"
 
+#include "stores/StoreClaim.h"
+
 #include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -424,6 +426,14 @@ void VKTStoreViewController::payBtnClick(ui::Button& sender) {
 void VKTStoreViewController::goldBtnClick(ui::Button& sender) {
   if (pushLoginIfLoggedOut()) return;
   goldIndex = sender.tag() - kClaimTagBase;
+  // The tab bar stays below the sheet.
+  sheet = storeclaim::showClaimSheet(view(), ui::Screen::mainBounds().height() - 50, self());
+}
+
+void VKTStoreViewController::actionSheetDidSelectIndex(CustomActionSheet&, long index) {
+  if (goldIndex < 0 || static_cast<std::size_t>(goldIndex) >= list_->rows().size()) return;
+  const auto record = list_->rows()[static_cast<std::size_t>(goldIndex)];
+  storeclaim::openClaimScreen(*this, index, record->shopName, base::text::intValue(record->shopId));
 }
 
 // --- Notifications and appearance ---
@@ -453,6 +463,7 @@ void VKTStoreViewController::reloadShopTable() {
 void VKTStoreViewController::viewWillDisappear(bool animated) {
   VKTBaseViewController::viewWillDisappear(animated);
   closeMenu();
+  if (sheet) sheet->tappedCancel();
 }
 
 void VKTStoreViewController::viewDidDisappear(bool animated) {

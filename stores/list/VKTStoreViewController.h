@@ -17,6 +17,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
+#include "payments/sheet/CustomActionSheet.h"
 #include "platform/ui/Transform3D.h"
 #include "stores/list/StoreListModel.h"
 #include "stores/list/VKTMenuView.h"
@@ -25,7 +26,8 @@
 class VKTStoreViewController : public VKTBaseViewController,
                                public ui::TableViewDataSource,
                                public ui::TableViewDelegate,
-                               public ui::NavigationControllerDelegate {
+                               public ui::NavigationControllerDelegate,
+                               public CustomActionSheetDelegate {
  public:
   using Row = std::shared_ptr<StoreListModel>;
   static constexpr int kPageSize = 10;
@@ -81,6 +83,7 @@ class VKTStoreViewController : public VKTBaseViewController,
   void scanBtnClick();
   void payBtnClick(ui::Button& sender);
   void goldBtnClick(ui::Button& sender);
+  void actionSheetDidSelectIndex(CustomActionSheet& sheet, long index) override;
   void jumpRecommendVc();
   void storeScanButtonClick();
   void recommendBtnClick();
@@ -101,6 +104,8 @@ class VKTStoreViewController : public VKTBaseViewController,
   std::int64_t goldIndex = 0;
   // Rows whose card was tapped: their new-trends mark stays hidden until page 1 comes back.
   std::set<long> isClick;
+  // The claim-method sheet shown last.
+  std::shared_ptr<CustomActionSheet> sheet;
   std::shared_ptr<PagedList<Row>> list() const { return list_; }
 
  private:

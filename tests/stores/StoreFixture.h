@@ -31,19 +31,21 @@ namespace storetest {
 using testsupport::FakeAnswer;
 
 // A page of another feature: it keeps what it was given.
-struct PageDouble : VKTBaseViewController, StorePaymentReceiver, ShopDetailReceiver, ImageUrlsReceiver {
+struct PageDouble : VKTBaseViewController, StorePaymentReceiver, StoreClaimReceiver, ShopDetailReceiver, ImageUrlsReceiver {
   explicit PageDouble(std::string name) : name(std::move(name)) {}
   std::string className() const override { return name; }
   void setTitleString(const std::string& title) override { titleString = title; }
   void setShopId(int id) override { shopId = id; }
   void setJinYuanRate(double rate) override { jinYuanRate = rate; }
   void setIsFromScanVC(bool fromScan) override { isFromScanVC = fromScan; }
+  void setIsRecommendVC(bool fromList) override { isRecommendVC = fromList; }
   void setImageUrlArr(std::vector<std::string> urls) override { imageUrls = std::move(urls); }
   std::string name;
   std::string titleString;
   int shopId = -1;
   double jinYuanRate = -1;
   bool isFromScanVC = false;
+  bool isRecommendVC = false;
   std::vector<std::string> imageUrls;
 };
 
@@ -68,7 +70,7 @@ class StoreTest : public testsupport::AppTest {
     settings().setString(keys::kToken, "tok-1");
     registerStoreScreens();
     for (const char* name : {"LoginViewController", "VKTInputMoneyViewController", "RecommendViewController",
-                             "VKTBindMembershipCardVC"}) {
+                             "VKTBindMembershipCardVC", "VKTInputMoneyCodeViewController", "VKTBankCandViewController"}) {
       ui::ControllerRegistry::registerClass(name, [name] { return std::make_shared<PageDouble>(name); });
     }
   }
@@ -77,7 +79,8 @@ class StoreTest : public testsupport::AppTest {
     nav_.reset();
     for (const char* name : {"LoginViewController", "VKTInputMoneyViewController", "RecommendViewController",
                              "VKTBindMembershipCardVC", "VKTStoreViewController", "TrendsViewController",
-                             "VKTImageViewController"}) {
+                             "VKTImageViewController", "VKTInputMoneyCodeViewController",
+                             "VKTBankCandViewController"}) {
       ui::ControllerRegistry::unregisterClass(name);
     }
     ui::Screen::reset();

@@ -205,6 +205,26 @@ TEST_F(StoreTabTest, ClaimAsksForALoginAndRemembersTheRow) {
   EXPECT_EQ(tab->goldIndex, 0);
 }
 
+TEST_F(StoreTabTest, ClaimSheetOpensTheChosenClaimForTheRow) {
+  auto tab = showWithStores(3);
+  for (const auto& [choice, page] : {std::pair{1L, "VKTInputMoneyCodeViewController"}, {2L, "VKTBankCandViewController"}}) {
+    auto cell = std::dynamic_pointer_cast<StoreTableViewCell>(tab->tableView->cellForRowAtIndexPath({0, 1}));
+    ASSERT_TRUE(ui_.tap(cell->goldBtn));
+    settle();
+    ASSERT_TRUE(tab->sheet);
+    EXPECT_EQ(tab->sheet->frame().height(), ui::Screen::mainBounds().height() - 50);
+    ASSERT_TRUE(ui_.selectRow(tab->sheet->tableview, 0, choice));
+    settle();
+    auto claim = std::dynamic_pointer_cast<PageDouble>(top());
+    ASSERT_TRUE(claim);
+    EXPECT_EQ(claim->className(), page);
+    EXPECT_EQ(claim->titleString, "店2");
+    EXPECT_EQ(claim->shopId, 2);
+    nav_->popViewControllerAnimated(false);
+    settle();
+  }
+}
+
 TEST(StoreTabShellTest, AnotherPageCarriesTheTabBarAwayAndBringsItBack) {
   testsupport::TestEnvironment env;
   testsupport::FakeHttpServer server;
