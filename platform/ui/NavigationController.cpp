@@ -86,13 +86,13 @@ void NavigationController::showTop(std::vector<std::shared_ptr<ViewController>> 
   auto self = std::static_pointer_cast<NavigationController>(shared_from_this());
   auto oldTop = previous.empty() ? nullptr : previous.back();
   auto top = topViewController();
-  auto dropOld = [self, oldTop, top] {
-    if (oldTop && oldTop != top) self->removeChildView(*oldTop);
+  auto dropOld = [oldTop, top](NavigationController& nav) {
+    if (oldTop && oldTop != top) nav.removeChildView(*oldTop);
   };
   if (!isAppearingOrVisible()) {
     // Off screen: no appearance calls; the delegate hears of the top when it shows.
     placeTopView();
-    dropOld();
+    dropOld(*this);
     for (auto& c : removed) c->removeFromParentViewController();
     return;
   }
@@ -115,9 +115,14 @@ void NavigationController::showTop(std::vector<std::shared_ptr<ViewController>> 
   if (top) {
     if (auto d = delegate()) d->willShowViewController(*this, *top, animated);
   }
-  finishTransition_ = [self, oldTop, top, animated, removed, dropOld] {
+  // The pending steps are held by this controller, so they hold it weakly: a controller dropped
+  // mid-transition must not keep itself and its whole stack alive.
+  std::weak_ptr<NavigationController> weak = self;
+  finishTransition_ = [weak, oldTop, top, animated, removed, dropOld] {
+    auto self = weak.lock();
+    if (!self) return;
     self->placeTopView();
-    dropOld();
+    dropOld(*self);
     if (oldTop) oldTop->endAppearanceTransition();
     if (top) top->endAppearanceTransition();
     for (auto& c : removed) c->removeFromParentViewController();
@@ -126,7 +131,9 @@ void NavigationController::showTop(std::vector<std::shared_ptr<ViewController>> 
     }
   };
   // Cancelled: the stack goes back, the screens put in leave again and the old top stays.
-  undoTransition_ = [self, oldTop, top, animated, previous] {
+  undoTransition_ = [weak, oldTop, top, animated, previous] {
+    auto self = weak.lock();
+    if (!self) return;
     std::vector<std::shared_ptr<ViewController>> added;
     for (auto& c : self->stack_) {
       if (std::find(previous.begin(), previous.end(), c) == previous.end()) added.push_back(c);
@@ -144,7 +151,6 @@ void NavigationController::showTop(std::vector<std::shared_ptr<ViewController>> 
     }
     for (auto& c : added) c->removeFromParentViewController();
   };
-  std::weak_ptr<NavigationController> weak = self;
   context_ = std::make_shared<TransitionContext>(view(), oldTop, top, animated, interactive, [weak](bool done) {
     if (auto nav = weak.lock()) nav->transitionEnded(done);
   });

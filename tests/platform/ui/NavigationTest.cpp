@@ -122,6 +122,37 @@ TEST_F(NavigationTest, PopToAControllerAndAPushDuringATransition) {
   EXPECT_EQ(log, (Log{"D willDisappear", "B willAppear", "D didDisappear", "B didAppear"}));
 }
 
+TEST_F(NavigationTest, AStackDroppedMidTransitionIsFreed) {
+  // A push and a pop left unfinished when the window goes must not keep the stack alive.
+  for (bool pushing : {true, false}) {
+    SCOPED_TRACE(pushing);
+    Log log;
+    auto a = page("A", log), b = page("B", log);
+    auto nav = ui::NavigationController::withRoot(a);
+    auto window = showInWindow(nav);
+    if (!pushing) {
+      nav->pushViewController(b, false);
+      queue().runUntilIdle();
+    }
+    if (pushing) {
+      nav->pushViewController(b, true);
+    } else {
+      nav->popViewControllerAnimated(true);
+    }
+    std::weak_ptr<ui::NavigationController> weakNav = nav;
+    std::weak_ptr<ui::ViewController> weakA = a, weakB = b;
+    window.reset();
+    ui::Application::shared().reset();  // lets go of the window
+    nav.reset();
+    a.reset();
+    b.reset();
+    EXPECT_TRUE(weakNav.expired());
+    EXPECT_TRUE(weakA.expired());
+    EXPECT_TRUE(weakB.expired());
+    queue().advance(ui::kTransitionDuration);  // the pending step finds nothing left
+  }
+}
+
 TEST_F(NavigationTest, OffScreenStackTellsTheDelegateWhenShown) {
   Log log;
   auto nav = ui::NavigationController::withRoot(page("A", log));
