@@ -59,8 +59,7 @@ void VKTStoreViewController::viewDidLoad() {
   auto me = self();
   std::weak_ptr<VKTStoreViewController> weak = me;
   flag = true;
-  oldOffset_ = tempOffset_ = 0;
-  isFirstChange_ = true;
+  tilt_.reset(true);
   goldIndex = 0;
   list_ = std::make_shared<PagedList<Row>>(
       [weak](int page, int limit, PagedList<Row>::Done done) {
@@ -249,23 +248,14 @@ void VKTStoreViewController::didSelectRowAtIndexPath(ui::TableView& table, const
 // --- Tilt ---
 
 void VKTStoreViewController::scrollViewWillBeginDragging(ui::ScrollView& scroll) {
-  if (!scroll.isDecelerating()) oldOffset_ = scroll.contentOffset().y;
+  tilt_.beginDrag(scroll);
 }
 
 void VKTStoreViewController::scrollViewDidScroll(ui::ScrollView& scroll) {
   if (&scroll != tableView.get()) return;
   closeMenu();
-  const double y = scroll.contentOffset().y;
-  if ((y > tempOffset_ && y > oldOffset_) || (y <= tempOffset_ && y < oldOffset_)) {
-    isFirstChange_ = true;
-  } else if (isFirstChange_) {
-    // Turning back: the anchor moves so the current tilt carries on without a jump.
-    oldOffset_ = y - angle * view()->frame().height() / 300;
-    isFirstChange_ = false;
-  }
-  contentSet = y - oldOffset_;
+  contentSet = tilt_.dragged(scroll.contentOffset().y, angle, view()->frame().height());
   imageTransition();
-  tempOffset_ = y;
 }
 
 void VKTStoreViewController::scrollViewDidEndDragging(ui::ScrollView&, bool willDecelerate) {
@@ -275,23 +265,17 @@ void VKTStoreViewController::scrollViewDidEndDragging(ui::ScrollView&, bool will
 void VKTStoreViewController::scrollViewDidEndDecelerating(ui::ScrollView&) { imageTransitionIdentity(); }
 
 ui::Transform3D VKTStoreViewController::config3DTransformWithRotateAngle(double degrees) {
-  auto transform = ui::Transform3D::identity();
-  transform.m34 = -0.001;
-  return transform.rotated(degrees * M_PI / 180, 1, 0, 0);
+  return CellTilt::transform(degrees);
 }
 
 void VKTStoreViewController::imageTransition() {
-  angle = std::clamp(contentSet * 300 / view()->frame().height(), -kMaxAngle, kMaxAngle);
-  const auto tilt = config3DTransformWithRotateAngle(angle);
-  for (const auto& cell : tableView->visibleCells()) cell->layer().transform = tilt;
+  angle = CellTilt::angleFor(contentSet, view()->frame().height());
+  CellTilt::lean(*tableView, angle);
 }
 
 void VKTStoreViewController::imageTransitionIdentity() {
   if (!tableView) return;
-  auto cells = tableView->visibleCells();
-  ui::View::animateWithDuration(kUntiltDuration, 0, ui::AnimationCurve::EaseInOut, [&cells] {
-    for (const auto& cell : cells) cell->layer().transform = ui::Transform3D::identity();
-  });
+  CellTilt::flatten(*tableView, kUntiltDuration);
 }
 
 // --- Navigation ---

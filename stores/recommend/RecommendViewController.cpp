@@ -23,7 +23,6 @@ constexpr double kTopBar = 64;
 constexpr long kPayTagBase = 800;
 constexpr long kClaimTagBase = 1600;
 constexpr double kResetDelay = 0.6;
-constexpr double kMaxAngle = 40;
 }  // namespace
 
 std::shared_ptr<RecommendViewController> RecommendViewController::self() {
@@ -41,9 +40,8 @@ void RecommendViewController::viewDidLoad() {
   VKTBaseViewController::viewDidLoad();
   auto me = self();
   std::weak_ptr<RecommendViewController> weak = me;
-  oldOffset_ = tempOffset_ = 0;
+  tilt_.reset(false);
   goldIndex = 0;
-  isFirstChange_ = false;
   // The store tab's paging: answers applied with the page they asked for, overtaken ones dropped.
   list_ = std::make_shared<PagedList<Row>>(
       [weak](int page, int limit, PagedList<Row>::Done done) {
@@ -189,21 +187,13 @@ void RecommendViewController::actionSheetDidSelectIndex(CustomActionSheet&, long
 }
 
 void RecommendViewController::scrollViewWillBeginDragging(ui::ScrollView& scroll) {
-  if (!scroll.isDecelerating()) oldOffset_ = scroll.contentOffset().y;
+  tilt_.beginDrag(scroll);
 }
 
 void RecommendViewController::scrollViewDidScroll(ui::ScrollView& scroll) {
   if (&scroll != tableView.get()) return;
-  const double y = scroll.contentOffset().y;
-  if ((y > tempOffset_ && y > oldOffset_) || (y <= tempOffset_ && y < oldOffset_)) {
-    isFirstChange_ = true;
-  } else if (isFirstChange_) {
-    oldOffset_ = y - angle * view()->frame().height() / 300;
-    isFirstChange_ = false;
-  }
-  contentSet = y - oldOffset_;
+  contentSet = tilt_.dragged(scroll.contentOffset().y, angle, view()->frame().height());
   imageTransition();
-  tempOffset_ = y;
 }
 
 void RecommendViewController::scrollViewDidEndDragging(ui::ScrollView&, bool willDecelerate) {
@@ -213,15 +203,11 @@ void RecommendViewController::scrollViewDidEndDragging(ui::ScrollView&, bool wil
 void RecommendViewController::scrollViewDidEndDecelerating(ui::ScrollView&) { imageTransitionIdentity(); }
 
 void RecommendViewController::imageTransition() {
-  angle = std::clamp(contentSet * 300 / view()->frame().height(), -kMaxAngle, kMaxAngle);
-  const auto tilt = VKTStoreViewController::config3DTransformWithRotateAngle(angle);
-  for (const auto& cell : tableView->visibleCells()) cell->layer().transform = tilt;
+  angle = CellTilt::angleFor(contentSet, view()->frame().height());
+  CellTilt::lean(*tableView, angle);
 }
 
 void RecommendViewController::imageTransitionIdentity() {
   if (!tableView) return;
-  auto cells = tableView->visibleCells();
-  ui::View::animateWithDuration(0.2, 0, ui::AnimationCurve::EaseInOut, [&cells] {
-    for (const auto& cell : cells) cell->layer().transform = ui::Transform3D::identity();
-  });
+  CellTilt::flatten(*tableView, 0.2);
 }
