@@ -1,5 +1,6 @@
 #include "stores/list/VKTStoreViewController.h"
 
+#include "core/common/TitleBar.h"
 #include "stores/StoreClaim.h"
 
 #include <algorithm>
@@ -104,15 +105,7 @@ void VKTStoreViewController::viewDidLoad() {
 
 void VKTStoreViewController::addNavBackView() {
   const double w = ui::Screen::mainBounds().width();
-  auto bar = std::make_shared<ui::View>(ui::Rect(0, 0, w, kTopBar));
-  bar->setBackgroundColor(ui::Color::rgb(238, 238, 238));
-  view()->addSubview(bar);
-  auto title = std::make_shared<ui::Label>(ui::Rect(100, 34, w - 200, 20));
-  title->setFont(ui::Font::systemFont(18));
-  title->setTextColor(ui::Color::rgb(83, 83, 83));
-  title->setTextAlignment(ui::TextAlignment::Center);
-  title->setText("店铺");
-  bar->addSubview(title);
+  auto bar = TitleBar::add(*view(), "店铺").bar;
   scanBtn = std::make_shared<ui::Button>(ui::Rect(w - 45, 24, 45, 40));
   scanBtn->setTag(501);
   scanBtn->setImage(ui::Image::named("ico_caidan"), ui::kStateNormal);

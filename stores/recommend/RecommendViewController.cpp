@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/common/TitleBar.h"
 #include "core/common/CommonHelper.h"
 #include "platform/base/MainQueue.h"
 #include "platform/base/Text.h"
@@ -62,21 +63,8 @@ void RecommendViewController::viewDidLoad() {
 }
 
 void RecommendViewController::addNavBackView() {
-  const double w = ui::Screen::mainBounds().width();
-  auto bar = std::make_shared<ui::View>(ui::Rect(0, 0, w, kTopBar));
-  bar->setBackgroundColor(ui::Color::rgb(238, 238, 238));
-  view()->addSubview(bar);
-  auto title = std::make_shared<ui::Label>(ui::Rect(100, 34, w - 200, 20));
-  title->setFont(ui::Font::systemFont(18));
-  title->setTextColor(ui::Color::rgb(83, 83, 83));
-  title->setTextAlignment(ui::TextAlignment::Center);
-  title->setText("推荐店铺");
-  bar->addSubview(title);
-  auto back = std::make_shared<ui::Button>(ui::Rect(5, 24, 45, 40));
-  back->setImage(ui::Image::named("ico_back"), ui::kStateNormal);
-  back->titleLabel()->setFont(ui::Font::systemFont(15));
-  back->addTarget(self(), &RecommendViewController::backBtnClick, ui::kTouchUpInside);
-  bar->addSubview(back);
+  auto top = TitleBar::add(*view(), "推荐店铺");
+  top.addBack(self(), &RecommendViewController::backBtnClick)->titleLabel()->setFont(ui::Font::systemFont(15));
 }
 
 void RecommendViewController::backBtnClick() {
