@@ -10,7 +10,6 @@
 #include "platform/ui/NavigationController.h"
 
 namespace {
-constexpr int kPageSize = 10;
 constexpr long kShareTag = 1000;
 constexpr long kQuestionTag = 2000;
 constexpr long kShopTag = 3000;
@@ -34,19 +33,8 @@ void ActiveTrendsViewController::viewDidLoad() {
   tableView = trendsPageTable(*view(), std::static_pointer_cast<ui::TableViewDataSource>(self),
                               std::static_pointer_cast<ui::TableViewDelegate>(self));
 
-  list = std::make_shared<PagedList<Row>>(
-      [weak](int page, int limit, PagedList<Row>::Done done) {
-        auto helper = weak.lock() ? weak.lock()->commonHelper : nullptr;
-        if (helper) helper->startActivityIndicator();
-        ActiveHandler::shared().getActiveListWithShopId(
-            0, page, limit, [helper, done](std::vector<Row> rows, bool ok, const std::string& message) {
-              if (helper) helper->stopActivityIndicator();
-              done(std::move(rows), ok, message);
-            });
-      },
-      PagingCore::Rules{1, kPageSize, false, true});
-  list->setApplied([weak](const PageAnswer&) {
-    if (auto screen = weak.lock()) screen->tableView->reloadData();
+  list = trendsPageList<Row>(self, [](int page, int limit, auto reply) {
+    ActiveHandler::shared().getActiveListWithShopId(0, page, limit, std::move(reply));
   });
   // Logged out there is nothing to ask: a pull only says why.
   list->setLoadGate([weak] {
@@ -55,12 +43,7 @@ void ActiveTrendsViewController::viewDidLoad() {
     if (auto screen = weak.lock()) screen->tableView->reloadData();
     return false;
   });
-  // From the first pull on the header's own animation stands in for the indicator.
-  auto hideIndicator = [weak] {
-    if (auto screen = weak.lock()) screen->commonHelper->activityIndicator->setHidden(true);
-  };
-  list->addRefreshHeader(tableView, hideIndicator);
-  list->addRefreshFooter(tableView, hideIndicator);
+  addTrendsPageRefreshers(self);
   if (loggedIn()) list->refresh();
 }
 
