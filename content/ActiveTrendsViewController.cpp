@@ -10,8 +10,6 @@
 #include "platform/ui/NavigationController.h"
 
 namespace {
-constexpr long kShareTag = 1000;
-constexpr long kQuestionTag = 2000;
 constexpr long kShopTag = 3000;
 constexpr const char* kCellId = "cell";
 constexpr const char* kReloadNotice = "reloadShopData";
@@ -84,18 +82,10 @@ std::shared_ptr<ui::TableViewCell> ActiveTrendsViewController::cellForRowAtIndex
   if (!list->rows().empty()) {
     cell->setModel(*list->rows().at(static_cast<std::size_t>(path.row)));
     auto self = std::static_pointer_cast<ActiveTrendsViewController>(shared_from_this());
-    const struct {
-      std::shared_ptr<ui::Button> button;
-      long base;
-      void (ActiveTrendsViewController::*action)(ui::Button&);
-    } wiring[] = {{cell->shareBtn, kShareTag, &ActiveTrendsViewController::shareBtnClick},
-                  {cell->questionBtn, kQuestionTag, &ActiveTrendsViewController::questionBtnClick},
-                  {cell->shopBtn, kShopTag, &ActiveTrendsViewController::shopBtnClick}};
-    for (const auto& w : wiring) {
-      w.button->setTag(path.row + w.base);
-      w.button->removeTarget(this);  // a reused cell keeps one action per button
-      w.button->addTarget(self, w.action, ui::kTouchUpInside);
-    }
+    wireActivityButton(*cell->shareBtn, path.row + kActivityShareTag, self, &ActiveTrendsViewController::shareBtnClick);
+    wireActivityButton(*cell->questionBtn, path.row + kActivityQuestionTag, self,
+                       &ActiveTrendsViewController::questionBtnClick);
+    wireActivityButton(*cell->shopBtn, path.row + kShopTag, self, &ActiveTrendsViewController::shopBtnClick);
   }
   return cell;
 }
@@ -110,17 +100,15 @@ void ActiveTrendsViewController::didSelectRowAtIndexPath(ui::TableView& table, c
 }
 
 const ActiveTrendsModel* ActiveTrendsViewController::rowForTag(long tag, long base) const {
-  const long row = tag - base;
-  if (row < 0 || row >= static_cast<long>(list->rows().size())) return nullptr;
-  return list->rows()[static_cast<std::size_t>(row)].get();
+  return activityForTag(list->rows(), tag, base);
 }
 
 void ActiveTrendsViewController::questionBtnClick(ui::Button& sender) {
-  if (const auto* record = rowForTag(sender.tag(), kQuestionTag)) openActivityPage(navigationController(), *record, true);
+  if (const auto* record = rowForTag(sender.tag(), kActivityQuestionTag)) openActivityPage(navigationController(), *record, true);
 }
 
 void ActiveTrendsViewController::shareBtnClick(ui::Button& sender) {
-  if (const auto* record = rowForTag(sender.tag(), kShareTag)) shareActivity(*record);
+  if (const auto* record = rowForTag(sender.tag(), kActivityShareTag)) shareActivity(*record);
 }
 
 void ActiveTrendsViewController::shopBtnClick(ui::Button& sender) {
