@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "stores/StorePay.h"
 #include "core/common/TitleBar.h"
 #include "core/app/AppKeys.h"
 #include "core/common/CornerRadius.h"
@@ -218,9 +219,7 @@ void VKTBindMembershipCardVC::push(const std::shared_ptr<ui::ViewController>& pa
 }
 
 bool VKTBindMembershipCardVC::pushLoginIfLoggedOut() {
-  if (CommonHelper::getUserId() >= 1) return false;
-  push(ui::ControllerRegistry::create("LoginViewController"));
-  return true;
+  return storepay::pushLoginIfLoggedOut(*this);
 }
 
 void VKTBindMembershipCardVC::backBtnClick() {
@@ -306,13 +305,8 @@ void VKTBindMembershipCardVC::pushScanner() {
 
 void VKTBindMembershipCardVC::payButtonTouchUpInsideClick() {
   if (pushLoginIfLoggedOut() || !shopInfoModel) return;
-  auto page = ui::ControllerRegistry::create("VKTInputMoneyViewController");
-  if (auto entry = std::dynamic_pointer_cast<StorePaymentReceiver>(page)) {
-    entry->setTitleString(shopInfoModel->shopName);
-    entry->setShopId(shopInfoModel->shopId);
-    entry->setJinYuanRate(base::text::doubleValue(shopInfoModel->pointRate));
-  }
-  push(page);
+  storepay::openPayScreen(*this, shopInfoModel->shopName, shopInfoModel->shopId,
+                          base::text::doubleValue(shopInfoModel->pointRate));
 }
 
 void VKTBindMembershipCardVC::jinYuanButtonTouchUpInsideClick() {

@@ -1,5 +1,6 @@
 #include "stores/list/VKTStoreViewController.h"
 
+#include "stores/StorePay.h"
 #include "core/common/TitleBar.h"
 #include "stores/StoreClaim.h"
 
@@ -380,9 +381,7 @@ std::shared_ptr<ui::ViewController> VKTStoreViewController::pushPage(const std::
 }
 
 bool VKTStoreViewController::pushLoginIfLoggedOut() {
-  if (CommonHelper::getUserId() >= 1) return false;
-  pushPage("LoginViewController");
-  return true;
+  return storepay::pushLoginIfLoggedOut(*this);
 }
 
 void VKTStoreViewController::payBtnClick(ui::Button& sender) {
@@ -390,14 +389,8 @@ void VKTStoreViewController::payBtnClick(ui::Button& sender) {
   const auto index = static_cast<std::size_t>(sender.tag() - kPayTagBase);
   if (index >= list_->rows().size()) return;
   const auto& record = list_->rows()[index];
-  auto page = ui::ControllerRegistry::create("VKTInputMoneyViewController");
-  if (!page) return;
-  if (auto entry = std::dynamic_pointer_cast<StorePaymentReceiver>(page)) {
-    entry->setTitleString(record->shopName);
-    entry->setShopId(base::text::intValue(record->shopId));
-    entry->setJinYuanRate(base::text::doubleValue(record->pointRate));
-  }
-  if (auto nav = navigationController()) nav->pushViewController(page, true);
+  storepay::openPayScreen(*this, record->shopName, base::text::intValue(record->shopId),
+                          base::text::doubleValue(record->pointRate));
 }
 
 void VKTStoreViewController::goldBtnClick(ui::Button& sender) {

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "stores/StorePay.h"
 #include "core/common/TitleBar.h"
 #include "core/common/CommonHelper.h"
 #include "platform/base/MainQueue.h"
@@ -141,10 +142,7 @@ void RecommendViewController::didSelectRowAtIndexPath(ui::TableView& table, cons
 }
 
 bool RecommendViewController::pushLoginIfLoggedOut() {
-  if (CommonHelper::getUserId() >= 1) return false;
-  auto page = ui::ControllerRegistry::create("LoginViewController");
-  if (auto nav = navigationController(); page && nav) nav->pushViewController(page, true);
-  return true;
+  return storepay::pushLoginIfLoggedOut(*this);
 }
 
 void RecommendViewController::payBtnClick(ui::Button& sender) {
@@ -152,14 +150,7 @@ void RecommendViewController::payBtnClick(ui::Button& sender) {
   const auto index = static_cast<std::size_t>(sender.tag() - kPayTagBase);
   if (index >= list_->rows().size()) return;
   const auto& record = list_->rows()[index];
-  auto page = ui::ControllerRegistry::create("VKTInputMoneyViewController");
-  if (!page) return;
-  if (auto entry = std::dynamic_pointer_cast<StorePaymentReceiver>(page)) {
-    entry->setTitleString(record->shopName);
-    entry->setShopId(record->shopId);
-    entry->setJinYuanRate(base::text::doubleValue(record->pointRate));
-  }
-  if (auto nav = navigationController()) nav->pushViewController(page, true);
+  storepay::openPayScreen(*this, record->shopName, record->shopId, base::text::doubleValue(record->pointRate));
 }
 
 void RecommendViewController::goldBtnClick(ui::Button& sender) {
