@@ -1,5 +1,5 @@
 #pragma once
-// ScanSession: the camera scanner pieces both scan screens share — the capture preset, the
+// ScanSession: what both camera scan screens share — the capture preset, the
 // region of interest, the dimmed mask with its clear hole, the bouncing scan line, the opening
 // cover and the back control. Each screen keeps its own hole size, code formats and reads.
 
