@@ -10,9 +10,6 @@
 #include "platform/ui/NavigationController.h"
 
 namespace {
-constexpr int kPageSize = 10;
-constexpr long kShareTag = 1000;
-constexpr long kQuestionTag = 2000;
 constexpr long kShopTag = 3000;
 constexpr const char* kCellId = "cell";
 constexpr const char* kReloadNotice = "reloadShopData";
@@ -34,19 +31,8 @@ void ActiveTrendsViewController::viewDidLoad() {
   tableView = trendsPageTable(*view(), std::static_pointer_cast<ui::TableViewDataSource>(self),
                               std::static_pointer_cast<ui::TableViewDelegate>(self));
 
-  list = std::make_shared<PagedList<Row>>(
-      [weak](int page, int limit, PagedList<Row>::Done done) {
-        auto helper = weak.lock() ? weak.lock()->commonHelper : nullptr;
-        if (helper) helper->startActivityIndicator();
-        ActiveHandler::shared().getActiveListWithShopId(
-            0, page, limit, [helper, done](std::vector<Row> rows, bool ok, const std::string& message) {
-              if (helper) helper->stopActivityIndicator();
-              done(std::move(rows), ok, message);
-            });
-      },
-      PagingCore::Rules{1, kPageSize, false, true});
-  list->setApplied([weak](const PageAnswer&) {
-    if (auto screen = weak.lock()) screen->tableView->reloadData();
+  list = trendsPageList<Row>(self, [](int page, int limit, auto reply) {
+    ActiveHandler::shared().getActiveListWithShopId(0, page, limit, std::move(reply));
   });
   // Logged out there is nothing to ask: a pull only says why.
   list->setLoadGate([weak] {
@@ -55,12 +41,7 @@ void ActiveTrendsViewController::viewDidLoad() {
     if (auto screen = weak.lock()) screen->tableView->reloadData();
     return false;
   });
-  // From the first pull on the header's own animation stands in for the indicator.
-  auto hideIndicator = [weak] {
-    if (auto screen = weak.lock()) screen->commonHelper->activityIndicator->setHidden(true);
-  };
-  list->addRefreshHeader(tableView, hideIndicator);
-  list->addRefreshFooter(tableView, hideIndicator);
+  addTrendsPageRefreshers(self);
   if (loggedIn()) list->refresh();
 }
 
@@ -101,18 +82,10 @@ std::shared_ptr<ui::TableViewCell> ActiveTrendsViewController::cellForRowAtIndex
   if (!list->rows().empty()) {
     cell->setModel(*list->rows().at(static_cast<std::size_t>(path.row)));
     auto self = std::static_pointer_cast<ActiveTrendsViewController>(shared_from_this());
-    const struct {
-      std::shared_ptr<ui::Button> button;
-      long base;
-      void (ActiveTrendsViewController::*action)(ui::Button&);
-    } wiring[] = {{cell->shareBtn, kShareTag, &ActiveTrendsViewController::shareBtnClick},
-                  {cell->questionBtn, kQuestionTag, &ActiveTrendsViewController::questionBtnClick},
-                  {cell->shopBtn, kShopTag, &ActiveTrendsViewController::shopBtnClick}};
-    for (const auto& w : wiring) {
-      w.button->setTag(path.row + w.base);
-      w.button->removeTarget(this);  // a reused cell keeps one action per button
-      w.button->addTarget(self, w.action, ui::kTouchUpInside);
-    }
+    wireActivityButton(*cell->shareBtn, path.row + kActivityShareTag, self, &ActiveTrendsViewController::shareBtnClick);
+    wireActivityButton(*cell->questionBtn, path.row + kActivityQuestionTag, self,
+                       &ActiveTrendsViewController::questionBtnClick);
+    wireActivityButton(*cell->shopBtn, path.row + kShopTag, self, &ActiveTrendsViewController::shopBtnClick);
   }
   return cell;
 }
@@ -127,17 +100,15 @@ void ActiveTrendsViewController::didSelectRowAtIndexPath(ui::TableView& table, c
 }
 
 const ActiveTrendsModel* ActiveTrendsViewController::rowForTag(long tag, long base) const {
-  const long row = tag - base;
-  if (row < 0 || row >= static_cast<long>(list->rows().size())) return nullptr;
-  return list->rows()[static_cast<std::size_t>(row)].get();
+  return activityForTag(list->rows(), tag, base);
 }
 
 void ActiveTrendsViewController::questionBtnClick(ui::Button& sender) {
-  if (const auto* record = rowForTag(sender.tag(), kQuestionTag)) openActivityPage(navigationController(), *record, true);
+  if (const auto* record = rowForTag(sender.tag(), kActivityQuestionTag)) openActivityPage(navigationController(), *record, true);
 }
 
 void ActiveTrendsViewController::shareBtnClick(ui::Button& sender) {
-  if (const auto* record = rowForTag(sender.tag(), kShareTag)) shareActivity(*record);
+  if (const auto* record = rowForTag(sender.tag(), kActivityShareTag)) shareActivity(*record);
 }
 
 void ActiveTrendsViewController::shopBtnClick(ui::Button& sender) {

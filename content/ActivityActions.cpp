@@ -25,3 +25,10 @@ void shareActivity(const ActiveTrendsModel& record) {
   CommonHelper::shareWithImage(picture, record.title, record.introduction, activityPageUrl(record.activeId),
                                record.activeId, kActivityShare);
 }
+
+const ActiveTrendsModel* activityForTag(const std::vector<std::shared_ptr<ActiveTrendsModel>>& rows, long tag,
+                                        long base) {
+  const long row = tag - base;
+  if (row < 0 || row >= static_cast<long>(rows.size())) return nullptr;
+  return rows[static_cast<std::size_t>(row)].get();
+}

@@ -9,7 +9,6 @@
 #include "platform/ui/NavigationController.h"
 
 namespace {
-constexpr int kPageSize = 10;
 constexpr long kShareTag = 1000;
 constexpr int kArticleShare = 2;
 constexpr const char* kCellId = "cell";
@@ -18,32 +17,15 @@ constexpr const char* kCellId = "cell";
 void ArticleTrendsViewController::viewDidLoad() {
   VKTBaseViewController::viewDidLoad();
   auto self = std::static_pointer_cast<ArticleTrendsViewController>(shared_from_this());
-  std::weak_ptr<ArticleTrendsViewController> weak = self;
 
   commonHelper = trendsPageSpinner(view());
   tableView = trendsPageTable(*view(), std::static_pointer_cast<ui::TableViewDataSource>(self),
                               std::static_pointer_cast<ui::TableViewDelegate>(self));
 
-  list = std::make_shared<PagedList<Row>>(
-      [weak](int page, int limit, PagedList<Row>::Done done) {
-        auto helper = weak.lock() ? weak.lock()->commonHelper : nullptr;
-        if (helper) helper->startActivityIndicator();
-        ArticleHandler::shared().getArticleListWithPage(
-            page, limit, [helper, done](std::vector<Row> rows, bool ok, const std::string& message) {
-              if (helper) helper->stopActivityIndicator();
-              done(std::move(rows), ok, message);
-            });
-      },
-      PagingCore::Rules{1, kPageSize, false, true});
-  list->setApplied([weak](const PageAnswer&) {
-    if (auto screen = weak.lock()) screen->tableView->reloadData();
+  list = trendsPageList<Row>(self, [](int page, int limit, auto reply) {
+    ArticleHandler::shared().getArticleListWithPage(page, limit, std::move(reply));
   });
-  // From the first pull on the header's own animation stands in for the indicator.
-  auto hideIndicator = [weak] {
-    if (auto screen = weak.lock()) screen->commonHelper->activityIndicator->setHidden(true);
-  };
-  list->addRefreshHeader(tableView, hideIndicator);
-  list->addRefreshFooter(tableView, hideIndicator);
+  addTrendsPageRefreshers(self);
   list->refresh();
 }
 

@@ -14,8 +14,6 @@
 namespace {
 constexpr int kPageSize = 10;
 constexpr double kTopBar = 64;
-constexpr long kShareTag = 1000;
-constexpr long kQuestionTag = 2000;
 constexpr const char* kCellId = "cell";
 
 double screenWidth() { return ui::Screen::mainBounds().width(); }
@@ -153,12 +151,8 @@ std::shared_ptr<ui::TableViewCell> TrendsViewController::cellForRowAtIndexPath(u
   if (!list->rows().empty()) {
     cell->setModel(*list->rows().at(static_cast<std::size_t>(path.row)));
     auto self = std::static_pointer_cast<TrendsViewController>(shared_from_this());
-    cell->questionBtn->setTag(path.row + kQuestionTag);
-    cell->questionBtn->removeTarget(this);
-    cell->questionBtn->addTarget(self, &TrendsViewController::questionBtnClick, ui::kTouchUpInside);
-    cell->shareBtn->setTag(path.row + kShareTag);
-    cell->shareBtn->removeTarget(this);
-    cell->shareBtn->addTarget(self, &TrendsViewController::shareBtnClick, ui::kTouchUpInside);
+    wireActivityButton(*cell->questionBtn, path.row + kActivityQuestionTag, self, &TrendsViewController::questionBtnClick);
+    wireActivityButton(*cell->shareBtn, path.row + kActivityShareTag, self, &TrendsViewController::shareBtnClick);
     // Every card is of this store.
     cell->storeImgView->setHidden(true);
     cell->nameLabel->setHidden(true);
@@ -180,15 +174,13 @@ void TrendsViewController::didSelectRowAtIndexPath(ui::TableView& table, const u
 }
 
 const ActiveTrendsModel* TrendsViewController::rowForTag(long tag, long base) const {
-  const long row = tag - base;
-  if (row < 0 || row >= static_cast<long>(list->rows().size())) return nullptr;
-  return list->rows()[static_cast<std::size_t>(row)].get();
+  return activityForTag(list->rows(), tag, base);
 }
 
 void TrendsViewController::questionBtnClick(ui::Button& sender) {
-  if (const auto* record = rowForTag(sender.tag(), kQuestionTag)) openActivityPage(navigationController(), *record, true);
+  if (const auto* record = rowForTag(sender.tag(), kActivityQuestionTag)) openActivityPage(navigationController(), *record, true);
 }
 
 void TrendsViewController::shareBtnClick(ui::Button& sender) {
-  if (const auto* record = rowForTag(sender.tag(), kShareTag)) shareActivity(*record);
+  if (const auto* record = rowForTag(sender.tag(), kActivityShareTag)) shareActivity(*record);
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/common/TitleBar.h"
 #include "core/app/AppConfig.h"
 #include "platform/base/Text.h"
 #include "platform/sdk/MapServices.h"
@@ -54,22 +55,11 @@ void StoreAddressViewController::viewDidLoad() {
 }
 
 void StoreAddressViewController::addNavBackView() {
-  const double w = ui::Screen::mainBounds().width();
-  auto bar = std::make_shared<ui::View>(ui::Rect(0, 0, w, 64));
-  bar->setBackgroundColor(ui::Color::rgb(238, 238, 238));
-  view()->addSubview(bar);
-  auto title = std::make_shared<ui::Label>(ui::Rect(100, 34, w - 200, 20));
-  title->setFont(ui::Font::systemFont(18));
-  title->setTextColor(ui::Color::rgb(83, 83, 83));
-  title->setTextAlignment(ui::TextAlignment::Center);
-  title->setText("店铺地址");
-  bar->addSubview(title);
-  auto back = std::make_shared<ui::Button>(ui::Rect(5, 24, 45, 40));
-  back->setImage(ui::Image::named("ico_back"), ui::kStateNormal);
-  back->titleLabel()->setFont(ui::Font::systemFont(15));
-  back->addTarget(std::static_pointer_cast<StoreAddressViewController>(shared_from_this()),
-                  &StoreAddressViewController::backBtnClick, ui::kTouchUpInside);
-  bar->addSubview(back);
+  auto top = TitleBar::add(*view(), "店铺地址");
+  top.addBack(std::static_pointer_cast<StoreAddressViewController>(shared_from_this()),
+              &StoreAddressViewController::backBtnClick)
+      ->titleLabel()
+      ->setFont(ui::Font::systemFont(15));
 }
 
 void StoreAddressViewController::backBtnClick() {

@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "stores/StorePay.h"
+#include "core/common/TitleBar.h"
 #include "core/app/AppKeys.h"
 #include "core/common/CornerRadius.h"
 #include "core/common/FillColor.h"
@@ -81,24 +83,13 @@ void VKTBindMembershipCardVC::viewDidLoad() {
 
 void VKTBindMembershipCardVC::addNavBackView() {
   const double w = screenWidth();
-  auto bar = std::make_shared<ui::View>(ui::Rect(0, 0, w, 64));
-  bar->setBackgroundColor(ui::Color::rgb(238, 238, 238));
-  view()->addSubview(bar);
-  auto title = std::make_shared<ui::Label>(ui::Rect(100, 34, w - 200, 20));
-  title->setFont(ui::Font::systemFont(18));
-  title->setTextColor(ui::Color::rgb(83, 83, 83));
-  title->setTextAlignment(ui::TextAlignment::Center);
-  title->setText("店铺详情");
-  bar->addSubview(title);
-  auto back = std::make_shared<ui::Button>(ui::Rect(5, 24, 45, 40));
-  back->setImage(ui::Image::named("ico_back"), ui::kStateNormal);
-  back->addTarget(self(), &VKTBindMembershipCardVC::backBtnClick, ui::kTouchUpInside);
-  bar->addSubview(back);
+  auto top = TitleBar::add(*view(), "店铺详情");
+  top.addBack(self(), &VKTBindMembershipCardVC::backBtnClick);
   auto share = std::make_shared<ui::Button>(ui::Rect(w - 50, 24, 45, 40));
   share->setTag(501);
   share->setImage(ui::Image::named("ico_bindShare"), ui::kStateNormal);
   share->addTarget(self(), &VKTBindMembershipCardVC::shareBtnClick, ui::kTouchUpInside);
-  bar->addSubview(share);
+  top.bar->addSubview(share);
 }
 
 void VKTBindMembershipCardVC::loadTableView() {
@@ -228,9 +219,7 @@ void VKTBindMembershipCardVC::push(const std::shared_ptr<ui::ViewController>& pa
 }
 
 bool VKTBindMembershipCardVC::pushLoginIfLoggedOut() {
-  if (CommonHelper::getUserId() >= 1) return false;
-  push(ui::ControllerRegistry::create("LoginViewController"));
-  return true;
+  return storepay::pushLoginIfLoggedOut(*this);
 }
 
 void VKTBindMembershipCardVC::backBtnClick() {
@@ -316,13 +305,8 @@ void VKTBindMembershipCardVC::pushScanner() {
 
 void VKTBindMembershipCardVC::payButtonTouchUpInsideClick() {
   if (pushLoginIfLoggedOut() || !shopInfoModel) return;
-  auto page = ui::ControllerRegistry::create("VKTInputMoneyViewController");
-  if (auto entry = std::dynamic_pointer_cast<StorePaymentReceiver>(page)) {
-    entry->setTitleString(shopInfoModel->shopName);
-    entry->setShopId(shopInfoModel->shopId);
-    entry->setJinYuanRate(base::text::doubleValue(shopInfoModel->pointRate));
-  }
-  push(page);
+  storepay::openPayScreen(*this, shopInfoModel->shopName, shopInfoModel->shopId,
+                          base::text::doubleValue(shopInfoModel->pointRate));
 }
 
 void VKTBindMembershipCardVC::jinYuanButtonTouchUpInsideClick() {

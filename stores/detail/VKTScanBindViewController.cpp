@@ -4,19 +4,19 @@
 #include "platform/base/Log.h"
 #include "platform/base/MainQueue.h"
 #include "platform/media/Camera.h"
-#include "platform/ui/BezierPath.h"
 #include "platform/ui/ControllerRegistry.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
+#include "stores/scan/ScanSession.h"
 
 namespace {
 
-constexpr double kTopBand = 64;
+using scan::kLineHeight;
+using scan::kTopBand;
 constexpr double kHoleInset = 17;
 constexpr double kFrameInset = 12;
-constexpr double kLineHeight = 12;
 
 ui::Rect screenBounds() { return ui::Screen::mainBounds(); }
 
@@ -37,7 +37,7 @@ std::string maskedCardNumber(const std::string& number) {
   return std::string(number.size() - 4, '*') + number.substr(number.size() - 4);
 }
 
-double VKTScanBindViewController::frameTop() { return 170 * screenBounds().width() / 375; }
+double VKTScanBindViewController::frameTop() { return scan::frameTop(); }
 double VKTScanBindViewController::cardFrameHeight() { return (screenBounds().width() - 24) * 249 / 576; }
 
 std::shared_ptr<VKTScanBindViewController> VKTScanBindViewController::self() {
@@ -60,25 +60,11 @@ void VKTScanBindViewController::viewDidLoad() {
   loadUI();
   num = 0;
   upOrdown = false;
-  // The top band's back control.
-  auto back = std::make_shared<ui::Button>(ui::Rect(5, 24, 45, 40));
-  back->setImage(ui::Image::named("ico_back"), ui::kStateNormal);
-  back->addTarget(self(), &VKTScanBindViewController::goBack, ui::kTouchUpInside);
-  view()->addSubview(back);
+  scan::addBackButton(*view(), self(), &VKTScanBindViewController::goBack);
 }
 
 void VKTScanBindViewController::loadUI() {
-  const ui::Rect s = screenBounds();
-  loadingCover = std::make_shared<ui::View>(ui::Rect(0, kTopBand, s.width(), s.height()));
-  loadingCover->setBackgroundColor(ui::Color::rgb(73, 53, 60));
-  view()->addSubview(loadingCover);
-  view()->bringSubviewToFront(loadingCover);
-  loadingHelper_ = std::make_shared<CommonHelper>();
-  loadingHelper_->setActivityIndicatorView(loadingCover);
-  loadingHelper_->startActivityIndicator();
-  ui::Rect spinner = loadingHelper_->activityIndicator->frame();
-  spinner.origin.y = (s.height() - kTopBand - 35) / 2;
-  loadingHelper_->activityIndicator->setFrame(spinner);
+  loadingHelper_ = scan::showCover(*view(), loadingCover);
 
   std::weak_ptr<VKTScanBindViewController> weak = self();
   base::MainQueue::shared().postDelayed(0.1, [weak] {
@@ -114,13 +100,7 @@ void VKTScanBindViewController::initUI() {
   const double w = screenBounds().width();
   output->setRectOfInterest(getReaderViewBoundsWithSize({w - 2 * kHoleInset, cardFrameHeight() - 10}));
   auto session = std::make_shared<media::CaptureSession>();
-  if (session->canSetSessionPreset(media::SessionPreset::hd1920x1080)) {
-    session->setSessionPreset(media::SessionPreset::hd1920x1080);
-  } else if (session->canSetSessionPreset(media::SessionPreset::hd1280x720)) {
-    session->setSessionPreset(media::SessionPreset::hd1280x720);
-  } else {
-    session->setSessionPreset(media::SessionPreset::high);
-  }
+  scan::pickBestPreset(*session);
   if (session->canAddInput(input)) session->addInput(input);
   if (session->canAddOutput(output)) session->addOutput(output);
   output->setMetadataObjectTypes({media::CodeFormat::ean13, media::CodeFormat::ean8, media::CodeFormat::code128});
@@ -133,24 +113,12 @@ void VKTScanBindViewController::initUI() {
 }
 
 ui::Rect VKTScanBindViewController::getReaderViewBoundsWithSize(ui::Size size) {
-  const ui::Rect s = screenBounds();
-  return ui::Rect((frameTop() + 5) / s.height(), kHoleInset / s.width(), size.height / s.height(),
-                  size.width / s.width());
+  return scan::readerBounds(kHoleInset, size);
 }
 
 void VKTScanBindViewController::setOverlayPickerView() {
-  const ui::Rect s = screenBounds();
-  const double w = s.width(), h = s.height(), t = frameTop(), k = cardFrameHeight();
-  maskView = std::make_shared<ui::View>(ui::Rect(0, kTopBand, w, h - kTopBand));
-  maskView->setBackgroundColor(ui::Color::rgb(73, 53, 60, 0.8f));
-  view()->addSubview(maskView);
-  auto path = ui::BezierPath::rect(maskView->bounds());
-  path.append(ui::BezierPath::roundedRect(ui::Rect(kHoleInset, t + 5 - kTopBand, w - 2 * kHoleInset, k - 10), 1.0)
-                  .reversed());
-  auto shape = std::make_shared<ui::ShapeLayer>();
-  shape->frame = maskView->bounds();
-  shape->setPath(path);
-  maskView->layer().mask = shape;
+  const double w = screenBounds().width(), t = frameTop(), k = cardFrameHeight();
+  maskView = scan::addMask(*view(), ui::Rect(kHoleInset, t + 5 - kTopBand, w - 2 * kHoleInset, k - 10));
 
   scanImageView = std::make_shared<ui::ImageView>(ui::Rect(32, t + 20, w - 64, k - 40));
   scanImageView->setImage(ui::Image::named("ico_linekuang"));
@@ -179,14 +147,7 @@ void VKTScanBindViewController::setOverlayPickerView() {
 
 void VKTScanBindViewController::startScanCodeReading() {
   if (lineTimer) lineTimer->invalidate();
-  std::weak_ptr<VKTScanBindViewController> weak = self();
-  lineTimer = base::Timer::scheduled(kLineInterval, true, [weak](base::Timer& timer) {
-    if (auto me = weak.lock()) {
-      me->animationLine();
-    } else {
-      timer.invalidate();
-    }
-  });
+  lineTimer = scan::lineTimer(self(), kLineInterval, &VKTScanBindViewController::animationLine);
   if (qrSession) qrSession->startRunning();
 }
 
@@ -213,13 +174,7 @@ void VKTScanBindViewController::outputInterval() {
 void VKTScanBindViewController::animationLine() {
   if (!line) return;
   const double w = screenBounds().width(), t = frameTop(), k = cardFrameHeight();
-  if (!upOrdown) {
-    ++num;
-    if (2 * num >= k - kLineHeight) upOrdown = true;
-  } else {
-    --num;
-    if (num == 0) upOrdown = false;
-  }
+  scan::stepLine(num, upOrdown, k - kLineHeight);
   line->setFrame(ui::Rect(kFrameInset, t + 2 * num, w - 2 * kFrameInset, kLineHeight));
 }
 

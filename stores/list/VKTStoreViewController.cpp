@@ -1,5 +1,7 @@
 #include "stores/list/VKTStoreViewController.h"
 
+#include "stores/StorePay.h"
+#include "core/common/TitleBar.h"
 #include "stores/StoreClaim.h"
 
 #include <algorithm>
@@ -59,8 +61,7 @@ void VKTStoreViewController::viewDidLoad() {
   auto me = self();
   std::weak_ptr<VKTStoreViewController> weak = me;
   flag = true;
-  oldOffset_ = tempOffset_ = 0;
-  isFirstChange_ = true;
+  tilt_.reset(true);
   goldIndex = 0;
   list_ = std::make_shared<PagedList<Row>>(
       [weak](int page, int limit, PagedList<Row>::Done done) {
@@ -105,15 +106,7 @@ void VKTStoreViewController::viewDidLoad() {
 
 void VKTStoreViewController::addNavBackView() {
   const double w = ui::Screen::mainBounds().width();
-  auto bar = std::make_shared<ui::View>(ui::Rect(0, 0, w, kTopBar));
-  bar->setBackgroundColor(ui::Color::rgb(238, 238, 238));
-  view()->addSubview(bar);
-  auto title = std::make_shared<ui::Label>(ui::Rect(100, 34, w - 200, 20));
-  title->setFont(ui::Font::systemFont(18));
-  title->setTextColor(ui::Color::rgb(83, 83, 83));
-  title->setTextAlignment(ui::TextAlignment::Center);
-  title->setText("店铺");
-  bar->addSubview(title);
+  auto bar = TitleBar::add(*view(), "店铺").bar;
   scanBtn = std::make_shared<ui::Button>(ui::Rect(w - 45, 24, 45, 40));
   scanBtn->setTag(501);
   scanBtn->setImage(ui::Image::named("ico_caidan"), ui::kStateNormal);
@@ -249,23 +242,14 @@ void VKTStoreViewController::didSelectRowAtIndexPath(ui::TableView& table, const
 // --- Tilt ---
 
 void VKTStoreViewController::scrollViewWillBeginDragging(ui::ScrollView& scroll) {
-  if (!scroll.isDecelerating()) oldOffset_ = scroll.contentOffset().y;
+  tilt_.beginDrag(scroll);
 }
 
 void VKTStoreViewController::scrollViewDidScroll(ui::ScrollView& scroll) {
   if (&scroll != tableView.get()) return;
   closeMenu();
-  const double y = scroll.contentOffset().y;
-  if ((y > tempOffset_ && y > oldOffset_) || (y <= tempOffset_ && y < oldOffset_)) {
-    isFirstChange_ = true;
-  } else if (isFirstChange_) {
-    // Turning back: the anchor moves so the current tilt carries on without a jump.
-    oldOffset_ = y - angle * view()->frame().height() / 300;
-    isFirstChange_ = false;
-  }
-  contentSet = y - oldOffset_;
+  contentSet = tilt_.dragged(scroll.contentOffset().y, angle, view()->frame().height());
   imageTransition();
-  tempOffset_ = y;
 }
 
 void VKTStoreViewController::scrollViewDidEndDragging(ui::ScrollView&, bool willDecelerate) {
@@ -275,23 +259,17 @@ void VKTStoreViewController::scrollViewDidEndDragging(ui::ScrollView&, bool will
 void VKTStoreViewController::scrollViewDidEndDecelerating(ui::ScrollView&) { imageTransitionIdentity(); }
 
 ui::Transform3D VKTStoreViewController::config3DTransformWithRotateAngle(double degrees) {
-  auto transform = ui::Transform3D::identity();
-  transform.m34 = -0.001;
-  return transform.rotated(degrees * M_PI / 180, 1, 0, 0);
+  return CellTilt::transform(degrees);
 }
 
 void VKTStoreViewController::imageTransition() {
-  angle = std::clamp(contentSet * 300 / view()->frame().height(), -kMaxAngle, kMaxAngle);
-  const auto tilt = config3DTransformWithRotateAngle(angle);
-  for (const auto& cell : tableView->visibleCells()) cell->layer().transform = tilt;
+  angle = CellTilt::angleFor(contentSet, view()->frame().height());
+  CellTilt::lean(*tableView, angle);
 }
 
 void VKTStoreViewController::imageTransitionIdentity() {
   if (!tableView) return;
-  auto cells = tableView->visibleCells();
-  ui::View::animateWithDuration(kUntiltDuration, 0, ui::AnimationCurve::EaseInOut, [&cells] {
-    for (const auto& cell : cells) cell->layer().transform = ui::Transform3D::identity();
-  });
+  CellTilt::flatten(*tableView, kUntiltDuration);
 }
 
 // --- Navigation ---
@@ -403,9 +381,7 @@ std::shared_ptr<ui::ViewController> VKTStoreViewController::pushPage(const std::
 }
 
 bool VKTStoreViewController::pushLoginIfLoggedOut() {
-  if (CommonHelper::getUserId() >= 1) return false;
-  pushPage("LoginViewController");
-  return true;
+  return storepay::pushLoginIfLoggedOut(*this);
 }
 
 void VKTStoreViewController::payBtnClick(ui::Button& sender) {
@@ -413,14 +389,8 @@ void VKTStoreViewController::payBtnClick(ui::Button& sender) {
   const auto index = static_cast<std::size_t>(sender.tag() - kPayTagBase);
   if (index >= list_->rows().size()) return;
   const auto& record = list_->rows()[index];
-  auto page = ui::ControllerRegistry::create("VKTInputMoneyViewController");
-  if (!page) return;
-  if (auto entry = std::dynamic_pointer_cast<StorePaymentReceiver>(page)) {
-    entry->setTitleString(record->shopName);
-    entry->setShopId(base::text::intValue(record->shopId));
-    entry->setJinYuanRate(base::text::doubleValue(record->pointRate));
-  }
-  if (auto nav = navigationController()) nav->pushViewController(page, true);
+  storepay::openPayScreen(*this, record->shopName, base::text::intValue(record->shopId),
+                          base::text::doubleValue(record->pointRate));
 }
 
 void VKTStoreViewController::goldBtnClick(ui::Button& sender) {

@@ -19,6 +19,7 @@
 #include "platform/ui/TableView.h"
 #include "payments/sheet/CustomActionSheet.h"
 #include "platform/ui/Transform3D.h"
+#include "stores/list/CellTilt.h"
 #include "stores/list/StoreListModel.h"
 #include "stores/list/VKTMenuView.h"
 #include "stores/list/VKTStoreScanView.h"
@@ -31,7 +32,7 @@ class VKTStoreViewController : public VKTBaseViewController,
  public:
   using Row = std::shared_ptr<StoreListModel>;
   static constexpr int kPageSize = 10;
-  static constexpr double kMaxAngle = 40;
+  static constexpr double kMaxAngle = CellTilt::kMaxAngle;
 
   std::string className() const override { return "VKTStoreViewController"; }
 
@@ -119,6 +120,5 @@ class VKTStoreViewController : public VKTBaseViewController,
 
   std::shared_ptr<PagedList<Row>> list_;
   std::shared_ptr<VKTMenuView> menuView_;
-  double oldOffset_ = 0, tempOffset_ = 0;
-  bool isFirstChange_ = true;
+  CellTilt tilt_{true};
 };

@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "stores/StorePay.h"
+#include "core/common/TitleBar.h"
 #include "core/common/CommonHelper.h"
 #include "platform/base/MainQueue.h"
 #include "platform/base/Text.h"
@@ -23,7 +25,6 @@ constexpr double kTopBar = 64;
 constexpr long kPayTagBase = 800;
 constexpr long kClaimTagBase = 1600;
 constexpr double kResetDelay = 0.6;
-constexpr double kMaxAngle = 40;
 }  // namespace
 
 std::shared_ptr<RecommendViewController> RecommendViewController::self() {
@@ -41,9 +42,8 @@ void RecommendViewController::viewDidLoad() {
   VKTBaseViewController::viewDidLoad();
   auto me = self();
   std::weak_ptr<RecommendViewController> weak = me;
-  oldOffset_ = tempOffset_ = 0;
+  tilt_.reset(false);
   goldIndex = 0;
-  isFirstChange_ = false;
   // The store tab's paging: answers applied with the page they asked for, overtaken ones dropped.
   list_ = std::make_shared<PagedList<Row>>(
       [weak](int page, int limit, PagedList<Row>::Done done) {
@@ -64,21 +64,8 @@ void RecommendViewController::viewDidLoad() {
 }
 
 void RecommendViewController::addNavBackView() {
-  const double w = ui::Screen::mainBounds().width();
-  auto bar = std::make_shared<ui::View>(ui::Rect(0, 0, w, kTopBar));
-  bar->setBackgroundColor(ui::Color::rgb(238, 238, 238));
-  view()->addSubview(bar);
-  auto title = std::make_shared<ui::Label>(ui::Rect(100, 34, w - 200, 20));
-  title->setFont(ui::Font::systemFont(18));
-  title->setTextColor(ui::Color::rgb(83, 83, 83));
-  title->setTextAlignment(ui::TextAlignment::Center);
-  title->setText("推荐店铺");
-  bar->addSubview(title);
-  auto back = std::make_shared<ui::Button>(ui::Rect(5, 24, 45, 40));
-  back->setImage(ui::Image::named("ico_back"), ui::kStateNormal);
-  back->titleLabel()->setFont(ui::Font::systemFont(15));
-  back->addTarget(self(), &RecommendViewController::backBtnClick, ui::kTouchUpInside);
-  bar->addSubview(back);
+  auto top = TitleBar::add(*view(), "推荐店铺");
+  top.addBack(self(), &RecommendViewController::backBtnClick)->titleLabel()->setFont(ui::Font::systemFont(15));
 }
 
 void RecommendViewController::backBtnClick() {
@@ -155,10 +142,7 @@ void RecommendViewController::didSelectRowAtIndexPath(ui::TableView& table, cons
 }
 
 bool RecommendViewController::pushLoginIfLoggedOut() {
-  if (CommonHelper::getUserId() >= 1) return false;
-  auto page = ui::ControllerRegistry::create("LoginViewController");
-  if (auto nav = navigationController(); page && nav) nav->pushViewController(page, true);
-  return true;
+  return storepay::pushLoginIfLoggedOut(*this);
 }
 
 void RecommendViewController::payBtnClick(ui::Button& sender) {
@@ -166,14 +150,7 @@ void RecommendViewController::payBtnClick(ui::Button& sender) {
   const auto index = static_cast<std::size_t>(sender.tag() - kPayTagBase);
   if (index >= list_->rows().size()) return;
   const auto& record = list_->rows()[index];
-  auto page = ui::ControllerRegistry::create("VKTInputMoneyViewController");
-  if (!page) return;
-  if (auto entry = std::dynamic_pointer_cast<StorePaymentReceiver>(page)) {
-    entry->setTitleString(record->shopName);
-    entry->setShopId(record->shopId);
-    entry->setJinYuanRate(base::text::doubleValue(record->pointRate));
-  }
-  if (auto nav = navigationController()) nav->pushViewController(page, true);
+  storepay::openPayScreen(*this, record->shopName, record->shopId, base::text::doubleValue(record->pointRate));
 }
 
 void RecommendViewController::goldBtnClick(ui::Button& sender) {
@@ -189,21 +166,13 @@ void RecommendViewController::actionSheetDidSelectIndex(CustomActionSheet&, long
 }
 
 void RecommendViewController::scrollViewWillBeginDragging(ui::ScrollView& scroll) {
-  if (!scroll.isDecelerating()) oldOffset_ = scroll.contentOffset().y;
+  tilt_.beginDrag(scroll);
 }
 
 void RecommendViewController::scrollViewDidScroll(ui::ScrollView& scroll) {
   if (&scroll != tableView.get()) return;
-  const double y = scroll.contentOffset().y;
-  if ((y > tempOffset_ && y > oldOffset_) || (y <= tempOffset_ && y < oldOffset_)) {
-    isFirstChange_ = true;
-  } else if (isFirstChange_) {
-    oldOffset_ = y - angle * view()->frame().height() / 300;
-    isFirstChange_ = false;
-  }
-  contentSet = y - oldOffset_;
+  contentSet = tilt_.dragged(scroll.contentOffset().y, angle, view()->frame().height());
   imageTransition();
-  tempOffset_ = y;
 }
 
 void RecommendViewController::scrollViewDidEndDragging(ui::ScrollView&, bool willDecelerate) {
@@ -213,15 +182,11 @@ void RecommendViewController::scrollViewDidEndDragging(ui::ScrollView&, bool wil
 void RecommendViewController::scrollViewDidEndDecelerating(ui::ScrollView&) { imageTransitionIdentity(); }
 
 void RecommendViewController::imageTransition() {
-  angle = std::clamp(contentSet * 300 / view()->frame().height(), -kMaxAngle, kMaxAngle);
-  const auto tilt = VKTStoreViewController::config3DTransformWithRotateAngle(angle);
-  for (const auto& cell : tableView->visibleCells()) cell->layer().transform = tilt;
+  angle = CellTilt::angleFor(contentSet, view()->frame().height());
+  CellTilt::lean(*tableView, angle);
 }
 
 void RecommendViewController::imageTransitionIdentity() {
   if (!tableView) return;
-  auto cells = tableView->visibleCells();
-  ui::View::animateWithDuration(0.2, 0, ui::AnimationCurve::EaseInOut, [&cells] {
-    for (const auto& cell : cells) cell->layer().transform = ui::Transform3D::identity();
-  });
+  CellTilt::flatten(*tableView, 0.2);
 }

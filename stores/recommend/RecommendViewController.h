@@ -12,6 +12,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Transform3D.h"
+#include "stores/list/CellTilt.h"
 #include "stores/recommend/RecommendModel.h"
 
 class RecommendViewController : public VKTBaseViewController,
@@ -63,6 +64,5 @@ class RecommendViewController : public VKTBaseViewController,
   bool pushLoginIfLoggedOut();
 
   std::shared_ptr<PagedList<Row>> list_;
-  double oldOffset_ = 0, tempOffset_ = 0;
-  bool isFirstChange_ = false;
+  CellTilt tilt_{false};
 };

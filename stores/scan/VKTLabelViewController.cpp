@@ -1,5 +1,6 @@
 #include "stores/scan/VKTLabelViewController.h"
 
+#include "core/common/TitleBar.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
@@ -25,20 +26,8 @@ void VKTLabelViewController::viewDidLoad() {
   const ui::Rect s = ui::Screen::mainBounds();
   view()->setBackgroundColor(ui::Color::rgb(238, 238, 238));
   // The top bar: title and back control.
-  auto bar = std::make_shared<ui::View>(ui::Rect(0, 0, s.width(), kTopBar));
-  bar->setBackgroundColor(ui::Color::rgb(238, 238, 238));
-  view()->addSubview(bar);
-  auto title = std::make_shared<ui::Label>(ui::Rect(100, 34, s.width() - 200, 20));
-  title->setFont(ui::Font::systemFont(18));
-  title->setTextColor(ui::Color::rgb(83, 83, 83));
-  title->setTextAlignment(ui::TextAlignment::Center);
-  title->setText("扫描结果");
-  bar->addSubview(title);
-  auto back = std::make_shared<ui::Button>(ui::Rect(5, 24, 45, 40));
-  back->setImage(ui::Image::named("ico_back"), ui::kStateNormal);
-  back->addTarget(std::static_pointer_cast<VKTLabelViewController>(shared_from_this()), &VKTLabelViewController::goBack,
-                  ui::kTouchUpInside);
-  bar->addSubview(back);
+  TitleBar::add(*view(), "扫描结果")
+      .addBack(std::static_pointer_cast<VKTLabelViewController>(shared_from_this()), &VKTLabelViewController::goBack);
   backView = std::make_shared<ui::View>(ui::Rect(0, kTopBar, s.width(), s.height() - kTopBar));
   backView->setBackgroundColor(ui::Color::white());
   view()->addSubview(backView);

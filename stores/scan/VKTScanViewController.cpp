@@ -5,19 +5,19 @@
 #include "platform/base/Log.h"
 #include "platform/base/MainQueue.h"
 #include "platform/media/Camera.h"
-#include "platform/ui/BezierPath.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
+#include "stores/scan/ScanSession.h"
 #include "stores/detail/VKTBindCardHandel.h"
 
 namespace {
 
-constexpr double kTopBand = 64;
+using scan::kLineHeight;
+using scan::kTopBand;
 constexpr double kHoleInset = 55;
 constexpr double kFrameInset = 50;
-constexpr double kLineHeight = 12;
 const ui::Color kCoverColor = ui::Color::rgb(73, 53, 60);
 
 ui::Rect screenBounds() { return ui::Screen::mainBounds(); }
@@ -31,7 +31,7 @@ std::shared_ptr<ui::View> cover() {
 
 }  // namespace
 
-double VKTScanViewController::frameTop() { return 170 * screenBounds().width() / 375; }
+double VKTScanViewController::frameTop() { return scan::frameTop(); }
 
 std::weak_ptr<VKTScanViewController> VKTScanViewController::weakSelf() {
   return std::static_pointer_cast<VKTScanViewController>(shared_from_this());
@@ -52,25 +52,13 @@ void VKTScanViewController::viewDidLoad() {
   loadUI();
   num = 0;
   upOrdown = false;
-  // The top band's back control; without it only the swipe-back gesture leaves.
-  auto back = std::make_shared<ui::Button>(ui::Rect(5, 24, 45, 40));
-  back->setImage(ui::Image::named("ico_back"), ui::kStateNormal);
-  back->addTarget(std::static_pointer_cast<VKTScanViewController>(shared_from_this()), &VKTScanViewController::goBack,
-                  ui::kTouchUpInside);
-  view()->addSubview(back);
+  // Without the back control only the swipe-back gesture leaves.
+  scan::addBackButton(*view(), std::static_pointer_cast<VKTScanViewController>(shared_from_this()),
+                      &VKTScanViewController::goBack);
 }
 
 void VKTScanViewController::loadUI() {
-  const ui::Rect s = screenBounds();
-  loadingCover = cover();
-  view()->addSubview(loadingCover);
-  view()->bringSubviewToFront(loadingCover);
-  loadingHelper_ = std::make_shared<CommonHelper>();
-  loadingHelper_->setActivityIndicatorView(loadingCover);
-  loadingHelper_->startActivityIndicator();
-  ui::Rect spinner = loadingHelper_->activityIndicator->frame();
-  spinner.origin.y = (s.height() - kTopBand - 35) / 2;
-  loadingHelper_->activityIndicator->setFrame(spinner);
+  loadingHelper_ = scan::showCover(*view(), loadingCover);
 
   auto weak = weakSelf();
   base::MainQueue::shared().postDelayed(0.1, [weak] {
@@ -113,13 +101,7 @@ void VKTScanViewController::loadScanUI() {
 
 void VKTScanViewController::initUI() {
   auto capture = session();
-  if (capture->canSetSessionPreset(media::SessionPreset::hd1920x1080)) {
-    capture->setSessionPreset(media::SessionPreset::hd1920x1080);
-  } else if (capture->canSetSessionPreset(media::SessionPreset::hd1280x720)) {
-    capture->setSessionPreset(media::SessionPreset::hd1280x720);
-  } else {
-    capture->setSessionPreset(media::SessionPreset::high);
-  }
+  scan::pickBestPreset(*capture);
   if (auto in = input(); in && capture->canAddInput(in)) capture->addInput(in);
   if (capture->canAddOutput(output())) capture->addOutput(output());
   output()->setMetadataObjectTypes(
@@ -133,24 +115,13 @@ void VKTScanViewController::initUI() {
 }
 
 ui::Rect VKTScanViewController::getReaderViewBoundsWithSize(ui::Size size) {
-  const ui::Rect s = screenBounds();
-  return ui::Rect((frameTop() + 5) / s.height(), kHoleInset / s.width(), size.height / s.height(),
-                  size.width / s.width());
+  return scan::readerBounds(kHoleInset, size);
 }
 
 void VKTScanViewController::setOverlayPickerView() {
-  const ui::Rect s = screenBounds();
-  const double w = s.width(), h = s.height(), t = frameTop();
-  maskView = std::make_shared<ui::View>(ui::Rect(0, kTopBand, w, h - kTopBand));
-  maskView->setBackgroundColor(ui::Color::rgb(73, 53, 60, 0.8f));
-  view()->addSubview(maskView);
-  auto path = ui::BezierPath::rect(maskView->bounds());
+  const double w = screenBounds().width(), t = frameTop();
   const double hole = w - 2 * kHoleInset;
-  path.append(ui::BezierPath::roundedRect(ui::Rect(kHoleInset, t + 5 - kTopBand, hole, hole), 1.0).reversed());
-  auto shape = std::make_shared<ui::ShapeLayer>();
-  shape->frame = maskView->bounds();
-  shape->setPath(path);
-  maskView->layer().mask = shape;
+  maskView = scan::addMask(*view(), ui::Rect(kHoleInset, t + 5 - kTopBand, hole, hole));
 
   scanImageView = std::make_shared<ui::ImageView>(ui::Rect(70, t + 20, w - 140, w - 140));
   scanImageView->setImage(ui::Image::named("ico_saoyisao_bk"));
@@ -162,14 +133,8 @@ void VKTScanViewController::setOverlayPickerView() {
 
 void VKTScanViewController::startScanCodeReading() {
   if (lineTimer) lineTimer->invalidate();
-  auto weak = weakSelf();
-  lineTimer = base::Timer::scheduled(kLineInterval, true, [weak](base::Timer& timer) {
-    if (auto self = weak.lock()) {
-      self->animationLine();
-    } else {
-      timer.invalidate();
-    }
-  });
+  lineTimer = scan::lineTimer(std::static_pointer_cast<VKTScanViewController>(shared_from_this()), kLineInterval,
+                              &VKTScanViewController::animationLine);
   session()->startRunning();
 }
 
@@ -196,13 +161,7 @@ void VKTScanViewController::outputInterval() {
 void VKTScanViewController::animationLine() {
   if (!line) return;
   const double w = screenBounds().width(), t = frameTop();
-  if (!upOrdown) {
-    ++num;
-    if (2 * num >= w - 2 * kFrameInset - kLineHeight) upOrdown = true;
-  } else {
-    --num;
-    if (num == 0) upOrdown = false;
-  }
+  scan::stepLine(num, upOrdown, w - 2 * kFrameInset - kLineHeight);
   line->setFrame(ui::Rect(kFrameInset, t + 2 * num, w - 2 * kFrameInset, kLineHeight));
 }
 

@@ -1,5 +1,6 @@
 #include "stores/scan/VKTScanWebViewController.h"
 
+#include "core/common/TitleBar.h"
 #include "core/common/CommonHelper.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
@@ -10,27 +11,17 @@ constexpr double kTopBar = 64;
 }
 
 void VKTScanWebViewController::buildTopBar() {
-  const ui::Rect s = ui::Screen::mainBounds();
   auto me = std::static_pointer_cast<VKTScanWebViewController>(shared_from_this());
-  auto bar = std::make_shared<ui::View>(ui::Rect(0, 0, s.width(), kTopBar));
-  bar->setBackgroundColor(ui::Color::rgb(238, 238, 238));
-  view()->addSubview(bar);
-  titleLab = std::make_shared<ui::Label>(ui::Rect(100, 34, s.width() - 200, 20));
-  titleLab->setFont(ui::Font::systemFont(18));
-  titleLab->setTextColor(ui::Color::rgb(83, 83, 83));
-  titleLab->setTextAlignment(ui::TextAlignment::Center);
-  bar->addSubview(titleLab);
-  backBtn = std::make_shared<ui::Button>(ui::Rect(5, 24, 45, 40));
-  backBtn->setImage(ui::Image::named("ico_back"), ui::kStateNormal);
-  backBtn->addTarget(me, &VKTScanWebViewController::goBack, ui::kTouchUpInside);
-  bar->addSubview(backBtn);
+  auto top = TitleBar::add(*view(), "");
+  titleLab = top.title;
+  backBtn = top.addBack(me, &VKTScanWebViewController::goBack);
   shutDownBtn = std::make_shared<ui::Button>(ui::Rect(50, 24, 45, 40));
   shutDownBtn->setTitle("关闭", ui::kStateNormal);
   shutDownBtn->setTitleColor(ui::Color::rgb(83, 83, 83), ui::kStateNormal);
   shutDownBtn->titleLabel()->setFont(ui::Font::systemFont(15));
   shutDownBtn->addTarget(me, &VKTScanWebViewController::shutDownBtnClick, ui::kTouchUpInside);
   shutDownBtn->setHidden(true);
-  bar->addSubview(shutDownBtn);
+  top.bar->addSubview(shutDownBtn);
 }
 
 void VKTScanWebViewController::viewDidLoad() {

@@ -9,6 +9,7 @@
 #include "content/VKTTrendsDetailHandler.h"
 #include "core/app/AppKeys.h"
 #include "tests/support/FakeHttpServer.h"
+#include "tests/support/RequestChecks.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -175,11 +176,7 @@ TEST_F(ContentRequestsTest, SendsEachEndpointWithItsFields) {
     EXPECT_TRUE(seen.success);
     EXPECT_EQ(seen.result, c.result);
     EXPECT_EQ(seen.message, c.message);
-    ASSERT_EQ(server_.requests().size(), before + 1);
-    const auto sent = server_.requests().back();
-    EXPECT_EQ(sent.method, c.method);
-    EXPECT_EQ(sent.path, c.path);
-    EXPECT_EQ(std::string(c.method) == "GET" ? sent.query.value_or("(none)") : sent.body, c.sent);
+    testsupport::expectSentOnce(server_, before, c.method, c.path, c.sent);
   }
 }
 

@@ -7,6 +7,7 @@
 #include "stores/detail/VKTBindCardHandel.h"
 #include "stores/detail/VKTShopInfoModel.h"
 #include "tests/support/FakeHttpServer.h"
+#include "tests/support/RequestChecks.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -131,11 +132,7 @@ TEST_F(StoreRequestsTest, SendsEachEndpointWithItsFields) {
     EXPECT_TRUE(seen.success);
     EXPECT_EQ(seen.result, c.result);
     EXPECT_EQ(seen.message, "连接成功！");
-    ASSERT_EQ(server_.requests().size(), before + 1);
-    const auto sent = server_.requests().back();
-    EXPECT_EQ(sent.method, c.method);
-    EXPECT_EQ(sent.path, c.path);
-    EXPECT_EQ(std::string(c.method) == "GET" ? sent.query.value_or("") : sent.body, c.sent);
+    testsupport::expectSentOnce(server_, before, c.method, c.path, c.sent);
   }
 }
 

@@ -1,0 +1,18 @@
+#include "core/common/TitleBar.h"
+
+#include "platform/ui/Screen.h"
+
+TitleBar TitleBar::add(ui::View& parent, const std::string& title) {
+  const double w = ui::Screen::mainBounds().width();
+  TitleBar top;
+  top.bar = std::make_shared<ui::View>(ui::Rect(0, 0, w, kHeight));
+  top.bar->setBackgroundColor(ui::Color::rgb(238, 238, 238));
+  parent.addSubview(top.bar);
+  top.title = std::make_shared<ui::Label>(ui::Rect(100, 34, w - 200, 20));
+  top.title->setFont(ui::Font::systemFont(18));
+  top.title->setTextColor(ui::Color::rgb(83, 83, 83));
+  top.title->setTextAlignment(ui::TextAlignment::Center);
+  top.title->setText(title);
+  top.bar->addSubview(top.title);
+  return top;
+}

@@ -1,0 +1,32 @@
+#pragma once
+// TitleBar: a screen's own 64-point grey top bar with its centred title, and the back control
+// at its left. The screen adds any other controls to the bar itself.
+//
+//   auto top = TitleBar::add(*view(), "店铺地址");
+//   top.addBack(self, &Screen::backBtnClick);
+
+#include <memory>
+#include <string>
+
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/View.h"
+
+struct TitleBar {
+  static constexpr double kHeight = 64;
+
+  std::shared_ptr<ui::View> bar;
+  std::shared_ptr<ui::Label> title;
+
+  static TitleBar add(ui::View& parent, const std::string& title);
+
+  template <class T>
+  std::shared_ptr<ui::Button> addBack(const std::shared_ptr<T>& target, void (T::*method)()) const {
+    auto back = std::make_shared<ui::Button>(ui::Rect(5, 24, 45, 40));
+    back->setImage(ui::Image::named("ico_back"), ui::kStateNormal);
+    back->addTarget(target, method, ui::kTouchUpInside);
+    bar->addSubview(back);
+    return back;
+  }
+};
