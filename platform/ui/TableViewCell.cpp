@@ -1,5 +1,7 @@
 #include "platform/ui/TableViewCell.h"
 
+#include <algorithm>
+
 namespace ui {
 
 namespace {
@@ -22,9 +24,10 @@ TableViewCell::TableViewCell(TableViewCellStyle style, std::string reuseIdentifi
   setBackgroundColor(Color::white());
   contentView_ = std::make_shared<View>(bounds());
   contentView_->setAutoresizingMask(kFlexibleWidth | kFlexibleHeight);
+  // Bottom-most, so the views a cell class adds to itself lie in front of it.
+  addSubview(contentView_);
 }
 
-// The content view joins the cell once the cell is held by a shared_ptr.
 const std::shared_ptr<Label>& TableViewCell::textLabel() {
   if (!textLabel_) textLabel_ = makeContentLabel(*contentView_);
   return textLabel_;
@@ -111,7 +114,7 @@ void TableViewCell::placeContent() {
     accessoryView_->setFrame(Rect(contentWidth, (b.height() - a.height()) / 2, a.width(), a.height()));
     addSubview(accessoryView_);
   }
-  if (contentView_->superview().get() != this) {
+  if (std::find(subviews().begin(), subviews().end(), contentView_) == subviews().end()) {
     insertSubview(contentView_, accessoryView_ ? subviews().size() - 1 : subviews().size());
   }
   contentView_->setFrame(Rect(0, 0, contentWidth, b.height()));

@@ -13,6 +13,14 @@
 
 namespace ui {
 
+View::~View() {
+  for (auto& sub : subviews_) sub->superview_ = nullptr;
+}
+
+std::shared_ptr<View> View::superview() const {
+  return superview_ ? superview_->weak_from_this().lock() : nullptr;
+}
+
 void View::setFrame(Rect frame) {
   const Size old = frame_.size;
   frame_ = frame;
@@ -59,10 +67,10 @@ void View::setCenter(Point c) {
 
 Rect View::frameInWindow() const {
   Rect r = frame_;
-  for (auto s = superview(); s; s = s->superview()) {
+  for (const View* s = superview_; s; s = s->superview_) {
     r.origin.x -= s->boundsOrigin_.x;
     r.origin.y -= s->boundsOrigin_.y;
-    if (s->superview() == nullptr && dynamic_cast<Window*>(s.get())) break;  // a window's own frame is the screen
+    if (s->superview_ == nullptr && dynamic_cast<const Window*>(s)) break;  // a window's own frame is the screen
     r.origin.x += s->frame_.x();
     r.origin.y += s->frame_.y();
   }
@@ -170,18 +178,18 @@ LayoutConstraints& View::constraints() {
 }
 
 bool View::isVisibleInTree() const {
-  for (const View* v = this; v; v = v->superview_.lock().get()) {
+  for (const View* v = this; v; v = v->superview_) {
     if (v->hidden_ || v->alpha_ <= 0.01) return false;
   }
   return true;
 }
 
 void View::detach() {
-  auto parent = superview_.lock();
+  View* parent = superview_;
   if (!parent) return;
   auto& list = parent->subviews_;
   list.erase(std::remove_if(list.begin(), list.end(), [this](const auto& v) { return v.get() == this; }), list.end());
-  superview_.reset();
+  superview_ = nullptr;
 }
 
 void View::addSubview(const std::shared_ptr<View>& view) { insertSubview(view, subviews_.size()); }
@@ -190,7 +198,7 @@ void View::insertSubview(const std::shared_ptr<View>& given, std::size_t index) 
   if (!given || given.get() == this) return;
   // A copy: `given` may be an element of the list the removal below erases.
   const std::shared_ptr<View> view = given;
-  const bool sameParent = view->superview_.lock().get() == this;
+  const bool sameParent = view->superview_ == this;
   const auto oldWindow = sameParent ? nullptr : view->window();
   if (!sameParent) view->willMoveToSuperview(this);
   if (sameParent) {
@@ -203,7 +211,7 @@ void View::insertSubview(const std::shared_ptr<View>& given, std::size_t index) 
   }
   index = std::min(index, subviews_.size());
   subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(index), view);
-  view->superview_ = weak_from_this();
+  view->superview_ = this;
   needsLayout_ = true;
   if (!sameParent) {
     view->didMoveToSuperview();
@@ -229,9 +237,10 @@ void View::insertSubviewAbove(const std::shared_ptr<View>& view, const std::shar
 }
 
 void View::removeFromSuperview() {
-  auto parent = superview_.lock();
+  View* parent = superview_;
   if (!parent) return;
   auto keep = weak_from_this().lock();
+  auto keepParent = parent->weak_from_this().lock();
   const bool hadWindow = window() != nullptr;
   willMoveToSuperview(nullptr);
   detach();
@@ -241,15 +250,15 @@ void View::removeFromSuperview() {
 }
 
 void View::bringSubviewToFront(const std::shared_ptr<View>& view) {
-  if (view && view->superview_.lock().get() == this) insertSubview(view, subviews_.size());
+  if (view && view->superview_ == this) insertSubview(view, subviews_.size());
 }
 
 void View::sendSubviewToBack(const std::shared_ptr<View>& view) {
-  if (view && view->superview_.lock().get() == this) insertSubview(view, 0);
+  if (view && view->superview_ == this) insertSubview(view, 0);
 }
 
 bool View::isDescendantOfView(const View* view) const {
-  for (const View* v = this; v; v = v->superview_.lock().get()) {
+  for (const View* v = this; v; v = v->superview_) {
     if (v == view) return true;
   }
   return false;
@@ -264,7 +273,7 @@ std::shared_ptr<View> View::viewWithTag(long tag) {
 }
 
 std::shared_ptr<Window> View::window() const {
-  for (const View* v = this; v; v = v->superview_.lock().get()) {
+  for (const View* v = this; v; v = v->superview_) {
     if (auto* w = dynamic_cast<const Window*>(v)) {
       return std::static_pointer_cast<Window>(std::const_pointer_cast<View>(w->weak_from_this().lock()));
     }

@@ -84,7 +84,8 @@ class View : public std::enable_shared_from_this<View> {
  public:
   View() = default;
   explicit View(Rect frame) : frame_(frame) {}
-  virtual ~View() = default;
+  // Children outliving the view lose their link to it.
+  virtual ~View();
   View(const View&) = delete;
   View& operator=(const View&) = delete;
 
@@ -153,7 +154,8 @@ class View : public std::enable_shared_from_this<View> {
   const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const { return recognizers_; }
 
   // The tree.
-  std::shared_ptr<View> superview() const { return superview_.lock(); }
+  // Null while the superview is not (yet, or any more) held by a shared_ptr.
+  std::shared_ptr<View> superview() const;
   const std::vector<std::shared_ptr<View>>& subviews() const { return subviews_; }
   // Adding a view that is already a subview moves it to the front.
   void addSubview(const std::shared_ptr<View>& view);
@@ -234,7 +236,9 @@ class View : public std::enable_shared_from_this<View> {
   long tag_ = 0;
   bool userInteractionEnabled_ = true;
   bool needsLayout_ = true;
-  std::weak_ptr<View> superview_;
+  // A plain back link: it is set even when the parent adds children in its own constructor,
+  // before any shared_ptr owns it; the parent clears it on removal and when it is destroyed.
+  View* superview_ = nullptr;
   std::vector<std::shared_ptr<View>> subviews_;
 };
 

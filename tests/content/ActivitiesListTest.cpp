@@ -1,3 +1,4 @@
+#include "content/ActiveTrendsTableViewCell.h"
 #include "content/ActiveTrendsViewController.h"
 
 #include "content/TrendsViewController.h"
@@ -79,7 +80,12 @@ TEST_F(ActivitiesListTest, RowTwelvesCardOpensItsPageQuestionsShareAndStore) {
   pull(screen_->tableView, 60);
   answered(2, rows(13));
 
-  ASSERT_TRUE(ui_.selectRow(screen_->tableView, 0, 12));
+  // Its pictures fill the middle of the card, so the finger takes the title to open the page.
+  screen_->tableView->scrollToRowAtIndexPath({0, 12}, ui::TableViewScrollPosition::None, false);
+  auto card = std::dynamic_pointer_cast<ActiveTrendsTableViewCell>(screen_->tableView->cellForRowAtIndexPath({0, 12}));
+  ASSERT_TRUE(card);
+  const ui::Rect title = card->activeLabel->bounds();
+  ASSERT_TRUE(ui_.tapAt(card->activeLabel->convertPoint({title.width() / 2, title.height() / 2}, nullptr)));
   auto detail = top<VKTTrendsDetailViewController>();
   ASSERT_TRUE(detail);
   EXPECT_EQ(detail->pathUrl, std::string(trendstest::kWeb) + "dynamic/activityDetail?id=13");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/ui/Button.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
 #include "tests/support/TestEnvironment.h"
@@ -193,6 +194,31 @@ TEST_F(TableViewTest, PagingSwipeTellsTheDelegateInOrder) {
   EXPECT_EQ(scroll->contentOffset(), (ui::Point{1125, 0}));
   queue().advance(ui::kScrollAnimationDuration);
   EXPECT_EQ(pager->log, (Log{"didEndScrollingAnimation"}));
+}
+
+// A cell class that adds a button of its own while it is being made.
+class ButtonCell : public ui::TableViewCell {
+ public:
+  ButtonCell() : ui::TableViewCell(ui::TableViewCellStyle::Default, "button") {
+    button = std::make_shared<ui::Button>(ui::Rect(200, 5, 60, 30));
+    addSubview(button);
+  }
+  std::shared_ptr<ui::Button> button;
+};
+
+TEST_F(TableViewTest, ViewsACellAddsToItselfLieInFrontOfItsContentView) {
+  auto cell = std::make_shared<ButtonCell>();
+  cell->textLabel()->setText("row");
+  cell->setAccessoryView(std::make_shared<ui::View>(ui::Rect(0, 0, 20, 20)));
+  window_->addSubview(cell);
+  window_->layoutIfNeeded();
+  EXPECT_EQ(cell->subviews().front(), cell->contentView());
+  EXPECT_EQ(cell->contentView()->superview(), cell);
+  EXPECT_EQ(cell->button->superview(), cell);
+  int taps = 0;
+  cell->button->addAction(ui::kTouchUpInside, [&](ui::Control&) { ++taps; });
+  EXPECT_TRUE(testsupport::UiDriver(window_).tap(cell->button));
+  EXPECT_EQ(taps, 1);
 }
 
 }  // namespace

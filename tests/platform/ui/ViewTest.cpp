@@ -6,6 +6,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Window.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/UiDriver.h"
 
 namespace {
 
@@ -105,6 +106,66 @@ TEST_F(ViewTest, KeyWindowAndDump) {
             "  Label (10,5,34,20.5) text=\"好的\\n走\"\n"
             "  Button (0,40,50,50) tag=2 title=\"确定\" image=ico_shop_touch selected\n"
             "    ImageView (1,2,3,4) hidden image=bg\n");
+}
+
+// A view that builds its subviews while it is being made, before any shared_ptr owns it.
+class SelfBuilt : public View {
+ public:
+  SelfBuilt() : View(Rect(20, 30, 100, 100)) {
+    back = std::make_shared<View>(Rect(10, 10, 30, 30));
+    front = std::make_shared<View>(Rect(10, 10, 30, 30));  // covers `back`
+    addSubview(back);
+    addSubview(front);
+  }
+  std::shared_ptr<View> back, front;
+};
+
+TEST_F(ViewTest, SubviewsAddedInTheParentsConstructorKnowTheirParent) {
+  auto window = std::make_shared<ui::Window>();
+  window->makeKeyAndVisible();
+  auto box = std::make_shared<SelfBuilt>();
+  window->addSubview(box);
+
+  EXPECT_EQ(box->back->superview(), box);
+  EXPECT_EQ(box->back->window(), window);
+  EXPECT_TRUE(box->back->isDescendantOfView(window.get()));
+  EXPECT_EQ(box->back->frameInWindow(), Rect(30, 40, 30, 30));
+  EXPECT_EQ(box->back->convertPoint({0, 0}, nullptr), (ui::Point{30, 40}));
+
+  EXPECT_TRUE(testsupport::UiDriver::isReachable(box->front));
+  EXPECT_FALSE(testsupport::UiDriver::isReachable(box->back));
+  box->bringSubviewToFront(box->back);
+  EXPECT_EQ(box->subviews(), (std::vector<std::shared_ptr<View>>{box->front, box->back}));
+  EXPECT_TRUE(testsupport::UiDriver::isReachable(box->back));
+
+  box->back->removeFromSuperview();
+  EXPECT_EQ(box->back->superview(), nullptr);
+  EXPECT_EQ(box->back->window(), nullptr);
+  EXPECT_EQ(box->subviews(), std::vector<std::shared_ptr<View>>{box->front});
+}
+
+TEST_F(ViewTest, AChildOutlivingItsParentIsLeftWithoutOne) {
+  auto window = std::make_shared<ui::Window>();
+  window->makeKeyAndVisible();
+  std::shared_ptr<View> kept;
+  std::weak_ptr<View> gone;
+  {
+    auto box = std::make_shared<SelfBuilt>();
+    kept = box->front;
+    gone = box;
+    window->addSubview(box);
+    box->removeFromSuperview();
+  }
+  ASSERT_TRUE(gone.expired());
+  EXPECT_EQ(kept->superview(), nullptr);
+  EXPECT_EQ(kept->window(), nullptr);
+  EXPECT_TRUE(kept->isVisibleInTree());
+  EXPECT_EQ(kept->frameInWindow(), Rect(10, 10, 30, 30));
+  kept->removeFromSuperview();  // nothing to leave
+
+  window->addSubview(kept);
+  EXPECT_EQ(kept->superview(), window);
+  EXPECT_TRUE(testsupport::UiDriver::isReachable(kept));
 }
 
 }  // namespace

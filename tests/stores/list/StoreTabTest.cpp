@@ -197,6 +197,12 @@ TEST_F(StoreTabTest, ClaimAsksForALoginAndRemembersTheRow) {
   auto cell = std::dynamic_pointer_cast<StoreTableViewCell>(tab->tableView->cellForRowAtIndexPath({0, 2}));
   ASSERT_TRUE(ui_.tap(cell->goldBtn));
   EXPECT_EQ(tab->goldIndex, 2);
+  // The claim sheet covers the list until it is cancelled.
+  settle();
+  ASSERT_TRUE(tab->sheet);
+  EXPECT_FALSE(ui_.tap(cell->goldBtn));
+  ASSERT_TRUE(ui_.tapView(tab->sheet->cancelLabel));
+  settle();
   settings().setString(keys::kUserId, "");
   tab->goldIndex = 0;
   ASSERT_TRUE(ui_.tap(cell->goldBtn));
