@@ -32,6 +32,23 @@ void followPage(ui::View& bar, const ui::ScrollView& page) {
   bar.setFrame(y < -kTopInset ? ui::Rect(0, 0, w, kTopInset) : ui::Rect(0, -kTopInset - y, w, kTopInset));
 }
 
+CardHead cardHead(ui::ScrollView& page, double width, double height, const std::string& storeName) {
+  using namespace payviews;
+  CardHead head;
+  head.band = accentBand(ui::Rect(0, 0, width - 10, 40));
+  page.addSubview(head.band);
+  head.card = std::make_shared<ui::View>(ui::Rect(0, 7, width - 10, height));
+  head.card->setBackgroundColor(ui::Color::white());
+  page.addSubview(head.card);
+  head.storeName = label(ui::Rect(12, 0, width - 34, 52), storeName, ui::Font::systemFont(14), darkGrey());
+  head.storeName->setTextAlignment(ui::TextAlignment::Center);
+  head.card->addSubview(head.storeName);
+  auto line = std::make_shared<ui::View>(ui::Rect(12, 52, width - 34, 1));
+  line->setBackgroundColor(separator());
+  head.card->addSubview(line);
+  return head;
+}
+
 std::shared_ptr<ui::TextField> claimField(ui::Rect frame, const std::string& placeholder, ui::KeyboardType keyboard) {
   auto field = std::make_shared<ui::TextField>(frame);
   field->setFont(ui::Font::systemFont(12));

@@ -26,6 +26,14 @@ struct TopBar {
 TopBar topBar(const std::string& title);
 // The top bar stays at the top while the page is pulled down and moves up with it otherwise.
 void followPage(ui::View& bar, const ui::ScrollView& page);
+// The claim card's head on the page: the accent band behind it, the white card of `height`
+// with the store's name centred and the line under it. The card's rows go into `card`.
+struct CardHead {
+  std::shared_ptr<ui::View> band;
+  std::shared_ptr<ui::View> card;
+  std::shared_ptr<ui::Label> storeName;
+};
+CardHead cardHead(ui::ScrollView& page, double width, double height, const std::string& storeName);
 // A field of the claim card: size 12, a grey placeholder, the given keyboard.
 std::shared_ptr<ui::TextField> claimField(ui::Rect frame, const std::string& placeholder, ui::KeyboardType keyboard);
 // The granted gold yuan of a claim answer: the int value of its "point".

@@ -65,17 +65,10 @@ void VKTBankCandViewController::setBaseView() {
   dataArray.clear();
   getBankCardWithUserDefault();
 
-  topView = accentBand(ui::Rect(0, 0, w - 10, 40));
-  scrollView->addSubview(topView);
-  textBackView = std::make_shared<ui::View>(ui::Rect(0, 7, w - 10, kCardHeight));
-  textBackView->setBackgroundColor(ui::Color::white());
-  scrollView->addSubview(textBackView);
-  shopNameLab = label(ui::Rect(12, 0, w - 34, 52), titleString_, ui::Font::systemFont(14), darkGrey());
-  shopNameLab->setTextAlignment(ui::TextAlignment::Center);
-  textBackView->addSubview(shopNameLab);
-  auto line = std::make_shared<ui::View>(ui::Rect(12, 52, w - 34, 1));
-  line->setBackgroundColor(separator());
-  textBackView->addSubview(line);
+  auto head = claimflow::cardHead(*scrollView, w, kCardHeight, titleString_);
+  topView = head.band;
+  textBackView = head.card;
+  shopNameLab = head.storeName;
   textBackView->addSubview(label(ui::Rect(12, 71, 80, 16), "银行卡号：", ui::Font::systemFont(14), darkGrey()));
   bankTextField = claimflow::claimField(ui::Rect(82, 53, w - 92, 52), " 请输入付款的银行卡卡号", ui::KeyboardType::NumberPad);
   bankTextField->setClearButtonMode(ui::TextFieldViewMode::WhileEditing);

@@ -44,17 +44,10 @@ void VKTInputMoneyCodeViewController::setBaseView() {
   const double h = screen.height();
   auto me = std::static_pointer_cast<VKTInputMoneyCodeViewController>(shared_from_this());
 
-  topView = accentBand(ui::Rect(0, 0, w - 10, 40));
-  scrollView->addSubview(topView);
-  textBackView = std::make_shared<ui::View>(ui::Rect(0, 7, w - 10, kCardHeight));
-  textBackView->setBackgroundColor(ui::Color::white());
-  scrollView->addSubview(textBackView);
-  shopNameLab = label(ui::Rect(12, 0, w - 34, 52), titleString_, ui::Font::systemFont(14), darkGrey());
-  shopNameLab->setTextAlignment(ui::TextAlignment::Center);
-  textBackView->addSubview(shopNameLab);
-  auto line = std::make_shared<ui::View>(ui::Rect(12, 52, w - 34, 1));
-  line->setBackgroundColor(separator());
-  textBackView->addSubview(line);
+  auto head = claimflow::cardHead(*scrollView, w, kCardHeight, titleString_);
+  topView = head.band;
+  textBackView = head.card;
+  shopNameLab = head.storeName;
   textBackView->addSubview(label(ui::Rect(12, 71, 80, 16), "消费金额：", ui::Font::systemFont(14), darkGrey()));
   moneyTextField = claimflow::claimField(ui::Rect(92, 53, w - 104, 52), " 请输入小票上的消费金额", ui::KeyboardType::DecimalPad);
   moneyTextField->setDelegate(std::static_pointer_cast<ui::TextFieldDelegate>(me));
