@@ -8,7 +8,6 @@
 #include "core/app/AppKeys.h"
 #include "core/app/AppServices.h"
 #include "core/app/JMRootViewController.h"
-#include "core/app/PlaceholderScreens.h"
 #include "core/common/CommonHelper.h"
 #include "platform/base/AppInfo.h"
 #include "platform/base/Digest.h"
@@ -28,8 +27,6 @@ bool AppDelegate::didFinishLaunching(ui::Application& app, const nlohmann::json&
 
   window = std::make_shared<ui::Window>(ui::Screen::mainBounds());
   window->setBackgroundColor(ui::Color::white());
-  // Screens of features not yet in the app stand in under their class names.
-  registerPlaceholderScreens();
   auto root = JMRootViewController::init();
   auto outer = ui::NavigationController::withRoot(root);
   outer->setNavigationBarHidden(true);

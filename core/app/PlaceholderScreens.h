@@ -1,6 +1,6 @@
 #pragma once
-// Screens the shell creates by class name before their features exist: each name gets a
-// plain page until the feature registers its real screen.
+// Plain pages under the class names the shell creates, for programs that link the core
+// without the features (the core's tests); the app registers every real screen instead.
 
 #include <string>
 #include <vector>

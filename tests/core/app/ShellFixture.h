@@ -45,6 +45,7 @@ class ShellTest : public AppTest {
   // Launches the app (its delegate's didFinishLaunching) and lets the version answer in.
   void launch(const nlohmann::json& options = nlohmann::json::object()) {
     const std::size_t before = answerLines();
+    registerPlaceholderScreens();  // the core's tests link no feature screens
     delegate_ = std::make_shared<AppDelegate>();
     ui::Application::shared().launch(delegate_, options);
     drainAnswers(before + 1);
