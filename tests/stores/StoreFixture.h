@@ -15,18 +15,75 @@
 #include "core/app/VKTBaseViewController.h"
 #include "platform/media/Camera.h"
 #include "platform/ui/ControllerRegistry.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/RefreshControl.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 #include "stores/StoreLinks.h"
 #include "stores/StoreScreens.h"
+#include "stores/list/StoreListModel.h"
 #include "stores/list/VKTStoreViewController.h"
 #include "tests/support/FakeHttpServer.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/UiDriver.h"
 
 namespace storetest {
+
+// The store's trends page as the store tests need it (content's real page is not linked here):
+// the header card and the name.
+class TrendsStandIn : public VKTBaseViewController, public StoreTrendsPage {
+ public:
+  std::string className() const override { return "TrendsViewController"; }
+  void viewDidLoad() override {
+    VKTBaseViewController::viewDidLoad();
+    const double w = ui::Screen::mainBounds().width();
+    picture_ = std::make_shared<ui::ImageView>(ui::Rect(5, 69, w - 10, (w - 10) * 2 / 5));
+    view()->addSubview(picture_);
+    auto name = std::make_shared<ui::Label>(ui::Rect(100, 34, w - 200, 20));
+    name->setTextAlignment(ui::TextAlignment::Center);
+    name->setText(model_ ? model_->shopName : "");
+    view()->addSubview(name);
+  }
+  void setDistance(double distance) override { distance_ = distance; }
+  void setStoreListModel(std::shared_ptr<StoreListModel> model) override { model_ = std::move(model); }
+  void setIsStoreCollect(bool) override {}
+  std::shared_ptr<ui::ImageView> imageView() override {
+    view();
+    return picture_;
+  }
+
+ private:
+  double distance_ = 0;
+  std::shared_ptr<StoreListModel> model_;
+  std::shared_ptr<ui::ImageView> picture_;
+};
+
+// The photo page as the store tests need it: the pictures' count.
+class PhotosStandIn : public VKTBaseViewController, public ImageUrlsReceiver {
+ public:
+  std::string className() const override { return "VKTImageViewController"; }
+  void setImageUrlArr(std::vector<std::string> urls) override { urls_ = std::move(urls); }
+  void viewDidLoad() override {
+    VKTBaseViewController::viewDidLoad();
+    const double w = ui::Screen::mainBounds().width();
+    auto count = std::make_shared<ui::Label>(ui::Rect(100, 34, w - 200, 20));
+    count->setTextAlignment(ui::TextAlignment::Center);
+    count->setText(urls_.empty() ? "0/0" : "1/" + std::to_string(urls_.size()));
+    view()->addSubview(count);
+  }
+
+ private:
+  std::vector<std::string> urls_;
+};
+
+// The store screens with the pages of content they open by class name.
+inline void registerStoreScreensWithStandIns() {
+  registerStoreScreens();
+  ui::ControllerRegistry::registerClass<TrendsStandIn>("TrendsViewController");
+  ui::ControllerRegistry::registerClass<PhotosStandIn>("VKTImageViewController");
+}
 
 using testsupport::FakeAnswer;
 
@@ -68,7 +125,7 @@ class StoreTest : public testsupport::AppTest {
     AppTest::SetUp();
     settings().setString(keys::kBaseUrl, server_.url("/v1/"));
     settings().setString(keys::kToken, "tok-1");
-    registerStoreScreens();
+    registerStoreScreensWithStandIns();
     for (const char* name : {"LoginViewController", "VKTInputMoneyViewController", "RecommendViewController",
                              "VKTBindMembershipCardVC", "VKTInputMoneyCodeViewController", "VKTBankCandViewController"}) {
       ui::ControllerRegistry::registerClass(name, [name] { return std::make_shared<PageDouble>(name); });

@@ -235,7 +235,7 @@ TEST(StoreTabShellTest, AnotherPageCarriesTheTabBarAwayAndBringsItBack) {
   testsupport::TestEnvironment env;
   testsupport::FakeHttpServer server;
   env.settings().setString(keys::kBaseUrl, server.url("/v1/"));
-  registerStoreScreens();
+  storetest::registerStoreScreensWithStandIns();
   ui::ControllerRegistry::registerClass("RecommendViewController",
                                         [] { return std::make_shared<PageDouble>("RecommendViewController"); });
   registerPlaceholderScreens();
