@@ -1,5 +1,5 @@
-// The push codec against bare zlib on the same bodies, and storing a fetched batch against
-// raw SQLite inserts in one transaction.
+// The push codec against bare zlib on the same bodies, storing a fetched batch against raw
+// SQLite inserts in one transaction, and the message centre's page read at two store sizes.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -222,6 +222,51 @@ void BM_RawSqliteBatch(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kBatch);
 }
 BENCHMARK(BM_RawSqliteBatch)->Unit(benchmark::kMillisecond);
+
+// --- Reading the message centre's first page, at 1,000 and at 100,000 stored messages ---
+
+// The table of user `count`, holding `count` messages (ids 1..count), filled once.
+std::string filledUser(std::int64_t count) {
+  home();
+  auto store = VKTMessageSqliteEngine::sharedMessageSqliteEngine();
+  const std::string user = std::to_string(count);
+  if (store->selectUnSystemMessageWithUserId(user, 0, 1).empty()) {
+    store->createTableWithUser_id(user);
+    std::vector<VKTMessageModel> batch;
+    for (std::int64_t i = 1; i <= count; ++i) {
+      auto model = VKTMessageModel::initWithDic(entry(static_cast<std::uint64_t>(i)));
+      model.user_id = user;
+      batch.push_back(std::move(model));
+    }
+    store->saveMessages(batch);
+  }
+  return user;
+}
+
+void BM_MessagePage(benchmark::State& state) {
+  const std::string user = filledUser(state.range(0));
+  auto store = VKTMessageSqliteEngine::sharedMessageSqliteEngine();
+  for (auto _ : state) {
+    auto page = store->selectUnSystemMessageWithUserId(user, 0, 10);
+    if (page.size() != 10) state.SkipWithError("short page");
+    benchmark::DoNotOptimize(page.data());
+  }
+}
+BENCHMARK(BM_MessagePage)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// The same page as one sort of the whole table (the order as a single ORDER BY), for contrast.
+void BM_MessagePageSortingTheTable(benchmark::State& state) {
+  const std::string user = filledUser(state.range(0));
+  auto store = VKTMessageSqliteEngine::sharedMessageSqliteEngine();
+  const std::string sql =
+      "SELECT * FROM t_message_" + user + " order by msg_id < 0 desc, msg_id desc limit 0, 10";
+  for (auto _ : state) {
+    auto page = store->selectMessageWithSql(sql);
+    if (page.size() != 10) state.SkipWithError("short page");
+    benchmark::DoNotOptimize(page.data());
+  }
+}
+BENCHMARK(BM_MessagePageSortingTheTable)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <charconv>
 #include <map>
 #include <mutex>
@@ -200,18 +201,50 @@ std::int64_t VKTMessageSqliteEngine::selectUnreadMessageWithUserId(const std::st
 std::vector<VKTMessageModel> VKTMessageSqliteEngine::selectUnSystemMessageWithUserId(const std::string& userId,
                                                                                      std::int64_t pageNum,
                                                                                      std::int64_t pageSize) {
-  auto table = tableNameForUserId(userId);
   std::int64_t offset = 0;
-  if (!table || __builtin_mul_overflow(pageNum, pageSize, &offset)) return {};
-  // Ids of 2^63 and above are stored as negative integers; they are the highest of all.
-  Statement query(db, "SELECT * FROM " + *table + " order by msg_id < 0 desc, msg_id desc limit ?, ?");
-  if (!query) {
-    logError();
-    return {};
+  if (__builtin_mul_overflow(pageNum, pageSize, &offset)) return {};
+  return selectMessagesWithUserId(userId, offset, pageSize);
+}
+
+std::vector<VKTMessageModel> VKTMessageSqliteEngine::selectMessagesWithUserId(const std::string& userId,
+                                                                              std::int64_t offset,
+                                                                              std::int64_t limit) {
+  auto table = tableNameForUserId(userId);
+  if (!table) return {};
+  // Ids of 2^63 and above are stored as negative integers; they are the highest of all. So
+  // the order is the negative ids, highest first, then the others, highest first: two ranges
+  // of the primary key's index, neither sorted nor scanned whole. (msg_id is never NULL:
+  // every insert sets it.)
+  static constexpr const char* kRanges[] = {"msg_id < 0", "msg_id >= 0"};
+  std::vector<VKTMessageModel> rows;
+  std::int64_t skip = std::max<std::int64_t>(offset, 0);
+  for (const char* range : kRanges) {
+    // A negative limit reads to the end, as SQLite's LIMIT does.
+    const std::int64_t want = limit < 0 ? -1 : limit - static_cast<std::int64_t>(rows.size());
+    if (want == 0) break;
+    Statement query(db, "SELECT * FROM " + *table + " WHERE " + range + " ORDER BY msg_id DESC LIMIT ?, ?");
+    if (!query) {
+      logError();
+      return {};
+    }
+    sqlite3_bind_int64(query.handle, 1, skip);
+    sqlite3_bind_int64(query.handle, 2, want);
+    auto part = readRows(query);
+    if (!part) return {};
+    if (!part->empty()) {
+      skip = 0;
+    } else if (skip > 0) {
+      // The offset lies past this range: what is left of it counts in the next one.
+      Statement count(db, "SELECT count(*) FROM " + *table + " WHERE " + range);
+      if (!count || sqlite3_step(count.handle) != SQLITE_ROW) {
+        logError();
+        return {};
+      }
+      skip = std::max<std::int64_t>(skip - sqlite3_column_int64(count.handle, 0), 0);
+    }
+    for (auto& row : *part) rows.push_back(std::move(row));
   }
-  sqlite3_bind_int64(query.handle, 1, offset);
-  sqlite3_bind_int64(query.handle, 2, pageSize);
-  return readRows(query);
+  return rows;
 }
 
 std::vector<VKTMessageModel> VKTMessageSqliteEngine::selectMessageWithSql(const std::string& sql) {
@@ -220,10 +253,10 @@ std::vector<VKTMessageModel> VKTMessageSqliteEngine::selectMessageWithSql(const 
     logError();
     return {};
   }
-  return readRows(query);
+  return readRows(query).value_or(std::vector<VKTMessageModel>{});
 }
 
-std::vector<VKTMessageModel> VKTMessageSqliteEngine::readRows(Statement& statement) {
+std::optional<std::vector<VKTMessageModel>> VKTMessageSqliteEngine::readRows(Statement& statement) {
   std::map<std::string, int> columns;
   for (int i = 0; i < sqlite3_column_count(statement.handle); ++i) columns[sqlite3_column_name(statement.handle, i)] = i;
   auto text = [&](const char* name) -> std::string {
@@ -250,7 +283,7 @@ std::vector<VKTMessageModel> VKTMessageSqliteEngine::readRows(Statement& stateme
   }
   if (status != SQLITE_DONE) {
     logError();
-    return {};
+    return std::nullopt;
   }
   return rows;
 }

@@ -44,6 +44,9 @@ class VKTMessageSqliteEngine {
   // One page of the user's messages, highest msg_id first; pages count from 0.
   std::vector<VKTMessageModel> selectUnSystemMessageWithUserId(const std::string& userId, std::int64_t pageNum,
                                                                std::int64_t pageSize);
+  // The user's messages from `offset` on (counted in the same order), at most `limit` of them.
+  std::vector<VKTMessageModel> selectMessagesWithUserId(const std::string& userId, std::int64_t offset,
+                                                        std::int64_t limit);
   // Runs a query and reads its rows as records; empty when it fails.
   std::vector<VKTMessageModel> selectMessageWithSql(const std::string& sql);
   void deletMessage(std::uint64_t msgId, const std::string& userId);
@@ -59,7 +62,8 @@ class VKTMessageSqliteEngine {
   enum class Existence { Exists, Missing, Failed };
   Existence tableExists(const std::string& table);
   std::int64_t countUnread(const std::string& table);
-  std::vector<VKTMessageModel> readRows(Statement& statement);
+  // The rows of a query; nullopt when it fails.
+  std::optional<std::vector<VKTMessageModel>> readRows(Statement& statement);
   void execute(const std::string& sql, std::uint64_t msgId);
   bool exec(const char* sql);
   void logError();

@@ -139,6 +139,92 @@ TEST_F(MessageStoreTest, IdsBeyond32And63BitsAreFoundAgain) {
   EXPECT_TRUE(store->selectUnSystemMessageWithUserId(user, 0, 10).empty());
 }
 
+// Ids on both sides of 2^63 (stored negative), the edges of each half, and a REAL id as a
+// literal too large for 64 bits leaves it.
+class MessagePageOrderTest : public MessageStoreTest {
+ protected:
+  static constexpr const char* kUser = "31";
+
+  void SetUp() override {
+    MessageStoreTest::SetUp();
+    store->createTableWithUser_id(kUser);
+    std::vector<VKTMessageModel> batch;
+    const std::uint64_t top = 1ULL << 63;
+    for (std::uint64_t id : {std::uint64_t{0}, std::uint64_t{1}, top - 1, top, top + 1, ~std::uint64_t{0}, ~std::uint64_t{1}}) batch.push_back(message(id, kUser));
+    for (std::uint64_t i = 0; i < 9; ++i) batch.push_back(message(top + 1000 + i * 7, kUser));
+    for (std::uint64_t i = 0; i < 11; ++i) batch.push_back(message(500 + i * 3, kUser));
+    std::shuffle(batch.begin(), batch.end(), std::mt19937(7));
+    for (std::size_t i = 0; i < batch.size(); ++i) batch[i].msg = "m" + std::to_string(i);
+    ASSERT_TRUE(store->saveMessages(batch));
+    ASSERT_EQ(sqlite3_exec(store->db, "INSERT INTO t_message_31(msg,msg_id,isread) VALUES ('real',1.8e19,0);", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    total = static_cast<std::int64_t>(batch.size()) + 1;
+  }
+
+  // The rows as one sort of the whole table puts them.
+  std::vector<std::pair<std::uint64_t, std::string>> sorted(std::int64_t offset, std::int64_t limit) {
+    return pairs(store->selectMessageWithSql("SELECT * FROM t_message_31 order by msg_id < 0 desc, msg_id desc limit " +
+                                             std::to_string(offset) + ", " + std::to_string(limit)));
+  }
+  static std::vector<std::pair<std::uint64_t, std::string>> pairs(const std::vector<VKTMessageModel>& rows) {
+    std::vector<std::pair<std::uint64_t, std::string>> out;
+    for (const auto& r : rows) out.emplace_back(r.msg_id, r.msg);
+    return out;
+  }
+
+  std::int64_t total = 0;
+};
+
+TEST_F(MessagePageOrderTest, PagesHoldWhatOneSortOfTheWholeTableGives) {
+  ASSERT_EQ(sorted(0, 1000).size(), static_cast<std::size_t>(total));
+  for (const std::int64_t size : {1, 3, 7, 10, 16, 100}) {
+    for (std::int64_t page = 0; page * size <= total + size; ++page) {
+      SCOPED_TRACE("size " + std::to_string(size) + " page " + std::to_string(page));
+      EXPECT_EQ(pairs(store->selectUnSystemMessageWithUserId(kUser, page, size)), sorted(page * size, size));
+    }
+  }
+  for (std::int64_t offset = -2; offset <= total + 1; ++offset) {
+    for (const std::int64_t limit : {-1, 0, 1, 2, 5, 10, 17}) {
+      SCOPED_TRACE("offset " + std::to_string(offset) + " limit " + std::to_string(limit));
+      EXPECT_EQ(pairs(store->selectMessagesWithUserId(kUser, offset, limit)), sorted(offset, limit));
+    }
+  }
+}
+
+TEST_F(MessagePageOrderTest, PagesAreReadThroughAnIndexWithNoSort) {
+  std::vector<std::string> statements;
+  sqlite3_trace_v2(
+      store->db, SQLITE_TRACE_STMT,
+      [](unsigned, void* context, void* statement, void*) {
+        char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(statement));
+        static_cast<std::vector<std::string>*>(context)->push_back(sql ? sql : "");
+        sqlite3_free(sql);
+        return 0;
+      },
+      &statements);
+  // The first page, one across the two halves, the last one and one past the end.
+  for (const std::int64_t page : {0, 1, 2, 5}) store->selectUnSystemMessageWithUserId(kUser, page, 10);
+  sqlite3_trace_v2(store->db, 0, nullptr, nullptr);
+
+  ASSERT_FALSE(statements.empty());
+  for (const auto& sql : statements) {
+    SCOPED_TRACE(sql);
+    sqlite3_stmt* plan = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(store->db, ("EXPLAIN QUERY PLAN " + sql).c_str(), -1, &plan, nullptr), SQLITE_OK);
+    int steps = 0;
+    while (sqlite3_step(plan) == SQLITE_ROW) {
+      const std::string detail = reinterpret_cast<const char*>(sqlite3_column_text(plan, 3));
+      EXPECT_EQ(detail.find("TEMP B-TREE"), std::string::npos) << detail;
+      EXPECT_NE(detail.rfind("SCAN", 0), 0u) << detail;
+      EXPECT_NE(detail.find("INDEX"), std::string::npos) << detail;
+      ++steps;
+    }
+    sqlite3_finalize(plan);
+    EXPECT_GT(steps, 0);
+  }
+}
+
 TEST_F(MessageStoreTest, InvalidUserIdsNameNoTable) {
   const char* invalid[] = {"", "-1", "01", "+1", " 1", "1a", "1.0", "18446744073709551616", "1 OR 1=1",
                            "0; DROP TABLE t_message_0"};
