@@ -48,15 +48,18 @@ void MassageCViewController::viewDidLoad() {
   isOpen = false;
   index = 0;
   user_id = std::to_string(CommonHelper::getUserId());
-  // The store answers at once; an empty later page keeps its number, so the next pull asks
-  // for the page after it.
+  std::weak_ptr<MassageCViewController> weak = self;
+  // The store answers at once. A later page starts where the shown rows end, so a message
+  // deleted here does not push an unseen one past the next page; an empty page keeps its number.
   list = std::make_shared<PagedList<VKTMessageModel>>(
-      [userId = user_id](int page, int limit, PagedList<VKTMessageModel>::Done done) {
-        done(VKTMessageSqliteEngine::sharedMessageSqliteEngine()->selectUnSystemMessageWithUserId(userId, page, limit),
-             true, "");
+      [userId = user_id, weak](int page, int limit, PagedList<VKTMessageModel>::Done done) {
+        auto screen = weak.lock();
+        if (!screen) return done({}, true, "");
+        const std::int64_t offset = page == 0 ? 0 : static_cast<std::int64_t>(screen->list->rows().size());
+        done(VKTMessageSqliteEngine::sharedMessageSqliteEngine()->selectMessagesWithUserId(userId, offset, limit), true,
+             "");
       },
       PagingCore::Rules{0, static_cast<int>(kPageSize), false, false});
-  std::weak_ptr<MassageCViewController> weak = self;
   list->setApplied([weak](const PageAnswer&) {
     if (auto screen = weak.lock()) screen->tbView->reloadData();
   });

@@ -206,6 +206,40 @@ TEST_F(MessageCentreTest, DeletingAboveTheOpenMessageKeepsItOpenAndTapsFindIt) {
   EXPECT_EQ(height(0), 70);
 }
 
+TEST_F(MessageCentreTest, APullAfterADeleteGoesOnWithTheNextUnseenMessage) {
+  store(25);
+  open();
+  std::vector<std::uint64_t> expected;
+  for (std::uint64_t id = 25; id >= 1; --id) expected.push_back(id);
+  const auto shownPart = [&](std::size_t n) { return std::vector<std::uint64_t>(expected.begin(), expected.begin() + n); };
+
+  // Message 22 goes from the first page; the pull brings 15..6, none skipped.
+  ASSERT_TRUE(ui_.swipeToDelete(screen_->tbView, 3, 0));
+  ASSERT_TRUE(ui_.tapDeleteButton(screen_->tbView));
+  expected.erase(expected.begin() + 3);
+  pullUp();
+  EXPECT_EQ(ids(), shownPart(19));
+
+  // Two more from the second page, then the last pull shows everything left.
+  auto table = screen_->tbView;
+  table->setContentOffset(table->maximumContentOffset());
+  for (long section : {15L, 10L}) {
+    ASSERT_TRUE(ui_.swipeToDelete(table, section, 0));
+    ASSERT_TRUE(ui_.tapDeleteButton(table));
+    expected.erase(expected.begin() + section);
+  }
+  pullUp();
+  EXPECT_EQ(ids(), expected);
+  EXPECT_EQ(ids().size(), 22u);
+
+  // What is shown is what the store holds.
+  nav_->popViewControllerAnimated(false);
+  open();
+  screen_->loadMoreData();
+  screen_->loadMoreData();
+  EXPECT_EQ(ids(), expected);
+}
+
 }  // namespace
 
 namespace {
