@@ -2,6 +2,10 @@
 
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <utility>
+#include <vector>
+
+#include "platform/base/Json.h"
 
 namespace {
 
@@ -9,6 +13,20 @@ const nlohmann::json* member(const nlohmann::json& dic, const char* key) {
   if (!dic.is_object()) return nullptr;
   auto it = dic.find(key);
   return it == dic.end() ? nullptr : &*it;
+}
+
+// Whether arrays and objects nest deeper than a parsed text may; walked with a stack of its
+// own, so a value of any depth is measured without recursing.
+bool nestsTooDeep(const nlohmann::json& value) {
+  std::vector<std::pair<const nlohmann::json*, int>> pending{{&value, 1}};
+  while (!pending.empty()) {
+    const auto [node, depth] = pending.back();
+    pending.pop_back();
+    if (!node->is_structured()) continue;
+    if (depth > base::kMaxNesting) return true;
+    for (const auto& child : *node) pending.emplace_back(&child, depth + 1);
+  }
+  return false;
 }
 
 }  // namespace
@@ -24,6 +42,8 @@ std::string VKTMessageModel::toString(const nlohmann::json* value) {
       return std::to_string(static_cast<long long>(number));
     }
   }
+  // dump() recurses once per level.
+  if (nestsTooDeep(*value)) return {};
   return value->dump();
 }
 

@@ -20,6 +20,6 @@ class VKTMessageModel {
   // integer number reads as 0.
   static VKTMessageModel initWithDic(const nlohmann::json& dic);
   // A value's text form: text unchanged, a number in decimal; empty for missing (nullptr)
-  // and null.
+  // and null, and for arrays and objects nested deeper than base::kMaxNesting.
   static std::string toString(const nlohmann::json* value);
 };

@@ -114,6 +114,34 @@ TEST_F(MessageStoreTest, AbsentAndEmptyTexts) {
   EXPECT_EQ(rows[1].msg, "");
 }
 
+TEST_F(MessageStoreTest, ValuesNestedTooDeepGiveNoText) {
+  // `depth` arrays, one inside the other, the innermost holding 1; built without recursion.
+  auto nested = [](int depth) {
+    nlohmann::json root = nlohmann::json::array();
+    nlohmann::json* inner = &root;
+    for (int i = 1; i < depth; ++i) inner = &inner->emplace_back(nlohmann::json::array());
+    inner->push_back(1);
+    return root;
+  };
+  const struct {
+    int depth;
+    bool shown;
+  } cases[] = {{1, true}, {512, true}, {513, false}, {1'000'000, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.depth);
+    auto value = nested(c.depth);
+    const std::string text = VKTMessageModel::toString(&value);
+    EXPECT_EQ(text, c.shown ? std::string(c.depth, '[') + "1" + std::string(c.depth, ']') : "");
+    // The same value as a message's text (moved in: a copy would recurse too).
+    nlohmann::json dic = nlohmann::json::object();
+    dic["type"] = "平台通知";
+    dic["msg"] = std::move(value);
+    const auto model = VKTMessageModel::initWithDic(dic);
+    EXPECT_EQ(model.msg, text);
+    EXPECT_EQ(model.type, "平台通知");
+  }
+}
+
 TEST_F(MessageStoreTest, IdsBeyond32And63BitsAreFoundAgain) {
   store->createTableWithUser_id("18446744073709551615");
   const std::string user = "18446744073709551615";
