@@ -1,8 +1,11 @@
 #include "platform/base/PropertyList.h"
 
-// GCC 12 warns wrongly about moving the recursive variant out of an optional.
+// GCC 12 warns wrongly about moving the recursive variant out of an optional. Clang knows
+// neither warning and would warn about the pragmas themselves.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #pragma GCC diagnostic ignored "-Wrestrict"
+#endif
 
 #include <cmath>
 #include <cstdio>

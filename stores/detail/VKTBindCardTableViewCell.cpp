@@ -97,10 +97,10 @@ void VKTBindCardTableViewCell::setFrame(ui::Rect frame) {
   ui::TableViewCell::setFrame(frame);
   // The card panels and the uncollect button lie over the content view, which the cell
   // places when it first gets a frame.
-  for (const std::shared_ptr<ui::View> over : {std::static_pointer_cast<ui::View>(cardBackView),
-                                               std::static_pointer_cast<ui::View>(showCardView),
-                                               std::static_pointer_cast<ui::View>(collectStoreView),
-                                               std::static_pointer_cast<ui::View>(collectBtn)}) {
+  for (const auto& over : {std::static_pointer_cast<ui::View>(cardBackView),
+                           std::static_pointer_cast<ui::View>(showCardView),
+                           std::static_pointer_cast<ui::View>(collectStoreView),
+                           std::static_pointer_cast<ui::View>(collectBtn)}) {
     bringSubviewToFront(over);
   }
 }

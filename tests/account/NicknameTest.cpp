@@ -19,7 +19,9 @@ class NicknameTest : public accounttest::ProfileTest {
   void retype(UserNameViewController& editor, const std::string& text) {
     auto field = editor.fieldWithTag(UserNameViewController::kNameFieldTag);
     ui_.deleteBackward(field, 30);
-    if (!text.empty()) ASSERT_TRUE(ui_.type(field, text));
+    if (!text.empty()) {
+      ASSERT_TRUE(ui_.type(field, text));
+    }
   }
   std::size_t edits() const {
     std::size_t n = 0;

@@ -182,7 +182,9 @@ TEST_F(TrendsDetailPageTest, ARefusedQuestionKeepsTheTextAndToastsAboveTheBar) {
   for (bool keyboard : {true, false}) {
     SCOPED_TRACE(keyboard);
     page->textField->setText("几点开门");
-    if (keyboard) ASSERT_TRUE(page->textField->becomeFirstResponder());
+    if (keyboard) {
+      ASSERT_TRUE(page->textField->becomeFirstResponder());
+    }
     ASSERT_TRUE(ui_.tapButton("发送"));
     queue().runUntil([&] { return page->sendBtn->isEnabled(); }, 10);
     EXPECT_EQ(page->textField->text(), "几点开门");

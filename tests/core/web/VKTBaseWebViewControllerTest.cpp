@@ -132,7 +132,9 @@ TEST_F(VKTBaseWebViewControllerTest, OnlyPagesOfABaseUrlsSchemeHostAndPortGetThe
     EXPECT_EQ(screen->webView->loads().back().cookieHeader, c.platform ? "Token=tok-1" : "");
     auto cookies = net::CookieStore::shared().all();
     ASSERT_EQ(cookies.size(), c.platform ? 1u : 0u);
-    if (c.platform) EXPECT_EQ(cookies[0].secure, c.secure);
+    if (c.platform) {
+      EXPECT_EQ(cookies[0].secure, c.secure);
+    }
 
     JavascriptHelper::shared().JavascriptInterfaceWithWebView(screen->webView, "testNoParamReturn()", "cb", screen);
     const auto scripts = screen->webView->evaluatedScripts();

@@ -124,7 +124,9 @@ TEST_F(StoreDetailTest, CardRowFollowsTheStoreState) {
     EXPECT_EQ(!row->collectStoreView->isHidden(), c.collectShown);
     EXPECT_EQ(!row->cardBackView->isHidden(), c.bindShown);
     EXPECT_EQ(!row->showCardView->isHidden(), c.cardShown);
-    if (c.cardShown) EXPECT_EQ(row->showCardView->cardNumberLab->text(), "NO.6222");
+    if (c.cardShown) {
+      EXPECT_EQ(row->showCardView->cardNumberLab->text(), "NO.6222");
+    }
     nav_->popToRootViewControllerAnimated(false);
   }
 }

@@ -85,7 +85,9 @@ TEST_F(ScanResultTest, EachAnswerOpensItsPageOrToastsAndBackLeadsToTheScanner) {
     } else {
       EXPECT_EQ(shown.size(), toastsBefore);
     }
-    if (c.shopId >= 0) EXPECT_EQ(std::dynamic_pointer_cast<PageDouble>(top())->shopId, c.shopId);
+    if (c.shopId >= 0) {
+      EXPECT_EQ(std::dynamic_pointer_cast<PageDouble>(top())->shopId, c.shopId);
+    }
     if (top() != scanner) {
       nav_->popViewControllerAnimated(true);
       settle(1.0);
