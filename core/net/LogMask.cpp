@@ -1,6 +1,7 @@
 #include "core/net/LogMask.h"
 
 #include <nlohmann/json.hpp>
+#include <utility>
 
 #include "platform/base/Json.h"
 #include "platform/base/Log.h"
@@ -21,7 +22,16 @@ constexpr std::string_view kSecretFields[] = {
     // upload token and the social bindings of the user record.
     "pushToken", "identity", "uptoken", "weixinOpenId", "qqOpenId", "sinaOpenId",
     // Card, payment and receipt numbers are the shopper's own as much as the passwords are.
-    "cardNo", "payNo", "voucherNo"};
+    "cardNo", "payNo", "voucherNo",
+    // The push service's device token, request signature and socket key.
+    "deviceToken", "sign", "secret_key"};
+
+// Headers whose values are credentials, besides those named as a secret field.
+constexpr std::string_view kSecretHeaders[] = {"Token", "Authorization", "Proxy-Authorization", "Cookie",
+                                               "Set-Cookie"};
+
+// Text values are read as JSON again this many levels down; deeper ones log their length.
+constexpr int kMaxEmbeddedJson = 8;
 
 std::string lengthOnly(std::string_view text) { return "(" + std::to_string(text.size()) + " bytes)"; }
 
@@ -74,18 +84,57 @@ bool readsAsForm(std::string_view text) {
   }
 }
 
-void maskTree(Json& value) {
+bool startsAsJson(std::string_view text) {
+  std::size_t first = text.find_first_not_of(" \t\r\n");
+  return first != std::string_view::npos && (text[first] == '{' || text[first] == '[');
+}
+
+std::string maskedJson(std::string_view text, int level);
+
+void maskTree(Json& value, int level) {
   if (value.is_object()) {
     for (auto it = value.begin(); it != value.end(); ++it) {
-      if (isSecretField(it.key())) {
+      // A JSON key is compared as a form key would be, so an escaped name is no way around.
+      if (isSecretKey(it.key())) {
         *it = base::mask(it->is_string() ? it->get<std::string>() : it->dump());
       } else {
-        maskTree(*it);
+        maskTree(*it, level);
       }
     }
   } else if (value.is_array()) {
-    for (auto& element : value) maskTree(element);
+    for (auto& element : value) maskTree(element, level);
+  } else if (value.is_string() && startsAsJson(value.get_ref<const std::string&>())) {
+    // JSON sent as a text value carries secrets of its own.
+    std::string text = value.get<std::string>();
+    value = level < kMaxEmbeddedJson ? maskedJson(text, level + 1) : lengthOnly(text);
   }
+}
+
+std::string maskedJson(std::string_view text, int level) {
+  auto parsed = base::parseJson<Json>(text);
+  if (!parsed) return lengthOnly(text);
+  maskTree(*parsed, level);
+  return parsed->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// The length of "scheme://user:password@" or "//user:password@" at the start of a URL,
+// and where its password begins; 0 when there is no user part.
+std::pair<std::size_t, std::size_t> userPart(std::string_view text) {
+  std::size_t start = 0;
+  std::size_t scheme = text.find("://");
+  if (scheme != std::string_view::npos && text.substr(0, scheme).find_first_of("/?#") == std::string_view::npos) {
+    start = scheme + 3;
+  } else if (text.substr(0, 2) == "//") {
+    start = 2;
+  } else {
+    return {0, 0};
+  }
+  std::string_view authority = text.substr(start, text.find_first_of("/?#", start) - start);
+  std::size_t at = authority.rfind('@');
+  if (at == std::string_view::npos) return {0, 0};
+  std::size_t colon = authority.substr(0, at).find(':');
+  if (colon == std::string_view::npos) return {0, 0};
+  return {start + at + 1, start + colon + 1};
 }
 
 }  // namespace
@@ -100,32 +149,33 @@ bool isSecretField(std::string_view key) {
 std::string form(std::string_view text) { return readsAsForm(text) ? maskPairs(text, "&") : lengthOnly(text); }
 
 std::string url(std::string_view text) {
+  auto [userEnd, passwordStart] = userPart(text);
+  std::string out(text.substr(0, passwordStart));
+  if (userEnd > 0) {
+    out += base::mask(text.substr(passwordStart, userEnd - 1 - passwordStart)) + "@";
+    text.remove_prefix(userEnd);
+  }
   std::size_t hash = text.find('#');
   std::string_view fragment = hash == std::string_view::npos ? std::string_view() : text.substr(hash + 1);
   std::string_view beforeFragment = text.substr(0, hash);
   std::size_t question = beforeFragment.find('?');
   std::string_view query = question == std::string_view::npos ? std::string_view() : beforeFragment.substr(question + 1);
   // ";name=value" parameters of the path's segments.
-  std::string out = maskPairs(beforeFragment.substr(0, question), ";/");
+  out += maskPairs(beforeFragment.substr(0, question), ";/");
   if (question != std::string_view::npos) out += "?" + maskPairs(query, "&;");
   // A fragment may carry a page route before its parameters ("#/page?token=...").
   if (hash != std::string_view::npos) out += "#" + maskPairs(fragment, "&;?");
   return out;
 }
 
-std::string json(std::string_view text) {
-  auto parsed = base::parseJson<Json>(text);
-  if (!parsed) return lengthOnly(text);
-  maskTree(*parsed);
-  return parsed->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
+std::string json(std::string_view text) { return maskedJson(text, 0); }
 
 std::string headers(const net::HeaderList& headers) {
   std::string out = "{";
   for (const auto& [name, value] : headers) {
     if (out.size() > 1) out += ", ";
-    bool secret = base::text::equalsIgnoringCase(name, "Token") || base::text::equalsIgnoringCase(name, "Cookie") ||
-                  base::text::equalsIgnoringCase(name, "Set-Cookie");
+    bool secret = isSecretField(name);
+    for (auto header : kSecretHeaders) secret = secret || base::text::equalsIgnoringCase(name, header);
     out += name + ": " + (secret ? base::mask(value) : value);
   }
   return out + "}";

@@ -2,6 +2,7 @@
 
 #include "core/app/AppKeys.h"
 #include "core/common/CommonHelper.h"
+#include "core/net/LogMask.h"
 #include "core/web/JavaScriptAlert.h"
 #include "core/web/JavascriptHelper.h"
 #include "core/web/PlatformPages.h"
@@ -73,7 +74,7 @@ void VKTBaseWebViewController::webViewWriteCookieWithUrl(const std::string& url)
 }
 
 bool VKTBaseWebViewController::shouldStartLoad(web::WebView& view, const web::Request& request, web::NavigationType) {
-  base::log("requestString-----------%s", request.url.c_str());
+  base::log("requestString-----------%s", logmask::url(request.url).c_str());
   if (auto command = JavascriptHelper::splitBridgeUrl(request.url)) {
     auto self = shared_from_this();
     JavascriptHelper::shared().JavascriptInterfaceWithWebView(

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <nlohmann/json.hpp>
 
 #include "platform/base/Json.h"
@@ -41,6 +42,24 @@ std::optional<std::string> readWhole(const std::filesystem::path& path) {
 nlohmann::json jsonObject(const std::string& body) {
   auto json = base::parseJson(body);
   return json && json->is_object() ? std::move(*json) : nlohmann::json();
+}
+
+// A server's error text as the log shows it: one line, cut to a few hundred bytes (at a
+// character's start), so a huge or many-lined answer cannot flood or forge the log.
+std::string loggableError(std::string_view text) {
+  constexpr std::size_t kMaxLogged = 200;
+  std::string out;
+  if (text.size() > kMaxLogged) {
+    std::size_t cut = kMaxLogged;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    out = std::string(text.substr(0, cut)) + "... (" + std::to_string(text.size()) + " bytes)";
+  } else {
+    out = text;
+  }
+  for (char& c : out) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+  }
+  return out;
 }
 
 struct Upload {
@@ -114,12 +133,16 @@ void UploadManager::putFile(const std::filesystem::path& path, const std::string
     } else if (info.statusCode != 200) {
       const bool explained = body.is_object() && body.contains("error") && body["error"].is_string();
       info.error = explained ? body["error"].get<std::string>() : "status " + std::to_string(info.statusCode);
+    } else if (!body.is_object()) {
+      // The service answers a stored file with its JSON; a page from a proxy or a cut
+      // answer says nothing about the file.
+      info.error = "no JSON answer";
     }
     if (info.isOK()) {
       upload->progress(1.0);
       base::log("upload %s: done", upload->key.c_str());
     } else {
-      base::log("upload %s: failed (%s)", upload->key.c_str(), info.error.c_str());
+      base::log("upload %s: failed (%s)", upload->key.c_str(), loggableError(info.error).c_str());
     }
     if (upload->completion) upload->completion(info, upload->key, body);
   });

@@ -48,7 +48,8 @@ class UploadManager {
   void setUploadUrl(std::string url) { uploadUrl_ = std::move(url); }
 
   // Reads the file now, so later changes to it do not change this upload. Success is HTTP
-  // 200; another status, a transport error or an unreadable file is a failure.
+  // 200 with a JSON object; another status or answer, a transport error or an unreadable file
+  // is a failure.
   void putFile(const std::filesystem::path& path, const std::string& key, const std::string& token,
                Completion completion, UploadOptions options = {});
 

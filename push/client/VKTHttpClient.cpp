@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/app/AppKeys.h"
+#include "core/net/LogMask.h"
 #include "platform/base/Json.h"
 #include "platform/base/Log.h"
 #include "platform/base/MainQueue.h"
@@ -17,36 +18,6 @@ using nlohmann::json;
 
 constexpr const char* kLoadFailed = "加载失败,请重新尝试";
 constexpr const char* kNetworkWeak = "网络不给力哟!";
-
-// Values that never reach the log in full.
-const char* const kSecretKeys[] = {"pushToken", "deviceToken", "sign", "secret_key"};
-
-void maskSecrets(json& value) {
-  if (value.is_object()) {
-    for (auto& [key, item] : value.items()) {
-      bool secret = false;
-      for (const char* name : kSecretKeys) secret = secret || key == name;
-      if (secret && item.is_string()) {
-        item = base::mask(item.get<std::string>());
-      } else {
-        maskSecrets(item);
-      }
-    }
-  } else if (value.is_array()) {
-    for (auto& item : value) maskSecrets(item);
-  }
-}
-
-std::string loggable(json value) {
-  maskSecrets(value);
-  return value.dump();
-}
-
-std::string headersText(const net::HeaderList& headers) {
-  json object = json::object();
-  for (const auto& [name, value] : headers) object[name] = value;
-  return object.dump(-1, ' ', false, json::error_handler_t::replace);
-}
 
 }  // namespace
 
@@ -67,7 +38,7 @@ std::optional<std::string> VKTHttpClient::converseToJson(const json& object) {
 void VKTHttpClient::post(const std::string& path, const json& param) {
   auto resolved = net::Url::resolve(baseUrl, path);
   const std::string url = resolved ? resolved->text() : std::string();
-  base::log("request url:%s", url.c_str());
+  base::log("request url:%s", logmask::url(url).c_str());
 
   net::HttpRequest request;
   request.method = "POST";
@@ -75,7 +46,7 @@ void VKTHttpClient::post(const std::string& path, const json& param) {
   request.timeout = timeoutInterval;
   request.handlesCookies = false;
   request.body = converseToJson(param).value_or("");
-  base::log("request text: %s", loggable(param).c_str());
+  base::log("request text: %s", logmask::json(request.body).c_str());
   request.headers = {{"Accept", "application/json"}, {"Content-Type", "application/json;charset=UTF-8"}};
   // The signed body goes to the push service's own server only.
   request.redirects = net::RedirectPolicy::SameOrigin;
@@ -84,7 +55,7 @@ void VKTHttpClient::post(const std::string& path, const json& param) {
   // thread, as the answer does, so the client and what its callbacks hold are never
   // destroyed on the worker.
   net::HttpSession::shared().dataTask(std::move(request), [self = shared_from_this()](net::HttpResult result) mutable {
-    base::log("response header: %s", result.response ? headersText(result.response->headers).c_str() : "(null)");
+    base::log("response header: %s", result.response ? logmask::headers(result.response->headers).c_str() : "(null)");
     if (result.error) {
       self->performFailedCallback(result.response, *result.error);
     } else if (result.response) {
@@ -105,7 +76,7 @@ void VKTHttpClient::performSuccessfulCallback(const net::HttpResponse& response)
     return failOnMain("9999", kLoadFailed);
   }
   const json& object = *parsed;
-  base::log("response text: %s", loggable(object).c_str());
+  base::log("response text: %s", logmask::json(response.body).c_str());
 
   auto member = [&](const char* key) -> const json* {
     auto it = object.find(key);

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/app/AppKeys.h"
+#include "core/net/LogMask.h"
 #include "platform/base/Json.h"
 #include "platform/base/Log.h"
 #include "platform/base/NotificationCenter.h"
@@ -21,12 +22,6 @@ std::optional<std::uint64_t> nonNegativeInteger(const json& object, const char* 
   auto it = object.find(key);
   if (it == object.end() || !it->is_number_unsigned()) return std::nullopt;
   return it->get<std::uint64_t>();
-}
-
-// The batch as it may appear in the log: the socket key masked.
-std::string loggable(json object) {
-  if (auto it = object.find("secret_key"); it != object.end() && it->is_string()) *it = base::mask(it->get<std::string>());
-  return object.dump();
 }
 
 }  // namespace
@@ -87,7 +82,7 @@ void VKTSocketDecoder::handleBatch(const VKTBytes& body) {
   const auto parsed = base::parseJson(std::string_view(reinterpret_cast<const char*>(body.data()), body.size()));
   if (!parsed || !parsed->is_object()) return;
   const json& object = *parsed;
-  base::log(">>>>jsonMsg:%s", loggable(object).c_str());
+  base::log(">>>>jsonMsg:%s", logmask::json(object.dump(-1, ' ', false, json::error_handler_t::replace)).c_str());
 
   auto settings = base::SettingsStore::standard();
   const auto batchMax = nonNegativeInteger(object, "msg_id_max");

@@ -229,6 +229,14 @@ TEST_F(VKTBaseWebViewControllerTest, BridgeUrlsGoToTheBridgeAndOrdinaryPagesLoad
   EXPECT_EQ(other->webView->loads().size(), 1u);
 }
 
+TEST_F(VKTBaseWebViewControllerTest, PageAddressesAreLoggedWithTheirSecretsMasked) {
+  auto screen = open(webtest::kPage);
+  queue().runUntilIdle();
+  EXPECT_TRUE(screen->webView->navigate("https://me:SECRETpass@h5.pelorin.test/h5/page?token=SECRETtoken&id=7#x"));
+  EXPECT_TRUE(logged("requestString-----------https://me:SE***@h5.pelorin.test/h5/page?token=SE***&id=7#x"));
+  for (const auto& line : logLines()) EXPECT_EQ(line.find("SECRET"), std::string::npos) << line;
+}
+
 TEST_F(VKTBaseWebViewControllerTest, PageAlertIsAToastAndConfirmWaitsForTheAnswer) {
   auto screen = open(webtest::kPage);
   testsupport::UiDriver driver;

@@ -125,6 +125,10 @@ TEST_F(UploadManagerTest, FailuresCompleteOnceWithWhatWentWrong) {
       {"expired token", FakeAnswer(401, {}, R"({"error":"expired token"})"), 401, "expired token", true},
       {"server error", FakeAnswer(500, {}, "Internal Server Error"), 500, "status 500", false},
       {"created is no success", FakeAnswer(201, {}, "{}"), 201, "status 201", true},
+      {"200 with a page", FakeAnswer(200, {}, "<html>upload ok</html>"), 200, "no JSON answer", false},
+      {"200 empty", FakeAnswer(200, {}, ""), 200, "no JSON answer", false},
+      {"200 with a list", FakeAnswer(200, {}, R"([{"key":"1700000000000_57"}])"), 200, "no JSON answer", false},
+      {"200 cut short", FakeAnswer(200, {}, R"({"key":"1700000000000_57")"), 200, "no JSON answer", false},
       {"nested too deeply",
        FakeAnswer(401, {}, R"({"error":"expired token","deep":)" + std::string(512, '[') + std::string(512, ']') + "}"),
        401, "status 401", false},
@@ -149,6 +153,23 @@ TEST_F(UploadManagerTest, FailuresCompleteOnceWithWhatWentWrong) {
     EXPECT_EQ(outcome_.body.is_object(), c.hasBody);
   }
   expectTokenNeverLogged();
+}
+
+TEST_F(UploadManagerTest, AHugeErrorTextIsCutBeforeTheLog) {
+  const std::string huge = "expired " + std::string(1 << 20, 'x') + "\n" + "upload 1700000000000_57: done";
+  server_.answer("POST", "/upload/", FakeAnswer(401, {}, nlohmann::json{{"error", huge}}.dump()));
+  start(manager_, writeFile("png bytes"));
+  finish();
+  EXPECT_FALSE(outcome_.info.isOK());
+  EXPECT_EQ(outcome_.info.error, huge);  // the caller still has all of it
+  bool failed = false;
+  for (const auto& line : logLines()) {
+    EXPECT_LE(line.size(), 400u);
+    EXPECT_EQ(line.find('\n'), std::string::npos);
+    EXPECT_NE(line, "upload 1700000000000_57: done");
+    failed |= line.rfind("upload 1700000000000_57: failed (expired xxx", 0) == 0;
+  }
+  EXPECT_TRUE(failed);
 }
 
 TEST_F(UploadManagerTest, ARedirectToAnotherHostFailsAndSendsTheTokenNowhere) {

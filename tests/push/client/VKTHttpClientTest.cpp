@@ -170,6 +170,29 @@ TEST_F(VKTHttpClientTest, BodyIsCompactSortedJson) {
   EXPECT_FALSE(request.header("Cookie").has_value());
 }
 
+TEST_F(VKTHttpClientTest, NoSecretReachesTheLog) {
+  const std::string base = server.url("/push/v2/");
+  settings().setString(keys::kPushUrl, "http://push:SECRETpass1@" + base.substr(std::string("http://").size()));
+  server.answer("POST", "/push/v2/apns/device/mobile",
+                {200,
+                 {{"Set-Cookie", "session=SECRETsession; Path=/"},
+                  {"Token", "SECRETrotated"},
+                  {"Authorization", "Bearer SECRETbearer"}},
+                 R"({"status":0,"msg":"ok","data":{"pushToken":"SECRETpush1","extra":"{\"token\":\"SECRETinner\"}"}})"});
+  auto outcome = post("apns/device/mobile?%74oken=SECRETquery",
+                      {{"appId", "7"}, {"deviceToken", "SECRETdevice"}, {"sign", "SECRETsign12"}});
+  queue().runUntil([&] { return outcome->calls > 0; }, 5.0);
+  ASSERT_TRUE(outcome->finished);
+  EXPECT_EQ(outcome->data["pushToken"], "SECRETpush1");
+
+  bool headersLogged = false;
+  for (const auto& line : logLines()) {
+    EXPECT_EQ(line.find("SECRET"), std::string::npos) << line;
+    headersLogged |= line.rfind("response header: ", 0) == 0 && line.find("Set-Cookie") != std::string::npos;
+  }
+  EXPECT_TRUE(headersLogged);
+}
+
 TEST_F(VKTHttpClientTest, NetworkTypeTexts) {
   const VKTHttpClient client;
   EXPECT_EQ(client.newtworkType(), "Wifi");
