@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 
 #include "platform/media/ImageCache.h"
@@ -252,6 +254,16 @@ TEST_F(ImageLoaderTest, PicturesAreDecodedOffTheMainQueue) {
     EXPECT_LT(onMain, decoding / 4) << "decoding took " << decoding << " s";
   }
   EXPECT_EQ(server_.requests().size(), 1u);
+}
+
+TEST_F(ImageLoaderTest, APictureShownFromTheDiskCacheCountsAsUsed) {
+  const std::string url = server_.url("/used.png");
+  const auto file = media::ImageCache::diskPath(url);
+  std::ofstream(file, std::ios::binary) << png_;
+  std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 8));
+  ASSERT_NE(load(newView(), url), nullptr);
+  EXPECT_EQ(media::ImageCache::pruneDisk(media::ImageCache::diskDirectory()), 0);
+  EXPECT_TRUE(std::filesystem::exists(file));
 }
 
 }  // namespace
