@@ -13,6 +13,7 @@
 #include "platform/base/Digest.h"
 #include "platform/base/Log.h"
 #include "platform/base/SettingsStore.h"
+#include "platform/media/ImageLoader.h"
 #include "platform/sdk/SocialKit.h"
 #include "platform/ui/ControllerRegistry.h"
 #include "platform/ui/LaunchAnimation.h"
@@ -24,6 +25,7 @@ bool AppDelegate::didFinishLaunching(ui::Application& app, const nlohmann::json&
   ui::NavigationController::setSwipeBackEnabledForNewControllers(true);
   saveWithUserDefults();
   registerSdks();
+  media::ImageLoader::shared().pruneDiskCache();  // on the loader's worker
 
   window = std::make_shared<ui::Window>(ui::Screen::mainBounds());
   window->setBackgroundColor(ui::Color::white());

@@ -3,9 +3,11 @@
 #include <openssl/evp.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "platform/base/AppHome.h"
 #include "platform/base/Digest.h"
@@ -50,26 +52,35 @@ std::shared_ptr<Bitmap> ImageCache::memoryImage(const std::string& url) {
 }
 
 std::shared_ptr<Bitmap> ImageCache::diskImage(const std::string& url) {
-  const auto path = diskPath(url);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return nullptr;
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  in.close();
-  auto image = decodeImage(bytes, url);
-  if (!image) {
-    std::error_code ec;
-    std::filesystem::remove(path, ec);
-    return nullptr;
-  }
-  remember(url, image);
+  auto image = readFile(diskPath(url), url);
+  if (image) storeInMemory(url, image);
   return image;
 }
 
 void ImageCache::store(const std::string& url, const std::shared_ptr<Bitmap>& image, std::string_view bytes) {
   if (!image) return;
-  remember(url, image);
+  storeInMemory(url, image);
+  writeFile(diskPath(url), bytes);
+}
+
+std::shared_ptr<Bitmap> ImageCache::readFile(const std::filesystem::path& path, std::string name) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return nullptr;
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  auto image = decodeImage(bytes, std::move(name));
+  std::error_code ec;
+  if (!image) {
+    std::filesystem::remove(path, ec);
+    return nullptr;
+  }
+  // Access times are often not kept (noatime), so the file's own time marks its last use.
+  std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now(), ec);
+  return image;
+}
+
+void ImageCache::writeFile(const std::filesystem::path& path, std::string_view bytes) {
   static std::atomic<unsigned> counter{0};
-  const auto path = diskPath(url);
   auto temp = path;
   temp += ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
   {
@@ -91,7 +102,49 @@ void ImageCache::store(const std::string& url, const std::shared_ptr<Bitmap>& im
   }
 }
 
-void ImageCache::remember(const std::string& url, const std::shared_ptr<Bitmap>& image) {
+int ImageCache::pruneDisk(const std::filesystem::path& directory, std::chrono::seconds maxAge,
+                          std::int64_t maxBytes) {
+  struct File {
+    std::filesystem::path path;
+    std::filesystem::file_time_type used;
+    std::int64_t size;
+  };
+  std::vector<File> files;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code fileError;
+    if (!it->is_regular_file(fileError)) continue;
+    const auto size = it->file_size(fileError);
+    if (fileError) continue;
+    const auto used = it->last_write_time(fileError);
+    if (fileError) continue;
+    files.push_back({it->path(), used, static_cast<std::int64_t>(size)});
+  }
+  std::sort(files.begin(), files.end(), [](const File& a, const File& b) { return a.used > b.used; });
+
+  const auto oldest = std::filesystem::file_time_type::clock::now() - maxAge;
+  std::int64_t kept = 0, freed = 0;
+  int removed = 0;
+  bool full = false;  // from the first file past the limit on, every older one goes too
+  for (const auto& file : files) {  // most recently used first
+    full = full || kept + file.size > maxBytes;
+    if (file.used >= oldest && !full) {
+      kept += file.size;
+      continue;
+    }
+    std::error_code removeError;
+    if (std::filesystem::remove(file.path, removeError)) {
+      ++removed;
+      freed += file.size;
+    } else {
+      kept += file.size;
+    }
+  }
+  if (removed > 0) base::log("image cache: pruned %d files (%lld bytes)", removed, static_cast<long long>(freed));
+  return removed;
+}
+
+void ImageCache::storeInMemory(const std::string& url, const std::shared_ptr<Bitmap>& image) {
   std::lock_guard lock(mutex_);
   if (auto it = memory_.find(url); it != memory_.end()) {
     cost_ -= it->second.cost;

@@ -2,13 +2,16 @@
 // ImageCache: the image loader's two caches. Memory holds decoded pictures by URL (the
 // least recently used go first past a cost limit); disk holds each picture's bytes as they
 // came, one file per URL in Caches/images/ of the app home, named by the SHA-256 of the URL
-// so no URL ever becomes a path. Thread-safe.
+// so no URL ever becomes a path. A file's time is when it was last used; pruning drops the
+// files unused for a week and the least recently used past a size limit. Thread-safe.
 //
 //   auto& cache = media::ImageCache::shared();
 //   label->setText(std::to_string(cache.diskSize() / 1024) + "K");
 //   cache.clearDisk();
 //   cache.clearMemory();
+//   media::ImageCache::pruneDisk(media::ImageCache::diskDirectory());   // a worker thread
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <list>
@@ -26,6 +29,9 @@ class ImageCache {
  public:
   // Decoded pixels kept in memory before the oldest pictures are dropped.
   static constexpr std::size_t kMemoryCostLimit = 64u << 20;
+  // Files unused for longer are pruned, and then the least recently used past the size limit.
+  static constexpr std::chrono::hours kDiskMaxAge{24 * 7};
+  static constexpr std::int64_t kDiskSizeLimit = 100 << 20;
 
   static ImageCache& shared();
 
@@ -35,11 +41,21 @@ class ImageCache {
   static std::filesystem::path diskPath(const std::string& url);
 
   std::shared_ptr<Bitmap> memoryImage(const std::string& url);
-  // The URL's file decoded, or nullptr; a hit is kept in memory too, and a file that no
-  // longer decodes is removed.
+  void storeInMemory(const std::string& url, const std::shared_ptr<Bitmap>& image);
+  // The URL's file decoded (on the calling thread), or nullptr; a hit is kept in memory too.
   std::shared_ptr<Bitmap> diskImage(const std::string& url);
-  // Keeps the picture in memory and its bytes on disk (written whole or not at all).
+  // Keeps the picture in memory and its bytes on disk.
   void store(const std::string& url, const std::shared_ptr<Bitmap>& image, std::string_view bytes);
+
+  // The file at `path` decoded, its time set to now as it is used; nullptr when it is
+  // missing, and a file that does not decode is removed. Any thread.
+  static std::shared_ptr<Bitmap> readFile(const std::filesystem::path& path, std::string name);
+  // Writes the bytes whole or not at all. Any thread.
+  static void writeFile(const std::filesystem::path& path, std::string_view bytes);
+  // Removes the files of `directory` unused for longer than `maxAge`, then the least recently
+  // used until the rest hold `maxBytes` at most. Any thread; returns the files removed.
+  static int pruneDisk(const std::filesystem::path& directory, std::chrono::seconds maxAge = kDiskMaxAge,
+                       std::int64_t maxBytes = kDiskSizeLimit);
 
   // Bytes of the files in the disk cache.
   std::int64_t diskSize() const;
@@ -47,8 +63,6 @@ class ImageCache {
   void clearMemory();
 
  private:
-  void remember(const std::string& url, const std::shared_ptr<Bitmap>& image);
-
   struct Entry {
     std::shared_ptr<Bitmap> image;
     std::size_t cost;

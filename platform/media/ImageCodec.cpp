@@ -1,6 +1,7 @@
 #include "platform/media/ImageCodec.h"
 
 #include <jpeglib.h>
+#include <jerror.h>
 #include <png.h>
 
 #include <algorithm>
@@ -45,6 +46,32 @@ struct JpegError {
 
 void jpegQuiet(j_common_ptr) {}  // warnings about odd but readable files stay out of stderr
 
+// Warnings that mean picture data is missing or wrong: libjpeg would fill the gap with grey
+// and call the picture good, so the decode fails instead. Others (an odd JFIF version, stray
+// bytes between segments) leave a whole picture and are let through.
+void jpegMessage(j_common_ptr info, int level) {
+  if (level >= 0) return;  // trace messages
+  switch (info->err->msg_code) {
+    case JWRN_JPEG_EOF:        // premature end of the file
+    case JWRN_HIT_MARKER:      // a scan's data ends early
+    case JWRN_HUFF_BAD_CODE:   // corrupt Huffman data
+    case JWRN_ARITH_BAD_CODE:  // corrupt arithmetic data
+    case JWRN_MUST_RESYNC:     // a restart marker missing: rows lost
+      jpegErrorExit(info);
+    default:
+      ++info->err->num_warnings;
+  }
+}
+
+// Called between rows of each scan while libjpeg reads the file: stops a file of more scans
+// than the bounds allow before it costs their full passes.
+void jpegProgress(j_common_ptr info) {
+  if (!info->is_decompressor) return;
+  const auto* d = reinterpret_cast<j_decompress_ptr>(info);
+  const long long scans = d->input_scan_number;
+  if (scans > kMaxJpegScans || scans * d->image_width * d->image_height > kMaxJpegScanPixels) jpegErrorExit(info);
+}
+
 bool isPng(std::string_view bytes) {
   static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   return bytes.size() >= 8 && std::memcmp(bytes.data(), kSignature, 8) == 0;
@@ -83,6 +110,7 @@ std::shared_ptr<Bitmap> decodePng(std::string_view bytes, std::string name) {
 struct JpegRead {
   jpeg_decompress_struct info;
   JpegError error;
+  jpeg_progress_mgr progress;
   std::vector<std::uint8_t> pixels;
   int width = 0, height = 0, components = 0;
 };
@@ -91,7 +119,10 @@ bool runJpegRead(JpegRead& r, std::string_view bytes) {
   r.info.err = jpeg_std_error(&r.error.manager);
   r.error.manager.error_exit = jpegErrorExit;
   r.error.manager.output_message = jpegQuiet;
+  r.error.manager.emit_message = jpegMessage;
   jpeg_create_decompress(&r.info);
+  r.progress.progress_monitor = jpegProgress;
+  r.info.progress = &r.progress;
   if (setjmp(r.error.jump)) {
     jpeg_destroy_decompress(&r.info);
     return false;
@@ -125,8 +156,11 @@ bool runJpegRead(JpegRead& r, std::string_view bytes) {
     return false;
   }
   const std::size_t stride = static_cast<std::size_t>(r.width) * r.components;
-  r.pixels.assign(stride * r.height, 0);
+  // Rows are taken as they are read: a file that claims a huge picture and ends early costs
+  // no more than it holds.
+  r.pixels.reserve(stride * r.height);
   while (r.info.output_scanline < r.info.output_height) {
+    r.pixels.resize(stride * (r.info.output_scanline + 1));
     JSAMPROW row = r.pixels.data() + stride * r.info.output_scanline;
     jpeg_read_scanlines(&r.info, &row, 1);
   }

@@ -19,6 +19,12 @@ namespace media {
 // decoded: a few bytes of header must not make us allocate gigabytes.
 inline constexpr int kMaxDecodedSide = 16384;
 inline constexpr long long kMaxDecodedPixels = 40'000'000;
+// A JPEG is read as a series of scans, each a full pass over the picture; encoders write
+// about ten. A file of more than kMaxJpegScans, or whose scans pass over more than
+// kMaxJpegScanPixels in all (ten scans of the largest picture), is refused: a few bytes a
+// scan must not cost seconds.
+inline constexpr int kMaxJpegScans = 100;
+inline constexpr long long kMaxJpegScanPixels = 10 * kMaxDecodedPixels;
 
 // Grey or RGBA (alpha kept) as an 8-bit PNG; nullopt for CMYK or a malformed bitmap.
 std::optional<std::string> encodePNG(const Bitmap& bitmap);

@@ -1,5 +1,12 @@
 #include "platform/media/ImageLoader.h"
 
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
 #include "platform/base/Log.h"
 #include "platform/base/MainQueue.h"
 #include "platform/media/ImageCache.h"
@@ -7,6 +14,53 @@
 #include "platform/net/HttpSession.h"
 
 namespace media {
+
+namespace {
+
+// Counts resets. Loads carry the count they began under: one from before a reset (a new app
+// home may be in place) delivers and writes nothing. A plain static, so that an HTTP answer
+// coming in while the process ends never reads a destroyed loader.
+std::atomic<unsigned long long> currentEpoch{0};
+
+}  // namespace
+
+// One thread that reads and decodes disk-cache files in the order asked.
+struct ImageLoader::Worker {
+  std::mutex mutex;
+  std::condition_variable wake;
+  std::deque<std::function<void()>> jobs;
+  bool stopping = false;
+  std::thread thread{[this] { run(); }};
+
+  ~Worker() {
+    {
+      std::lock_guard lock(mutex);
+      stopping = true;
+    }
+    wake.notify_all();
+    thread.join();
+  }
+  void post(std::function<void()> job) {
+    {
+      std::lock_guard lock(mutex);
+      jobs.push_back(std::move(job));
+    }
+    wake.notify_one();
+  }
+  void run() {
+    for (;;) {
+      std::function<void()> job;
+      {
+        std::unique_lock lock(mutex);
+        wake.wait(lock, [this] { return stopping || !jobs.empty(); });
+        if (stopping) return;  // jobs left at exit are dropped
+        job = std::move(jobs.front());
+        jobs.pop_front();
+      }
+      job();
+    }
+  }
+};
 
 void setImageWithURL(const std::shared_ptr<ui::ImageView>& view, const std::string& url, ui::ImagePtr placeholder,
                      ImageCompletion completion) {
@@ -17,6 +71,16 @@ ImageLoader& ImageLoader::shared() {
   static ImageLoader loader;
   return loader;
 }
+
+ImageLoader::ImageLoader() {
+  // Made first, so that they outlive the worker, which posts to the one and sends through
+  // the other.
+  base::MainQueue::shared();
+  net::HttpSession::shared();
+  worker_ = std::make_unique<Worker>();
+}
+
+ImageLoader::~ImageLoader() = default;
 
 void ImageLoader::setImage(const std::shared_ptr<ui::ImageView>& view, const std::string& url,
                            ui::ImagePtr placeholder, ImageCompletion completion) {
@@ -31,10 +95,7 @@ void ImageLoader::setImage(const std::shared_ptr<ui::ImageView>& view, const std
     finishLater(std::move(waiter), nullptr);
     return;
   }
-  auto& cache = ImageCache::shared();
-  auto image = cache.memoryImage(url);
-  if (!image) image = cache.diskImage(url);
-  if (image) {
+  if (auto image = ImageCache::shared().memoryImage(url)) {
     view->setImage(image);
     finishLater(std::move(waiter), image);
     return;
@@ -42,13 +103,25 @@ void ImageLoader::setImage(const std::shared_ptr<ui::ImageView>& view, const std
 
   auto& waiting = pending_[url];
   waiting.push_back(std::move(waiter));
-  if (waiting.size() > 1) return;  // its GET is under way
+  if (waiting.size() > 1) return;  // its load is under way
 
-  net::HttpRequest request;
-  request.url = url;
-  request.timeout = kTimeout;
-  net::HttpSession::shared().send(std::move(request), [url, epoch = epoch_](net::HttpResult result) {
-    ImageLoader::shared().answered(url, epoch, result);
+  // The file's path is taken here, under the app home of now; only the reading is left to
+  // the worker. No file: the GET starts at once.
+  const auto file = ImageCache::diskPath(url);
+  const auto epoch = currentEpoch.load();
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) {
+    fetch(url, file, epoch);
+    return;
+  }
+  worker_->post([url, file, epoch] {
+    if (epoch != currentEpoch) return;
+    auto image = ImageCache::readFile(file, url);
+    if (!image) {
+      fetch(url, file, epoch);  // the file was removed as undecodable
+      return;
+    }
+    base::MainQueue::shared().post([url, epoch, image] { ImageLoader::shared().loaded(url, epoch, image); });
   });
 }
 
@@ -60,7 +133,11 @@ std::string ImageLoader::imageURL(const std::shared_ptr<ui::ImageView>& view) co
 void ImageLoader::reset() {
   views_.clear();
   pending_.clear();
-  ++epoch_;
+  ++currentEpoch;
+}
+
+void ImageLoader::pruneDiskCache() {
+  worker_->post([directory = ImageCache::diskDirectory()] { ImageCache::pruneDisk(directory); });
 }
 
 bool ImageLoader::isCurrent(const Waiter& waiter) const {
@@ -75,27 +152,41 @@ void ImageLoader::finish(const Waiter& waiter, const std::shared_ptr<Bitmap>& im
 
 void ImageLoader::finishLater(Waiter waiter, std::shared_ptr<Bitmap> image) {
   if (!waiter.completion) return;
-  base::MainQueue::shared().post([waiter = std::move(waiter), image = std::move(image), epoch = epoch_] {
-    auto& loader = ImageLoader::shared();
-    if (epoch == loader.epoch_) loader.finish(waiter, image);
+  base::MainQueue::shared().post([waiter = std::move(waiter), image = std::move(image), epoch = currentEpoch.load()] {
+    if (epoch == currentEpoch) ImageLoader::shared().finish(waiter, image);
   });
 }
 
-void ImageLoader::answered(const std::string& url, unsigned long long epoch, const net::HttpResult& result) {
-  if (epoch != epoch_) return;  // asked before a reset: a new app home may be in place
-  std::shared_ptr<Bitmap> image;
+void ImageLoader::fetch(const std::string& url, const std::filesystem::path& file, unsigned long long epoch) {
+  net::HttpRequest request;
+  request.url = url;
+  request.timeout = kTimeout;
+  net::HttpSession::shared().dataTask(std::move(request), [url, file, epoch](net::HttpResult result) {
+    // On the HTTP worker. The answer is handed over before the session counts the request
+    // done, so a request the session no longer counts has reached the main queue.
+    auto image = decodeAnswer(url, result);
+    if (image && epoch == currentEpoch) ImageCache::writeFile(file, result.response->body);
+    base::MainQueue::shared().post([url, epoch, image] { ImageLoader::shared().loaded(url, epoch, image); });
+  });
+}
+
+std::shared_ptr<Bitmap> ImageLoader::decodeAnswer(const std::string& url, const net::HttpResult& result) {
   if (result.response && !result.error && result.response->status == 200) {
-    image = decodeImage(result.response->body, url);
-    if (image) {
-      ImageCache::shared().store(url, image, result.response->body);
-    } else {
-      base::log("image loader: undecodable picture (%zu bytes)", result.response->body.size());
-    }
-  } else if (result.error) {
+    auto image = decodeImage(result.response->body, url);
+    if (!image) base::log("image loader: undecodable picture (%zu bytes)", result.response->body.size());
+    return image;
+  }
+  if (result.error) {
     base::log("image loader: %s", result.error->description.c_str());
   } else if (result.response) {
     base::log("image loader: status %d", result.response->status);
   }
+  return nullptr;
+}
+
+void ImageLoader::loaded(const std::string& url, unsigned long long epoch, const std::shared_ptr<Bitmap>& image) {
+  if (epoch != currentEpoch) return;
+  if (image) ImageCache::shared().storeInMemory(url, image);
 
   auto it = pending_.find(url);
   if (it == pending_.end()) return;

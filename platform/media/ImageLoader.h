@@ -1,15 +1,18 @@
 #pragma once
 // The image loader: an image view's image from a URL. The view shows the placeholder (or
-// nothing) at once; the picture then comes from the memory cache, else the disk cache, else
-// a GET through the HTTP session, whose PNG or JPEG body is decoded and cached. A failed or
-// undecodable answer leaves the placeholder and caches nothing. The view is held weakly,
-// and the URL set last on a view wins over loads still under way. Main thread only.
+// nothing) at once; the picture then comes from the memory cache at once, else from the disk
+// cache, else from a GET through the HTTP session, whose PNG or JPEG body is decoded and
+// cached. Files and answers are read and decoded off the main queue (the loader's worker, the
+// HTTP worker), so no picture holds up a frame. A failed or undecodable answer leaves the
+// placeholder and caches nothing. The view is held weakly, and the URL set last on a view
+// wins over loads still under way. Main thread only.
 //
 //   media::setImageWithURL(avatarView, url, ui::Image::named("head_moren"));
 //   media::setImageWithURL(photoView, url, nullptr, [](std::shared_ptr<media::Bitmap> image) {
 //     if (image) layOut(image->width(), image->height());   // nullptr: nothing loaded
 //   });
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -47,8 +50,17 @@ class ImageLoader {
   // Forgets every view and waiting load (tests, between cases); answers still under way
   // then change nothing.
   void reset();
+  // Prunes the disk cache on the loader's worker (ImageCache::pruneDisk); the app calls it
+  // at start-up.
+  void pruneDiskCache();
+
+  ImageLoader(const ImageLoader&) = delete;
+  ImageLoader& operator=(const ImageLoader&) = delete;
 
  private:
+  ImageLoader();
+  ~ImageLoader();
+
   struct Waiter {
     std::weak_ptr<ui::ImageView> view;
     unsigned long long generation;
@@ -62,12 +74,17 @@ class ImageLoader {
   bool isCurrent(const Waiter& waiter) const;
   void finish(const Waiter& waiter, const std::shared_ptr<Bitmap>& image);
   void finishLater(Waiter waiter, std::shared_ptr<Bitmap> image);
-  void answered(const std::string& url, unsigned long long epoch, const net::HttpResult& result);
+  // Off the main queue: the GET, then the answer decoded and cached on the HTTP worker.
+  static void fetch(const std::string& url, const std::filesystem::path& file, unsigned long long epoch);
+  static std::shared_ptr<Bitmap> decodeAnswer(const std::string& url, const net::HttpResult& result);
+  // Main queue: the load's picture (nullptr: none) for the views waiting for it.
+  void loaded(const std::string& url, unsigned long long epoch, const std::shared_ptr<Bitmap>& image);
 
+  struct Worker;
+  std::unique_ptr<Worker> worker_;  // reads and decodes disk-cache files, prunes the cache
   std::map<std::weak_ptr<ui::ImageView>, Current, std::owner_less<>> views_;
-  std::map<std::string, std::vector<Waiter>> pending_;  // one GET a URL, however many views wait
+  std::map<std::string, std::vector<Waiter>> pending_;  // one load a URL, however many views wait
   unsigned long long generation_ = 0;
-  unsigned long long epoch_ = 0;
 };
 
 }  // namespace media

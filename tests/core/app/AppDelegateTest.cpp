@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <thread>
 
@@ -9,6 +12,7 @@
 #include "core/app/ServerUrls.h"
 #include "platform/base/AppInfo.h"
 #include "platform/base/NotificationCenter.h"
+#include "platform/media/ImageCache.h"
 #include "platform/net/CookieStore.h"
 #include "platform/net/Url.h"
 #include "platform/sdk/SocialKit.h"
@@ -322,6 +326,21 @@ TEST_F(AppDelegateTest, Status412PushesTheLoginScreenOnTheSelectedTab) {
   EXPECT_EQ(tab(1)->viewControllers().size(), 2u);
   EXPECT_EQ(tab(0)->viewControllers().size(), 1u);
   EXPECT_EQ(outer()->viewControllers().size(), 1u);
+}
+
+TEST_F(AppDelegateTest, StartUpPrunesTheImageCache) {
+  const auto dir = media::ImageCache::diskDirectory();
+  std::ofstream(dir / "stale").put('x');
+  std::ofstream(dir / "recent").put('x');
+  std::filesystem::last_write_time(dir / "stale",
+                                   std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 8));
+  launch();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (std::filesystem::exists(dir / "stale") && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "stale"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "recent"));
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -31,6 +35,57 @@ TEST_F(ImageCacheTest, MemoryDropsTheLeastRecentlyUsedPastItsLimitAndDiskKeepsAl
   EXPECT_NE(cache.memoryImage("a"), nullptr);  // each cache clears on its own
   cache.clearMemory();
   EXPECT_EQ(cache.memoryImage("a"), nullptr);
+}
+
+// Pruning a real cache folder whose files carry sizes (sparse, so nothing is written) and
+// times of last use.
+TEST_F(ImageCacheTest, PruningDropsFilesUnusedForAWeekThenTheLeastRecentlyUsedPastTheLimit) {
+  struct File {
+    const char* name;
+    std::uintmax_t megabytes;
+    double daysAgo;
+    bool kept;
+  };
+  struct Case {
+    const char* name;
+    std::vector<File> files;
+  };
+  const Case cases[] = {
+      {"unused for a week",
+       {{"fresh", 1, 0, true},
+        {"six-days", 1, 6, true},
+        {"eight-days", 1, 8, false},
+        {"a-year", 1, 365, false},
+        {"clock-ahead", 1, -2, true}}},
+      {"past 100 MB",
+       {{"newest", 40, 0.5, true},
+        {"newer", 40, 1, true},
+        {"older", 40, 2, false},
+        {"oldest", 1, 3, false}}},  // would fit, but is older than one that did not
+      {"within 100 MB", {{"a", 50, 1, true}, {"b", 50, 2, true}}},
+  };
+  const auto dir = media::ImageCache::diskDirectory();
+  const auto now = std::filesystem::file_time_type::clock::now();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto& cache = media::ImageCache::shared();
+    cache.clearDisk();
+    std::int64_t keptBytes = 0;
+    int removed = 0;
+    for (const auto& f : c.files) {
+      const auto path = dir / f.name;
+      std::ofstream(path).put('x');
+      std::filesystem::resize_file(path, f.megabytes << 20);
+      std::filesystem::last_write_time(
+          path, now - std::chrono::duration_cast<std::filesystem::file_time_type::duration>(
+                          std::chrono::duration<double>(f.daysAgo * 86400)));
+      if (f.kept) keptBytes += static_cast<std::int64_t>(f.megabytes << 20);
+      removed += !f.kept;
+    }
+    EXPECT_EQ(media::ImageCache::pruneDisk(dir), removed);
+    for (const auto& f : c.files) EXPECT_EQ(std::filesystem::exists(dir / f.name), f.kept) << f.name;
+    EXPECT_EQ(cache.diskSize(), keptBytes);
+  }
 }
 
 }  // namespace

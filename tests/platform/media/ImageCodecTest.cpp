@@ -6,7 +6,11 @@
 #include <cstdio>
 #include <jpeglib.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+
+#include "tests/platform/media/JpegSamples.h"
 
 namespace {
 
@@ -156,6 +160,79 @@ TEST(ImageCodecTest, HeaderClaimingAHugePictureIsNotDecoded) {
   const auto crc = crc32(0, reinterpret_cast<const Bytef*>(png.data() + 12), 17);  // "IHDR" and its 13 bytes
   put32(29, static_cast<std::uint32_t>(crc));
   EXPECT_EQ(media::decodeImage(png), nullptr);
+}
+
+double secondsToDecode(const std::string& bytes, std::shared_ptr<media::Bitmap>& out) {
+  const auto start = std::chrono::steady_clock::now();
+  out = media::decodeImage(bytes);
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+TEST(ImageCodecTest, AJpegOfEndlessScansIsRefusedFast) {
+  // 4096 x 4096, one DC scan and 2,000 AC scans of a few bytes each: about 100 KB.
+  std::shared_ptr<media::Bitmap> decoded;
+  EXPECT_LT(secondsToDecode(jpegsamples::scanBomb(4096, 4096, 2000), decoded), 0.5);
+  EXPECT_FALSE(decoded);
+
+  // Up to the bounds a picture still decodes: a small one up to a number of scans, a larger
+  // one up to a number of passes over its pixels.
+  EXPECT_TRUE(media::decodeImage(jpegsamples::scanBomb(64, 64, media::kMaxJpegScans - 1)));
+  EXPECT_FALSE(media::decodeImage(jpegsamples::scanBomb(64, 64, media::kMaxJpegScans)));
+  const int scans = static_cast<int>(media::kMaxJpegScanPixels / (4096 * 2048));
+  ASSERT_LT(scans, media::kMaxJpegScans);
+  EXPECT_TRUE(media::decodeImage(jpegsamples::scanBomb(4096, 2048, scans - 1)));
+  EXPECT_FALSE(media::decodeImage(jpegsamples::scanBomb(4096, 2048, scans)));
+}
+
+TEST(ImageCodecTest, EveryCutShortJpegIsRefused) {
+  struct Case {
+    const char* name;
+    std::string file;
+  };
+  const Case cases[] = {
+      {"baseline colour", jpegsamples::encode(48, 32, 3, false)},
+      {"progressive colour", jpegsamples::encode(48, 32, 3, true)},
+      {"baseline grey", jpegsamples::encode(40, 24, 1, false)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(media::decodeImage(c.file), nullptr);
+    int decoded = 0;
+    for (std::size_t size = 0; size < c.file.size(); ++size) {
+      if (media::decodeImage(std::string_view(c.file).substr(0, size))) {
+        ADD_FAILURE() << "cut at " << size << " of " << c.file.size() << " decoded";
+        if (++decoded > 3) break;
+      }
+    }
+  }
+}
+
+TEST(ImageCodecTest, JpegWithCorruptOrMissingDataIsRefused) {
+  // An end-of-image marker in the middle of the picture data.
+  std::string broken = jpegsamples::encode(48, 32, 3, false);
+  const auto parts = jpegsamples::segments(broken);
+  const auto scan = std::find_if(parts.begin(), parts.end(), [](const auto& s) { return s.marker == 0xDA; });
+  ASSERT_NE(scan, parts.end());
+  const std::size_t middle = (scan->begin + scan->end) / 2;
+  broken[middle] = '\xFF';
+  broken[middle + 1] = '\xD9';
+
+  struct Case {
+    const char* name;
+    std::string file;
+  };
+  const Case cases[] = {
+      {"marker inside the data", broken},
+      {"baseline headers of 16384 x 2441, no data", jpegsamples::headerOnly(16384, 2441, false)},
+      {"progressive headers of 16384 x 2441, no data", jpegsamples::headerOnly(16384, 2441, true)},
+      {"headers of 16 x 16, no data", jpegsamples::headerOnly(16, 16, false)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::shared_ptr<media::Bitmap> decoded;
+    EXPECT_LT(secondsToDecode(c.file, decoded), 0.5);
+    EXPECT_FALSE(decoded);
+  }
 }
 
 }  // namespace

@@ -2,10 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <time.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 
 #include "platform/media/ImageCache.h"
 #include "platform/media/ImageCodec.h"
+#include "tests/platform/media/JpegSamples.h"
 #include "tests/support/FakeHttpServer.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -18,6 +25,12 @@ std::string pngOf(int width, int height) {
   media::Bitmap bitmap(ui::Size{double(width), double(height)}, width, height, media::Bitmap::PixelFormat::rgba,
                        std::move(pixels));
   return *media::encodePNG(bitmap);
+}
+
+double mainThreadCpuSeconds() {
+  timespec t{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
 class ImageLoaderTest : public testsupport::AppTest {
@@ -47,6 +60,7 @@ class ImageLoaderTest : public testsupport::AppTest {
   testsupport::FakeHttpServer server_;
   ui::ImagePtr placeholder_ = ui::Image::named("head_moren");
   std::string png_ = pngOf(6, 4);
+  std::string jpeg_ = jpegsamples::encode(48, 32, 3, true);
 };
 
 TEST_F(ImageLoaderTest, LooksInMemoryThenOnDiskThenAsksTheNetwork) {
@@ -68,12 +82,14 @@ TEST_F(ImageLoaderTest, LooksInMemoryThenOnDiskThenAsksTheNetwork) {
   media::setImageWithURL(second, url, placeholder_);
   EXPECT_EQ(bitmapOn(*second), loaded);
 
-  // Disk: decoded again from the file, still no request, even though the server now fails.
+  // Disk: decoded again from the file, off the main queue, still no request, even though the
+  // server now fails.
   server_.answer("GET", "/a.png", {500});
   cache().clearMemory();
   auto third = newView();
   media::setImageWithURL(third, url, placeholder_);
-  ASSERT_NE(bitmapOn(*third), nullptr);
+  EXPECT_EQ(third->image(), placeholder_);
+  ASSERT_TRUE(queue().runUntil([&] { return bitmapOn(*third) != nullptr; }, 10));
   EXPECT_NE(bitmapOn(*third), loaded);
   EXPECT_EQ(bitmapOn(*third)->pixels(), loaded->pixels());
   EXPECT_EQ(server_.requests().size(), 1u);
@@ -92,10 +108,11 @@ TEST_F(ImageLoaderTest, AFileAlreadyOnDiskIsUsedWithoutARequest) {
   const std::string url = server_.url("/old.png");
   std::ofstream(media::ImageCache::diskPath(url), std::ios::binary) << png_;
   auto view = newView();
-  media::setImageWithURL(view, url, placeholder_);
-  ASSERT_NE(bitmapOn(*view), nullptr);
-  EXPECT_EQ(bitmapOn(*view)->width(), 6);
-  queue().runUntilIdle();
+  auto loaded = load(view, url);
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(bitmapOn(*view), loaded);
+  EXPECT_EQ(loaded->width(), 6);
+  EXPECT_EQ(cache().memoryImage(url), loaded);
   EXPECT_TRUE(server_.requests().empty());
 }
 
@@ -122,10 +139,14 @@ TEST_F(ImageLoaderTest, AFailedOrUndecodableAnswerKeepsThePlaceholderAndCachesNo
       {"cut in half", FakeAnswer(200, {}, png_.substr(0, png_.size() / 2))},
       {"empty", FakeAnswer(200, {}, "")},
       {"dropped", FakeAnswer::dropped()},
+      {"JPEG cut short", FakeAnswer(200, {}, jpeg_.substr(0, jpeg_.size() - 10))},
+      {"JPEG headers of 16384 x 2441, no data", FakeAnswer(200, {}, jpegsamples::headerOnly(16384, 2441, false))},
+      {"JPEG of endless scans", FakeAnswer(200, {}, jpegsamples::scanBomb(64, 64, 5000))},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string path = std::string("/bad/") + c.name;
+    std::string path = std::string("/bad/") + c.name;
+    std::replace_if(path.begin(), path.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)) && ch != '/'; }, '-');
     server_.answer("GET", path, c.answer);
     auto view = newView();
     EXPECT_EQ(load(view, server_.url(path)), nullptr);
@@ -197,6 +218,52 @@ TEST_F(ImageLoaderTest, TheViewIsHeldWeakly) {
   ASSERT_NE(load(witness, server_.url("/w.png")), nullptr);
   queue().runUntilIdle();
   EXPECT_FALSE(reported);
+}
+
+TEST_F(ImageLoaderTest, ACutShortFileOnDiskIsDroppedAndTheNetworkAsked) {
+  const std::string url = server_.url("/cut.jpg");
+  server_.answer("GET", "/cut.jpg", {200, {}, jpeg_});
+  const auto file = media::ImageCache::diskPath(url);
+  std::ofstream(file, std::ios::binary) << jpeg_.substr(0, jpeg_.size() - 2);  // no end marker
+  auto view = newView();
+  auto loaded = load(view, url);
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->width(), 48);
+  EXPECT_EQ(server_.requests().size(), 1u);
+  EXPECT_EQ(cache().diskSize(), static_cast<std::int64_t>(jpeg_.size()));  // the whole file now
+}
+
+TEST_F(ImageLoaderTest, PicturesAreDecodedOffTheMainQueue) {
+  const std::string big = jpegsamples::encode(2000, 2000, 3, true);
+  const double start = mainThreadCpuSeconds();
+  ASSERT_NE(media::decodeImage(big), nullptr);
+  const double decoding = mainThreadCpuSeconds() - start;
+
+  server_.answer("GET", "/big.jpg", {200, {}, big});
+  const std::string url = server_.url("/big.jpg");
+  for (const char* from : {"the network", "the disk cache"}) {
+    SCOPED_TRACE(from);
+    cache().clearMemory();
+    auto view = newView();
+    const double before = mainThreadCpuSeconds();
+    auto loaded = load(view, url);  // the completion checks it runs on the main thread
+    const double onMain = mainThreadCpuSeconds() - before;
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->width(), 2000);
+    EXPECT_EQ(bitmapOn(*view), loaded);
+    EXPECT_LT(onMain, decoding / 4) << "decoding took " << decoding << " s";
+  }
+  EXPECT_EQ(server_.requests().size(), 1u);
+}
+
+TEST_F(ImageLoaderTest, APictureShownFromTheDiskCacheCountsAsUsed) {
+  const std::string url = server_.url("/used.png");
+  const auto file = media::ImageCache::diskPath(url);
+  std::ofstream(file, std::ios::binary) << png_;
+  std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 8));
+  ASSERT_NE(load(newView(), url), nullptr);
+  EXPECT_EQ(media::ImageCache::pruneDisk(media::ImageCache::diskDirectory()), 0);
+  EXPECT_TRUE(std::filesystem::exists(file));
 }
 
 }  // namespace

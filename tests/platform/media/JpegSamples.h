@@ -1,0 +1,136 @@
+#pragma once
+// JPEG files written here with libjpeg itself, for the decoder's tests and benchmark: plain
+// and progressive pictures, a progressive file of endless identical scans, and the headers
+// of a huge picture with no data behind them.
+//
+//   auto photo = jpegsamples::encode(48, 32, 3, /*progressive=*/true);
+//   auto bomb = jpegsamples::scanBomb(4096, 4096, 2000);
+//   auto empty = jpegsamples::headerOnly(16384, 2441, false);
+
+// clang-format off
+#include <cstdio>
+#include <jpeglib.h>
+// clang-format on
+
+#include <cstdint>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace jpegsamples {
+
+// A picture of `components` channels (1 grey, 3 RGB): smooth, or one flat colour, whose
+// blocks then carry a DC value and no AC coefficients at all. `script`, when given, is the
+// progressive scan script.
+inline std::string encode(int width, int height, int components, bool progressive, bool flat = false,
+                          const std::vector<jpeg_scan_info>& script = {}, int quality = 90) {
+  jpeg_compress_struct info;
+  jpeg_error_mgr error;
+  info.err = jpeg_std_error(&error);
+  jpeg_create_compress(&info);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &buffer, &size);
+  info.image_width = static_cast<JDIMENSION>(width);
+  info.image_height = static_cast<JDIMENSION>(height);
+  info.input_components = components;
+  info.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, quality, TRUE);
+  if (progressive) jpeg_simple_progression(&info);
+  if (!script.empty()) {
+    info.scan_info = script.data();
+    info.num_scans = static_cast<int>(script.size());
+  }
+  jpeg_start_compress(&info, TRUE);
+  std::vector<JSAMPLE> row(static_cast<std::size_t>(width) * components);
+  while (info.next_scanline < info.image_height) {
+    const int y = static_cast<int>(info.next_scanline);
+    for (int x = 0; x < width; ++x) {
+      for (int c = 0; c < components; ++c) {
+        row[static_cast<std::size_t>(x) * components + c] =
+            flat ? JSAMPLE(128) : static_cast<JSAMPLE>((x * 3 + y * 2 + c * 50) % 256);
+      }
+    }
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&info, rows, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  std::string out(reinterpret_cast<char*>(buffer), size);
+  std::free(buffer);
+  return out;
+}
+
+// One marker segment of a file: its code (0xD8 SOI, 0xC0 SOF0, 0xDA SOS, ...) and its bytes
+// from the marker on; an SOS segment runs to the end of the scan's entropy-coded data.
+struct Segment {
+  int marker;
+  std::size_t begin, end;
+};
+
+inline std::vector<Segment> segments(const std::string& file) {
+  auto byte = [&file](std::size_t i) { return static_cast<unsigned char>(file.at(i)); };
+  std::vector<Segment> out;
+  std::size_t at = 0;
+  while (at + 1 < file.size()) {
+    if (byte(at) != 0xFF) throw std::runtime_error("not at a marker");
+    const int marker = byte(at + 1);
+    if (marker == 0xD8 || marker == 0xD9) {
+      out.push_back({marker, at, at + 2});
+      at += 2;
+      continue;
+    }
+    std::size_t end = at + 2 + (std::size_t{byte(at + 2)} << 8 | byte(at + 3));
+    if (marker == 0xDA) {
+      // Entropy-coded data: 0xFF is followed by a stuffed 0x00 or a restart marker.
+      while (!(byte(end) == 0xFF && byte(end + 1) != 0x00 && (byte(end + 1) < 0xD0 || byte(end + 1) > 0xD7))) ++end;
+    }
+    out.push_back({marker, at, end});
+    at = end;
+  }
+  return out;
+}
+
+// A grey progressive JPEG: one DC scan, then `scans` identical AC scans. The picture is
+// flat, so each AC scan is a few end-of-block runs, yet each is a full pass.
+inline std::string scanBomb(int width, int height, int scans) {
+  const std::vector<jpeg_scan_info> script = {{1, {0, 0, 0, 0}, 0, 0, 0, 0}, {1, {0, 0, 0, 0}, 1, 63, 0, 0}};
+  const std::string file = encode(width, height, 1, true, true, script);
+  const auto parts = segments(file);
+  const Segment* acScan = nullptr;
+  int seen = 0;
+  for (const auto& s : parts) {
+    if (s.marker == 0xDA && ++seen == 2) acScan = &s;
+  }
+  if (!acScan) throw std::runtime_error("no AC scan");
+  std::string out = file.substr(0, acScan->begin);
+  const std::string scan = file.substr(acScan->begin, acScan->end - acScan->begin);
+  out.reserve(out.size() + scan.size() * static_cast<std::size_t>(scans) + 2);
+  for (int i = 0; i < scans; ++i) out += scan;
+  out += "\xFF\xD9";
+  return out;
+}
+
+// The tables, frame and scan headers of a real JPEG, the frame claiming width x height,
+// and not one byte of picture data after them.
+inline std::string headerOnly(int width, int height, bool progressive) {
+  std::string file = encode(16, 16, 3, progressive);
+  for (const auto& s : segments(file)) {
+    if (s.marker == 0xC0 || s.marker == 0xC2) {
+      file[s.begin + 5] = static_cast<char>(height >> 8);
+      file[s.begin + 6] = static_cast<char>(height & 0xFF);
+      file[s.begin + 7] = static_cast<char>(width >> 8);
+      file[s.begin + 8] = static_cast<char>(width & 0xFF);
+    }
+    if (s.marker == 0xDA) {
+      const std::size_t header = 2 + (std::size_t{static_cast<unsigned char>(file[s.begin + 2])} << 8 |
+                                      static_cast<unsigned char>(file[s.begin + 3]));
+      return file.substr(0, s.begin + header);
+    }
+  }
+  throw std::runtime_error("no scan");
+}
+
+}  // namespace jpegsamples
