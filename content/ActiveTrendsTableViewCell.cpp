@@ -113,7 +113,7 @@ ActiveTrendsTableViewCell::ActiveTrendsTableViewCell(ui::TableViewCellStyle styl
   backView = std::make_shared<ui::View>(ui::Rect());
   backView->setBackgroundColor(ui::Color::white());
   addSubview(backView);
-  activeLabel = label(ui::Font::boldSystemFont(15), ui::Color::rgb(83, 83, 83));  // Helvetica-Bold
+  activeLabel = label(ui::Font::named("Helvetica-Bold", 15), ui::Color::rgb(83, 83, 83));
   activeLabel->setFrame(ui::Rect(10, 20, contentWidth(), 20));
   addSubview(activeLabel);
   dateLabel = label(ui::Font::systemFont(12), ui::Color::rgb(144, 143, 143));

@@ -48,7 +48,7 @@ ArtAndVidTrendsTableViewCell::ArtAndVidTrendsTableViewCell(ui::TableViewCellStyl
   addSubview(backView);
 
   titleLabel = std::make_shared<ui::Label>(ui::Rect(10, kTitleY, c, 20));
-  titleLabel->setFont(ui::Font::boldSystemFont(15));  // Helvetica-Bold
+  titleLabel->setFont(ui::Font::named("Helvetica-Bold", 15));
   titleLabel->setTextColor(ui::Color::rgb(83, 83, 83));
   addSubview(titleLabel);
 

@@ -3,6 +3,7 @@
 #include "content/ActiveHandler.h"
 #include "content/ActiveTrendsTableViewCell.h"
 #include "content/ActivityActions.h"
+#include "core/common/TitleBar.h"
 #include "platform/base/Text.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
@@ -13,7 +14,7 @@
 
 namespace {
 constexpr int kPageSize = 10;
-constexpr double kTopBar = 64;
+constexpr double kTopBar = TitleBar::kHeight;
 constexpr const char* kCellId = "cell";
 
 double screenWidth() { return ui::Screen::mainBounds().width(); }
@@ -56,21 +57,8 @@ void TrendsViewController::viewDidLoad() {
 }
 
 void TrendsViewController::addNavbackView() {
-  const double w = screenWidth();
-  auto bar = std::make_shared<ui::View>(ui::Rect(0, 0, w, kTopBar));
-  bar->setBackgroundColor(ui::Color::rgb(238, 238, 238));
-  auto title = std::make_shared<ui::Label>(ui::Rect(100, 34, w - 200, 20));
-  title->setFont(ui::Font::systemFont(18));
-  title->setTextColor(ui::Color::rgb(83, 83, 83));
-  title->setTextAlignment(ui::TextAlignment::Center);
-  title->setText("店铺动态");
-  bar->addSubview(title);
-  auto back = std::make_shared<ui::Button>(ui::Rect(5, 24, 45, 40));
-  back->setImage(ui::Image::named("ico_back"), ui::kStateNormal);
-  back->addTarget(std::static_pointer_cast<TrendsViewController>(shared_from_this()), &TrendsViewController::backBtnClick,
-                  ui::kTouchUpInside);
-  bar->addSubview(back);
-  view()->addSubview(bar);
+  TitleBar::add(*view(), "店铺动态")
+      .addBack(std::static_pointer_cast<TrendsViewController>(shared_from_this()), &TrendsViewController::backBtnClick);
 }
 
 void TrendsViewController::addTableView() {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/common/TitleBar.h"
 #include "platform/media/ImageLoader.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -9,8 +10,7 @@
 #include "platform/ui/Screen.h"
 
 namespace {
-constexpr double kBarHeight = 64;
-const ui::Rect kBackFrame(5, 24, 45, 40);
+constexpr double kBarHeight = TitleBar::kHeight;
 constexpr double kMargin = 12;  // on each side of a picture
 constexpr double kIndexFromBottom = 124;
 constexpr double kIndexHeight = 60;
@@ -20,14 +20,9 @@ void VKTImageViewController::loadView() {
   const ui::Rect screen = ui::Screen::mainBounds();
   auto root = std::make_shared<ui::View>(screen);
   root->setBackgroundColor(ui::Color::white());
-  auto bar = std::make_shared<ui::View>(ui::Rect(0, 0, screen.width(), kBarHeight));
-  bar->setBackgroundColor(ui::Color::rgb(238, 238, 238));
-  auto back = std::make_shared<ui::Button>(kBackFrame, ui::ButtonType::Custom);
-  back->setImage(ui::Image::named("ico_back"), ui::kStateNormal);
-  back->addTarget(std::static_pointer_cast<VKTImageViewController>(shared_from_this()), &VKTImageViewController::goBack,
-                  ui::kTouchUpInside);
-  bar->addSubview(back);
-  root->addSubview(bar);
+  // A bar with the back control only: the pictures carry no title.
+  TitleBar::add(*root, "").addBack(std::static_pointer_cast<VKTImageViewController>(shared_from_this()),
+                                   &VKTImageViewController::goBack);
   scrollView = std::make_shared<ui::ScrollView>(
       ui::Rect(0, kBarHeight, screen.width(), screen.height() - kBarHeight));
   scrollView->setShowsHorizontalScrollIndicator(false);

@@ -3,6 +3,7 @@
 #include "content/VKTTrendsDetailHandler.h"
 #include "core/common/CornerRadius.h"
 #include "core/common/FillColor.h"
+#include "core/common/TitleBar.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationController.h"
@@ -10,11 +11,6 @@
 
 namespace {
 
-constexpr double kBarHeight = 64;
-const ui::Rect kBackFrame(5, 24, 45, 40);
-constexpr double kTitleX = 100;
-constexpr double kTitleY = 34;
-constexpr double kTitleHeight = 20;
 constexpr double kPageTop = 71;
 constexpr double kCardTop = 64;
 constexpr double kCardHeight = 70;
@@ -42,19 +38,9 @@ void VKTTrendsDetailViewController::viewDidLoad() {
   view()->setBackgroundColor(ui::Color::rgb(238, 238, 238));
 
   // The title bar.
-  auto bar = std::make_shared<ui::View>(ui::Rect(0, 0, screen.width(), kBarHeight));
-  bar->setBackgroundColor(ui::Color::rgb(238, 238, 238));
-  view()->addSubview(bar);
-  titleLab = std::make_shared<ui::Label>(ui::Rect(kTitleX, kTitleY, screen.width() - 2 * kTitleX, kTitleHeight));
-  titleLab->setText(titleString);
-  titleLab->setFont(ui::Font::systemFont(18));
-  titleLab->setTextColor(ui::Color::rgb(83, 83, 83));
-  titleLab->setTextAlignment(ui::TextAlignment::Center);
-  bar->addSubview(titleLab);
-  auto back = std::make_shared<ui::Button>(kBackFrame, ui::ButtonType::Custom);
-  back->setImage(ui::Image::named("ico_back"), ui::kStateNormal);
-  back->addTarget(self, &VKTTrendsDetailViewController::goBack, ui::kTouchUpInside);
-  bar->addSubview(back);
+  const auto top = TitleBar::add(*view(), titleString);
+  titleLab = top.title;
+  top.addBack(self, &VKTTrendsDetailViewController::goBack);
   lineView = std::make_shared<ui::View>();
   lineView->setBackgroundColor(ui::Color::white());
   view()->addSubview(lineView);

@@ -5,6 +5,7 @@
 #include "content/VideoTrendsViewController.h"
 #include "core/common/CommonHelper.h"
 #include "core/common/CornerRadius.h"
+#include "core/common/TitleBar.h"
 #include "platform/base/Log.h"
 #include "platform/ui/ControllerRegistry.h"
 #include "platform/ui/Image.h"
@@ -12,13 +13,12 @@
 #include "platform/ui/Screen.h"
 
 namespace {
-constexpr double kNavHeight = 64;
+constexpr double kNavHeight = TitleBar::kHeight;
 constexpr double kContentTop = 113;
 constexpr double kTabBarHeight = 50;
 constexpr double kTitleButtonHeight = 40;
 constexpr double kLineY = 47;
 constexpr double kChildInset = 5;
-const ui::Color kBackground = ui::Color::rgb(238, 238, 238);
 const ui::Color kAccent = ui::Color::rgb(239, 74, 117);
 constexpr const char* kFollowHint = "快去关注店铺吧!";
 
@@ -51,16 +51,7 @@ void VKTTrendsViewController::viewDidLoad() {
 }
 
 void VKTTrendsViewController::addNavBackView() {
-  const double w = ui::Screen::mainBounds().width();
-  auto nav = std::make_shared<ui::View>(ui::Rect(0, 0, w, kNavHeight));
-  nav->setBackgroundColor(kBackground);
-  auto title = std::make_shared<ui::Label>(ui::Rect(100, 34, w - 200, 20));
-  title->setFont(ui::Font::systemFont(18));
-  title->setTextColor(ui::Color::rgb(83, 83, 83));
-  title->setTextAlignment(ui::TextAlignment::Center);
-  title->setText("动态");
-  nav->addSubview(title);
-  view()->addSubview(nav);
+  TitleBar::add(*view(), "动态");
 }
 
 void VKTTrendsViewController::addChildViewControllers() {

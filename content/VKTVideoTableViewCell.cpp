@@ -47,7 +47,7 @@ std::string VKTVideoTableViewCell::countText(int count) { return count < 1000 ? 
 void VKTVideoTableViewCell::loadCellView() {
   backView = std::make_shared<ui::View>();
   backView->setBackgroundColor(ui::Color::white());
-  titleLab = label(ui::Font::boldSystemFont(15), kMainText);
+  titleLab = label(ui::Font::named("Helvetica-Bold", 15), kMainText);
   mediaImageView = makeImageView(nullptr);
   mediaImageView->setContentMode(ui::ContentMode::ScaleAspectFill);
   mediaImageView->setClipsToBounds(true);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "payments/sheet/CustomActionSheet.h"
+#include "core/common/CustomActionSheet.h"
 #include "platform/ui/ViewController.h"
 
 namespace storeclaim {

@@ -5,6 +5,7 @@
 //   auto top = TitleBar::add(*view(), "店铺地址");
 //   top.addBack(self, &Screen::backBtnClick);
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -29,4 +30,6 @@ struct TitleBar {
     bar->addSubview(back);
     return back;
   }
+  // For screens whose way back is a callback rather than one of their methods.
+  std::shared_ptr<ui::Button> addBack(std::function<void()> action) const;
 };

@@ -31,17 +31,10 @@ void VKTGetSuccessViewController::viewDidLoad() {
   VKTBaseViewController::viewDidLoad();
   const double w = ui::Screen::mainBounds().width();
   // The bar and the card stand for the screen's interface file.
-  auto bar = std::make_shared<ui::View>(ui::Rect(0, 0, w, kTopBarHeight));
-  bar->setBackgroundColor(ui::Color::rgb(238, 238, 238));
-  titleLab = label(ui::Rect(100, 34, w - 200, 20), "", ui::Font::systemFont(18), darkGrey());
-  titleLab->setTextAlignment(ui::TextAlignment::Center);
-  bar->addSubview(titleLab);
-  auto back = std::make_shared<ui::Button>(ui::Rect(5, 24, 45, 40));
-  back->setImage(ui::Image::named("ico_back"), ui::kStateNormal);
+  const auto top = TitleBar::add(*view(), "");
+  titleLab = top.title;
   auto me = std::static_pointer_cast<VKTGetSuccessViewController>(shared_from_this());
-  back->addTarget(me, &VKTGetSuccessViewController::goBack, ui::kTouchUpInside);
-  bar->addSubview(back);
-  view()->addSubview(bar);
+  top.addBack(me, &VKTGetSuccessViewController::goBack);
   backView = std::make_shared<ui::View>();
   backView->setBackgroundColor(ui::Color::white());
   view()->addSubview(backView);

@@ -3,6 +3,7 @@
 #include "core/app/AppKeys.h"
 #include "core/common/CornerRadius.h"
 #include "core/common/FillColor.h"
+#include "core/common/TitleBar.h"
 #include "payments/gold/GoldDollarHandler.h"
 #include "payments/gold/WebShop.h"
 #include "payments/pay/PayViews.h"
@@ -54,19 +55,11 @@ double GoldDollarViewController::titleTop() const {
 }
 
 void GoldDollarViewController::addNavBackView() {
-  const double w = screenW();
-  auto bar = std::make_shared<ui::View>(ui::Rect(0, 0, w, 64));
-  bar->setBackgroundColor(ui::Color::rgb(255, 255, 255, 0));
-  auto title = label(ui::Rect(100, 34, w - 200, 20), "我的金元", ui::Font::systemFont(18), darkGrey());
-  title->setTextAlignment(ui::TextAlignment::Center);
-  bar->addSubview(title);
-  auto back = std::make_shared<ui::Button>(ui::Rect(5, 24, 45, 40));
-  back->setImage(ui::Image::named("ico_back"), ui::kStateNormal);
-  back->titleLabel()->setFont(ui::Font::systemFont(15));
+  const auto top = TitleBar::add(*view(), "我的金元");
+  // This page's bar is see-through over the page grey.
+  top.bar->setBackgroundColor(ui::Color::rgb(255, 255, 255, 0));
   auto me = std::static_pointer_cast<GoldDollarViewController>(shared_from_this());
-  back->addTarget(me, &GoldDollarViewController::backBtnClick, ui::kTouchUpInside);
-  bar->addSubview(back);
-  view()->addSubview(bar);
+  top.addBack(me, &GoldDollarViewController::backBtnClick)->titleLabel()->setFont(ui::Font::systemFont(15));
 }
 
 void GoldDollarViewController::addListView() {

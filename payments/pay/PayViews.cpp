@@ -14,21 +14,9 @@ ui::Color lightGrey() { return ui::Color::rgb(144, 143, 143); }
 ui::Color separator() { return ui::Color::rgb(218, 218, 218); }
 
 std::shared_ptr<ui::Label> addTopBar(ui::View& view, const std::string& title, std::function<void()> back) {
-  const double w = ui::Screen::mainBounds().width();
-  auto bar = std::make_shared<ui::View>(ui::Rect(0, 0, w, kTopBarHeight));
-  bar->setBackgroundColor(ui::Color::rgb(238, 238, 238));
-  auto titleLabel = label(ui::Rect(100, 34, w - 200, 20), title, ui::Font::systemFont(18), darkGrey());
-  titleLabel->setTextAlignment(ui::TextAlignment::Center);
-  bar->addSubview(titleLabel);
-  auto backButton = std::make_shared<ui::Button>(ui::Rect(5, 24, 45, 40));
-  backButton->setImage(ui::Image::named("ico_back"), ui::kStateNormal);
-  backButton->titleLabel()->setFont(ui::Font::systemFont(15));
-  backButton->addAction(ui::kTouchUpInside, [back = std::move(back)](ui::Control&) {
-    if (back) back();
-  });
-  bar->addSubview(backButton);
-  view.addSubview(bar);
-  return titleLabel;
+  const auto top = TitleBar::add(view, title);
+  top.addBack(std::move(back))->titleLabel()->setFont(ui::Font::systemFont(15));
+  return top.title;
 }
 
 std::shared_ptr<ui::View> accentBand(ui::Rect frame) {

@@ -1,19 +1,19 @@
 #pragma once
-// Views the payment screens share: the 64-point top bar with its centred title and back
-// button, the accent band with rounded top corners under a screen's white card, and the
+// Views the payment screens share: the title bar with its back button, the accent band with rounded top corners under a screen's white card, and the
 // large white-titled buttons.
 
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "core/common/TitleBar.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 
 namespace payviews {
 
-inline constexpr double kTopBarHeight = 64;
+inline constexpr double kTopBarHeight = TitleBar::kHeight;
 
 ui::Color accent();         // (239, 74, 117)
 ui::Color accentPressed();  // (237, 39, 92)

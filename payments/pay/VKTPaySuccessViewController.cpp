@@ -27,12 +27,7 @@ void VKTPaySuccessViewController::viewDidLoad() {
   VKTBaseViewController::viewDidLoad();
   const double w = ui::Screen::mainBounds().width();
   // The bar carries the title only: the buttons are the ways on.
-  auto bar = std::make_shared<ui::View>(ui::Rect(0, 0, w, kTopBarHeight));
-  bar->setBackgroundColor(ui::Color::rgb(238, 238, 238));
-  auto title = label(ui::Rect(100, 34, w - 200, 20), "支付成功", ui::Font::systemFont(18), darkGrey());
-  title->setTextAlignment(ui::TextAlignment::Center);
-  bar->addSubview(title);
-  view()->addSubview(bar);
+  TitleBar::add(*view(), "支付成功");
 
   backView = std::make_shared<ui::View>();
   backView->setBackgroundColor(ui::Color::white());

@@ -52,12 +52,16 @@ std::string describe(const Rect& r);
 
 namespace ui {
 
-// The system font at a size, plain or bold; text is measured with it (see TextMeasure).
+// The system font at a size, plain or bold, or a face named by its family ("Helvetica-Bold"),
+// whose name carries its weight. Text is measured by size alone (see TextMeasure); the family
+// is kept for a renderer and shown in view dumps.
 struct Font {
   double pointSize = 17;
   bool bold = false;
-  static Font systemFont(double size) { return {size, false}; }
-  static Font boldSystemFont(double size) { return {size, true}; }
+  std::string family;  // empty: the system font
+  static Font systemFont(double size) { return {size, false, {}}; }
+  static Font boldSystemFont(double size) { return {size, true, {}}; }
+  static Font named(std::string family, double size) { return {size, false, std::move(family)}; }
   bool operator==(const Font&) const = default;
 };
 

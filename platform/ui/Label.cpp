@@ -31,7 +31,9 @@ Size Label::sizeThatFits(Size size) const {
   return s;
 }
 
-std::string Label::dumpDetails() const { return "text=" + quoteForDump(text_); }
+std::string Label::dumpDetails() const { return "text=" + quoteForDump(text_) + fontForDump(font_); }
+
+std::string fontForDump(const Font& font) { return font.family.empty() ? "" : " font=" + quoteForDump(font.family); }
 
 std::string quoteForDump(const std::string& text) {
   std::string out = "\"";

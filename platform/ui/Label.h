@@ -67,5 +67,8 @@ class Label : public View {
 
 // Quoted for dumps, with line ends escaped.
 std::string quoteForDump(const std::string& text);
+// " font=\"<family>\"" for a named face, "" for the system font (its size and weight stay out
+// of dumps).
+std::string fontForDump(const Font& font);
 
 }  // namespace ui

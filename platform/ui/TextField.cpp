@@ -158,6 +158,7 @@ void TextField::pressReturn() {
 std::string TextField::dumpDetails() const {
   std::string out = "text=" + quoteForDump(secure_ ? std::string(text::utf16Length(text_), '*') : text_);
   if (!placeholder_.empty()) out += " placeholder=" + quoteForDump(placeholder_);
+  out += fontForDump(font_);
   if (editing_) out += " editing";
   if (!isEnabled()) out += " disabled";
   return out;

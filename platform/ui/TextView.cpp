@@ -105,7 +105,7 @@ bool TextView::deleteBackward() {
 }
 
 std::string TextView::dumpDetails() const {
-  std::string out = "text=" + quoteForDump(text_);
+  std::string out = "text=" + quoteForDump(text_) + fontForDump(font_);
   if (editing_) out += " editing";
   if (!editable_) out += " readonly";
   return out;

@@ -13,7 +13,7 @@
 #include "core/app/VKTBaseViewController.h"
 #include "core/common/CommonHelper.h"
 #include "core/web/JavascriptHelper.h"
-#include "payments/sheet/CustomActionSheet.h"
+#include "core/common/CustomActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/TableView.h"
 #include "stores/StoreLinks.h"

@@ -17,7 +17,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
-#include "payments/sheet/CustomActionSheet.h"
+#include "core/common/CustomActionSheet.h"
 #include "platform/ui/Transform3D.h"
 #include "stores/list/CellTilt.h"
 #include "stores/list/StoreListModel.h"

@@ -8,7 +8,7 @@
 
 #include "core/app/VKTBaseViewController.h"
 #include "core/common/PagedList.h"
-#include "payments/sheet/CustomActionSheet.h"
+#include "core/common/CustomActionSheet.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Transform3D.h"

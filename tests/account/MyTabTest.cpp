@@ -2,10 +2,16 @@
 #include <gtest/gtest.h>
 
 #include "account/LoginViewController.h"
+#include "account/SetViewController.h"
+#include "account/UserViewController.h"
 #include "account/VKTMyViewController.h"
+#include "content/MyQuestionViewController.h"
+#include "payments/gold/GoldDollarViewController.h"
+#include "payments/pay/TradeRecordViewController.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/media/ImageCodec.h"
 #include "platform/ui/RefreshControl.h"
+#include "push/centre/MassageCViewController.h"
 #include "push/store/VKTMessageSqliteEngine.h"
 #include "tests/account/ProfileFixture.h"
 
@@ -61,7 +67,17 @@ TEST_F(MyTabTest, LoggedOutEveryRowOpensAFreshLogin) {
   EXPECT_EQ(sentTo("/v1/point/num"), 0u);
 }
 
+template <class Screen>
+bool isA(const std::shared_ptr<ui::ViewController>& page) {
+  return std::dynamic_pointer_cast<Screen>(page) != nullptr;
+}
+
 TEST_F(MyTabTest, LoggedInShowsNameAvatarAndBalance) {
+  // The real screens behind every row, not the plain pages that stand in under their names
+  // (the fixture's tear-down forgets these names again).
+  ui::ControllerRegistry::registerClass<GoldDollarViewController>("GoldDollarViewController");
+  ui::ControllerRegistry::registerClass<TradeRecordViewController>("TradeRecordViewController");
+  ui::ControllerRegistry::registerClass<MassageCViewController>("MassageCViewController");
   server_.answer("GET", "/img/a.png", FakeAnswer(200, {{"Content-Type", "image/png"}}, pngOf(140)));
   answerUser(userJson("小明", server_.url("/img/a.png")));
   server_.answer("GET", "/v1/point/num", FakeAnswer(200, {}, R"({"point":"120"})"));
@@ -78,13 +94,15 @@ TEST_F(MyTabTest, LoggedInShowsNameAvatarAndBalance) {
   }
   EXPECT_TRUE(sized);
   // Logged in, the rows open their own screens.
-  const std::pair<long, const char*> rows[] = {{0, "UserViewController"},         {1, "GoldDollarViewController"},
-                                               {2, "TradeRecordViewController"},  {3, "MyQuestionViewController"},
-                                               {4, "MassageCViewController"},     {5, "SetViewController"}};
-  for (const auto& [row, screen] : rows) {
+  using Check = bool (*)(const std::shared_ptr<ui::ViewController>&);
+  const std::pair<long, Check> rows[] = {{0, isA<UserViewController>},        {1, isA<GoldDollarViewController>},
+                                         {2, isA<TradeRecordViewController>}, {3, isA<MyQuestionViewController>},
+                                         {4, isA<MassageCViewController>},    {5, isA<SetViewController>}};
+  for (const auto& [row, opened] : rows) {
+    SCOPED_TRACE(row);
     ASSERT_TRUE(ui_.selectRow(tab->tableView, 0, row));
     settle();
-    EXPECT_EQ(tabNav(2)->topViewController()->className(), screen);
+    EXPECT_TRUE(opened(tabNav(2)->topViewController())) << tabNav(2)->topViewController()->className();
     tabNav(2)->popViewControllerAnimated(false);
     settle();
   }

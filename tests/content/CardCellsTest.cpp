@@ -114,6 +114,7 @@ TEST_F(CardCellsTest, ActivityTextsAndTheIntroductionsTwoHeights) {
   EXPECT_EQ(testsupport::UiDriver::textOf(*cell->visitBtn->subviews().at(1)), "999+");
   EXPECT_EQ(testsupport::UiDriver::textOf(*cell->shareBtn->subviews().at(1)), "-5");
   EXPECT_EQ(cell->activeLabel->text(), "开业");
+  EXPECT_EQ(cell->activeLabel->font(), ui::Font::named("Helvetica-Bold", 15));
   EXPECT_EQ(cell->dateLabel->text(), "活动日期: " + CommonHelper::getTimeWithTime(1500000000, "MM.dd") + " - " +
                                          CommonHelper::getTimeWithTime(1500086400, "MM.dd"));
   EXPECT_EQ(cell->detailLabel->frame().height(), 17);
@@ -180,6 +181,7 @@ TEST_F(CardCellsTest, ArticleCountsPictureAndRow) {
   ASSERT_TRUE(cell->mainImgView->image());
   EXPECT_EQ(cell->mainImgView->image()->name(), "0pic");
   EXPECT_EQ(cell->titleLabel->text(), "无图");
+  EXPECT_EQ(cell->titleLabel->font(), ui::Font::named("Helvetica-Bold", 15));
 }
 
 }  // namespace

@@ -48,6 +48,7 @@ TEST_F(VideoCardTest, ThePictureKeepsFiveToThreeAtEveryWidth) {
     EXPECT_EQ(cell->mediaBtn->frame(), c.picture);
     EXPECT_EQ(cell->mediaStartImageView->frame().size, (ui::Size{40, 40}));
     EXPECT_EQ(cell->titleLab->frame(), ui::Rect(10, 20, c.w - 20, 20));
+    EXPECT_EQ(cell->titleLab->font(), ui::Font::named("Helvetica-Bold", 15));
     EXPECT_EQ(cell->shareBtn->frame(), ui::Rect(c.w - 75, c.picture.maxY() + 10, 60, 30));
     EXPECT_EQ(cell->backView->frame(), ui::Rect(0, 0, c.w, c.row - 7));
     cell->fill(VideoModel(json{{"mainPic", "https://img.test/m.png"}, {"title", "好片"}}));

@@ -36,12 +36,6 @@ class AppDelegateTest : public testsupport::ShellTest {
     });
     return seen;
   }
-  // A user who logged in on an earlier start (so start-up's first-start clean-up is done).
-  void loggedIn(const std::string& user) {
-    settings().setString(keys::kRemoveUserId, keys::kRemoveUserIdDone);
-    settings().setString(keys::kIsUpload, "0");
-    settings().setString(keys::kUserId, user);
-  }
   std::shared_ptr<int> observer_;
 };
 
@@ -278,34 +272,6 @@ TEST_F(AppDelegateTest, DeviceTokenGoesToThePushServiceOnlyWhileNoneIsStored) {
   app.deliverDeviceToken({0x00, 0x1f, 0xab, 0xff});
   EXPECT_EQ(sent, (std::vector<std::string>{"001fabff"}));
   EXPECT_EQ(AppDelegate::deviceTokenText(std::vector<std::uint8_t>(32, 0xa5)).size(), 64u);
-}
-
-TEST_F(AppDelegateTest, TappedNotificationOpensTheMessageCentreForALoggedInUser) {
-  struct Case {
-    const char* user;
-    bool tapped;
-    bool opens;
-  };
-  for (const Case& c : {Case{"12", true, true}, Case{"12", false, false}, Case{"", true, false}}) {
-    SCOPED_TRACE(testing::Message() << c.user << " " << c.tapped);
-    loggedIn(c.user);
-    launch();
-    if (c.tapped) ui::Application::shared().enterBackground();
-    ui::Application::shared().deliverRemoteNotification({{"aps", {{"alert", "hi"}}}}, c.tapped);
-    queue().advance(ui::kTransitionDuration);
-    ASSERT_EQ(outer()->viewControllers().size(), c.opens ? 2u : 1u);
-    if (c.opens) {
-      EXPECT_EQ(outer()->topViewController()->className(), "MassageCViewController");
-    }
-  }
-}
-
-TEST_F(AppDelegateTest, LaunchFromANotificationOpensTheMessageCentre) {
-  loggedIn("12");
-  launch({{ui::kLaunchOptionsRemoteNotificationKey, {{"aps", {{"alert", "hi"}}}}}});
-  queue().advance(ui::kTransitionDuration);
-  ASSERT_EQ(outer()->viewControllers().size(), 2u);
-  EXPECT_EQ(outer()->topViewController()->className(), "MassageCViewController");
 }
 
 TEST_F(AppDelegateTest, Status412PushesTheLoginScreenOnTheSelectedTab) {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "core/common/CommonHelper.h"
 #include "payments/gold/GoldListViewController.h"
 #include "platform/ui/RefreshControl.h"
 #include "tests/payments/pay/PayFixture.h"
@@ -145,9 +146,52 @@ TEST_F(GoldListTest, RowsAreLaidOutByType) {
   EXPECT_EQ(rowTexts(*list, 1), (Strings{"澜栈集选花金元", "交易号:T2", "交易时间:1970-01-01 09:00:00", "-70"}));
   EXPECT_EQ(list->heightForRowAtIndexPath(*list->tableView, {0, 0}), 90);
   EXPECT_EQ(list->heightForRowAtIndexPath(*list->tableView, {0, 1}), 70);
-  // Reuse leaves nothing of the earlier row behind.
-  EXPECT_EQ(rowTexts(*list, 0).size(), 5u);
-  EXPECT_EQ(rowTexts(*list, 1).size(), 4u);
+}
+
+TEST_F(GoldListTest, AReusedCellShowsOnlyItsNewRow) {
+  // Ten earned rows, then ten spent ones: scrolling down puts spent rows into cells that
+  // showed earned ones, and back up the other way.
+  json rows = json::array();
+  for (int i = 0; i < 20; ++i) {
+    rows.push_back({{"id", i}, {"serial", "T" + std::to_string(i)}, {"shopName", "一号店"}, {"type", i < 10 ? 1 : 2},
+                    {"point", 5}, {"createdTime", 60}, {"tradeTime", 30}});
+  }
+  server_.answer("GET", kList, {200, {}, json{{"pointList", rows}}.dump()});
+  auto list = openList();
+  auto table = list->tableView;
+  const auto timeText = [](long seconds) { return CommonHelper::getTimeWithTime(seconds, "yyyy-MM-dd HH:mm:ss"); };
+  ASSERT_EQ(table->numberOfRowsInSection(0), 20);
+  const auto earnedCell = table->cellForRowAtIndexPath({0, 0});
+  ASSERT_TRUE(earnedCell);
+  const auto scrollTo = [&](long row) {
+    table->scrollToRowAtIndexPath({0, row}, ui::TableViewScrollPosition::None, false);
+    settle();
+  };
+  scrollTo(19);
+  ASSERT_FALSE(table->cellForRowAtIndexPath({0, 0}));
+  bool reused = false;
+  for (long row = 10; row < 20; ++row) {
+    auto cell = table->cellForRowAtIndexPath({0, row});
+    if (!cell) continue;
+    reused |= cell == earnedCell;
+    SCOPED_TRACE(row);
+    EXPECT_EQ(rowTexts(*list, row).size(), 4u);
+    EXPECT_EQ(rowTexts(*list, row).at(1), "交易号:T" + std::to_string(row));
+  }
+  EXPECT_TRUE(reused) << "no cell of an earned row came back for a spent one";
+  const auto spentCell = table->cellForRowAtIndexPath({0, 19});
+  scrollTo(0);
+  ASSERT_FALSE(table->cellForRowAtIndexPath({0, 19}));
+  reused = false;
+  for (long row = 0; row < 10; ++row) {
+    auto cell = table->cellForRowAtIndexPath({0, row});
+    if (!cell) continue;
+    reused |= cell == spentCell;
+    SCOPED_TRACE(row);
+    EXPECT_EQ(rowTexts(*list, row), (Strings{"一号店", "交易号:T" + std::to_string(row), "领取时间:" + timeText(60),
+                                             "交易时间:" + timeText(30), "+5"}));
+  }
+  EXPECT_TRUE(reused) << "no cell of a spent row came back for an earned one";
 }
 
 }  // namespace

@@ -108,6 +108,20 @@ TEST_F(ViewTest, KeyWindowAndDump) {
             "    ImageView (1,2,3,4) hidden image=bg\n");
 }
 
+TEST_F(ViewTest, ANamedFontIsKeptDumpedAndMeasuredBySize) {
+  auto named = std::make_shared<ui::Label>(Rect(0, 0, 100, 20));
+  named->setText("标题");
+  named->setFont(ui::Font::named("Helvetica-Bold", 15));
+  EXPECT_EQ(named->font().family, "Helvetica-Bold");
+  EXPECT_EQ(named->font().pointSize, 15);
+  EXPECT_NE(named->font(), ui::Font::systemFont(15));
+  EXPECT_EQ(ui::dumpViewTree(named), "Label (0,0,100,20) text=\"标题\" font=\"Helvetica-Bold\"\n");
+  auto plain = std::make_shared<ui::Label>(Rect(0, 0, 100, 20));
+  plain->setText("标题");
+  plain->setFont(ui::Font::systemFont(15));
+  EXPECT_EQ(named->sizeThatFits({100, 0}), plain->sizeThatFits({100, 0}));
+}
+
 // A view that builds its subviews while it is being made, before any shared_ptr owns it.
 class SelfBuilt : public View {
  public:

@@ -19,8 +19,9 @@
 namespace {
 
 constexpr const char* kShort = "您的提问已有回复";
-// Long enough to need more than two lines at the card's width.
-const std::string kLong(200, 'x');
+// More than two lines at the card's width, and three lines where the text is measured
+// (W − 64) but four where it is shown (W − 84), so an open row's height tells the two apart.
+const std::string kLong(140, 'x');
 
 class MessageCentreTest : public testsupport::AppTest {
  protected:
@@ -131,6 +132,7 @@ TEST_F(MessageCentreTest, TapsExpandCollapseAndSwitchTheOpenMessage) {
   const double w = 375;
   const double h = CommonHelper::calculateTheHeightOfText(kLong, w - 64, ui::Font::systemFont(13));
   ASSERT_GT(h, 34);
+  ASSERT_NE(h, CommonHelper::calculateTheHeightOfText(kLong, w - 84, ui::Font::systemFont(13)));
   EXPECT_EQ(cell(1)->massageLabel->frame(), ui::Rect(70, 30, w - 84, 34));
 
   ASSERT_TRUE(tap(1));

@@ -4,6 +4,7 @@
 
 #include "platform/base/NotificationCenter.h"
 #include "platform/media/Camera.h"
+#include "stores/detail/VKTBindCardTableViewCell.h"
 #include "stores/detail/VKTBindMembershipCardVC.h"
 #include "stores/detail/VKTInputViewController.h"
 #include "stores/detail/VKTScanBindViewController.h"
@@ -223,8 +224,12 @@ TEST_F(CardEntryTest, ATypedNumberBindsOnlyForTheDetailThatAsked) {
     nav_->popViewControllerAnimated(false);
   }
   waitFor([&] { return opener->tableView->numberOfRowsInSection(0) > 0; });
-  ASSERT_TRUE(ui_.selectRow(opener->tableView, 0, 7) || true);
-  opener->bindCardButtonClick();
+  // The finger brings the card row into view and taps its bind button.
+  opener->tableView->scrollToRowAtIndexPath({0, 7}, ui::TableViewScrollPosition::None, false);
+  window_->layoutIfNeeded();
+  auto card = std::dynamic_pointer_cast<VKTBindCardTableViewCell>(opener->tableView->cellForRowAtIndexPath({0, 7}));
+  ASSERT_TRUE(card);
+  ASSERT_TRUE(ui_.tap(card->cardBackView->bindButton));
   settle(1.0);
   ASSERT_EQ(top()->className(), "VKTScanBindViewController");
   ASSERT_TRUE(ui_.tapButton("手动输入"));

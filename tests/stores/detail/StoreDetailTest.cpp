@@ -5,7 +5,7 @@
 #include "core/app/AppKeys.h"
 #include "core/web/JavascriptHelper.h"
 #include "platform/web/WebView.h"
-#include "payments/sheet/CustomActionSheet.h"
+#include "core/common/CustomActionSheet.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/ui/Application.h"
 #include "stores/detail/CardScanLink.h"

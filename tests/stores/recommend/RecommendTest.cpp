@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "payments/sheet/CustomActionSheet.h"
+#include "core/common/CustomActionSheet.h"
 #include "platform/ui/RefreshControl.h"
 #include "stores/recommend/RecommendTableViewCell.h"
 #include "stores/recommend/RecommendViewController.h"

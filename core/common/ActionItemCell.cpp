@@ -1,4 +1,4 @@
-#include "payments/sheet/ActionItemCell.h"
+#include "core/common/ActionItemCell.h"
 
 #include "platform/ui/Image.h"
 

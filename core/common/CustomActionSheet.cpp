@@ -1,6 +1,6 @@
-#include "payments/sheet/CustomActionSheet.h"
+#include "core/common/CustomActionSheet.h"
 
-#include "payments/sheet/ActionItemCell.h"
+#include "core/common/ActionItemCell.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "payments/sheet/ActionItem.h"
+#include "core/common/ActionItem.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/View.h"

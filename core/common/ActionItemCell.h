@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "payments/sheet/ActionItem.h"
+#include "core/common/ActionItem.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
