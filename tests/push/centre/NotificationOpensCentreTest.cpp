@@ -38,7 +38,9 @@ TEST_F(NotificationOpensCentreTest, ATappedNotificationOpensTheCentreForALoggedI
     ui::Application::shared().deliverRemoteNotification({{"aps", {{"alert", "hi"}}}}, c.tapped);
     queue().advance(ui::kTransitionDuration);
     ASSERT_EQ(outer()->viewControllers().size(), c.opens ? 2u : 1u);
-    if (c.opens) EXPECT_TRUE(centreOnTop()) << outer()->topViewController()->className();
+    if (c.opens) {
+      EXPECT_TRUE(centreOnTop()) << outer()->topViewController()->className();
+    }
   }
 }
 
