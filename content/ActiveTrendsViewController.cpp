@@ -41,7 +41,8 @@ void ActiveTrendsViewController::viewDidLoad() {
     if (auto screen = weak.lock()) screen->tableView->reloadData();
     return false;
   });
-  addTrendsPageRefreshers(self);
+  // A logged-out pull-down only says why and leaves the spinner's image; a pull-up hides it either way.
+  addTrendsPageRefreshers(self, loggedIn);
   if (loggedIn()) list->refresh();
 }
 

@@ -3,6 +3,7 @@
 // between the tab's bars, a clear table without separators that fills the page, and the
 // paged list behind it.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,13 +40,16 @@ std::shared_ptr<PagedList<Row>> trendsPageList(const std::shared_ptr<Page>& page
 }
 
 // Pull to refresh and to load more on the page's table. From the first pull on the header's
-// own animation stands in for the spinner.
+// own animation stands in for the spinner; a pull-down does so only when `pullDownLoads`
+// (when given) says it will load.
 template <class Page>
-void addTrendsPageRefreshers(const std::shared_ptr<Page>& page) {
+void addTrendsPageRefreshers(const std::shared_ptr<Page>& page, std::function<bool()> pullDownLoads = nullptr) {
   std::weak_ptr<Page> weak = page;
   auto hideIndicator = [weak] {
     if (auto screen = weak.lock()) screen->commonHelper->activityIndicator->setHidden(true);
   };
-  page->list->addRefreshHeader(page->tableView, hideIndicator);
+  page->list->addRefreshHeader(page->tableView, [hideIndicator, pullDownLoads] {
+    if (!pullDownLoads || pullDownLoads()) hideIndicator();
+  });
   page->list->addRefreshFooter(page->tableView, hideIndicator);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Registers the store screens under their class names (the store tab replaces the shell's
-// placeholder), and plain stand-ins for the shop-content pages the store tab opens until
-// that feature registers its own. The process entry calls it once, before launch.
+// Registers the store screens, and only them, under their class names: the store tab, the
+// store detail with its card scanner and card-number entry, the store map and the
+// recommended stores. The process entry calls it once, before launch.
 
 void registerStoreScreens();

@@ -36,6 +36,9 @@ bool CommonHelper::moneyTextField(ui::TextField& field, text::Range range, const
   if (typed.empty()) return true;  // a deletion
 
   const std::string current = field.text();
+  // Whatever the keys or a paste bring, the text never holds a second point.
+  const std::string candidate = text::replacing(current, range, typed);
+  if (std::count(candidate.begin(), candidate.end(), '.') > 1) return false;
   const auto pointByte = current.find('.');
   const bool hasPoint = pointByte != std::string::npos;
   const long point = hasPoint ? static_cast<long>(text::utf16Length(std::string_view(current).substr(0, pointByte))) : -1;

@@ -1,6 +1,7 @@
 #include "core/model/BaseModel.h"
 
 #include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "platform/base/Text.h"
@@ -18,19 +19,25 @@ json BaseModel::toNumber(const json* value) {
   return 0;
 }
 
+// A number outside the field's range (or not finite) reads as 0, like a value of the wrong
+// kind: a wrapped or clamped id would name another record.
 std::int64_t BaseModel::toLong(const json* value) {
   json number = toNumber(value);
   if (number.is_boolean()) return number.get<bool>() ? 1 : 0;
-  if (number.is_number_unsigned()) return static_cast<std::int64_t>(number.get<std::uint64_t>());
+  if (number.is_number_unsigned()) {
+    const auto wide = number.get<std::uint64_t>();
+    return wide <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) ? static_cast<std::int64_t>(wide) : 0;
+  }
   if (number.is_number_integer()) return number.get<std::int64_t>();
-  return base::text::doubleToInt64(number.get<double>());
+  return base::text::checkedInt64(number.get<double>()).value_or(0);
 }
 
 std::int32_t BaseModel::toInt(const json* value) {
   json number = toNumber(value);
-  if (number.is_number_float()) return base::text::doubleToInt32(number.get<double>());
-  // A wider integer keeps its low 32 bits, as the phone's int value of a long number does.
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(toLong(&number)));
+  if (number.is_number_float()) return base::text::checkedInt32(number.get<double>()).value_or(0);
+  const std::int64_t wide = toLong(&number);
+  const bool fits = wide >= std::numeric_limits<std::int32_t>::min() && wide <= std::numeric_limits<std::int32_t>::max();
+  return fits ? static_cast<std::int32_t>(wide) : 0;
 }
 
 double BaseModel::toDouble(const json* value) {

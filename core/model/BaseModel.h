@@ -32,6 +32,8 @@ class BaseModel {
 
   // Numbers only: text (digits included), null, absent, arrays and objects give 0.
   static nlohmann::json toNumber(const nlohmann::json* value);
+  // The fraction dropped; a number the type cannot hold (1e20, a 64-bit value for an int) or
+  // one that is not finite gives 0 as well.
   static std::int32_t toInt(const nlohmann::json* value);
   static std::int64_t toLong(const nlohmann::json* value);
   static float toFloat(const nlohmann::json* value);

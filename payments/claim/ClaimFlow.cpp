@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/model/BaseModel.h"
 #include "payments/claim/VKTGetSuccessViewController.h"
 #include "payments/pay/PayViews.h"
 #include "platform/base/Text.h"
@@ -63,7 +64,7 @@ int grantedPoints(const nlohmann::json* answer) {
   auto it = answer->find("point");
   if (it == answer->end()) return 0;
   if (it->is_string()) return base::text::intValue(it->get<std::string>());
-  if (it->is_number()) return base::text::doubleToInt32(it->get<double>());
+  if (it->is_number()) return BaseModel::toInt(&*it);
   return 0;
 }
 

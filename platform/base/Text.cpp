@@ -123,6 +123,17 @@ std::int32_t doubleToInt32(double value) {
   return static_cast<std::int32_t>(value);
 }
 
+std::optional<std::int64_t> checkedInt64(double value) {
+  // Both bounds are exact doubles; NaN fails either comparison.
+  if (!(value > -9223372036854777856.0 && value < 9223372036854775808.0)) return std::nullopt;
+  return static_cast<std::int64_t>(value);
+}
+
+std::optional<std::int32_t> checkedInt32(double value) {
+  if (!(value > -2147483649.0 && value < 2147483648.0)) return std::nullopt;
+  return static_cast<std::int32_t>(value);
+}
+
 bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 
 int hexDigitValue(char c) {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,10 @@ double doubleValue(std::string_view text);
 // NaN gives 0.
 std::int64_t doubleToInt64(double value);
 std::int32_t doubleToInt32(double value);
+// The same for a number read from outside: the whole part when the value is finite and fits
+// the type, nothing otherwise, so that the caller treats it like a value of the wrong kind.
+std::optional<std::int64_t> checkedInt64(double value);
+std::optional<std::int32_t> checkedInt32(double value);
 
 bool isAsciiDigit(char c);
 // 0 to 15 for a hexadecimal digit, -1 otherwise.

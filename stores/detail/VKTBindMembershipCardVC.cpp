@@ -45,10 +45,12 @@ std::string storeRateText(const std::string& pointRate) {
   const double rate = base::text::doubleValue(pointRate);
   if (rate <= 0) return "0%";
   const double percent = rate * 100;
+  // A percentage no integer holds (1e300, an infinite "1e999") reads like a rate that is no number.
+  const auto whole = base::text::checkedInt64(percent);
+  if (!whole) return "0%";
   char text[64];
   // A percentage that is not whole in double arithmetic keeps one decimal.
-  std::snprintf(text, sizeof text, percent > static_cast<double>(static_cast<long long>(percent)) ? "%.1f%%" : "%.0f%%",
-                percent);
+  std::snprintf(text, sizeof text, percent > static_cast<double>(*whole) ? "%.1f%%" : "%.0f%%", percent);
   return text;
 }
 

@@ -33,8 +33,15 @@ std::shared_ptr<ui::Label> hint(ui::Rect frame, const std::string& text) {
 }  // namespace
 
 std::string maskedCardNumber(const std::string& number) {
-  if (number.size() <= 4) return std::string(number.size(), '*');
-  return std::string(number.size() - 4, '*') + number.substr(number.size() - 4);
+  // Characters, not bytes: a star per hidden character, and the shown tail never starts
+  // inside a multi-byte one. A character starts at any byte that does not continue one.
+  std::vector<std::size_t> starts;
+  for (std::size_t i = 0; i < number.size(); ++i) {
+    if (starts.empty() || (static_cast<unsigned char>(number[i]) & 0xC0) != 0x80) starts.push_back(i);
+  }
+  if (starts.size() <= 4) return std::string(starts.size(), '*');
+  const std::size_t hidden = starts.size() - 4;
+  return std::string(hidden, '*') + number.substr(starts[hidden]);
 }
 
 double VKTScanBindViewController::frameTop() { return scan::frameTop(); }

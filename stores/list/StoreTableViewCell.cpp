@@ -31,10 +31,12 @@ std::string storeRewardText(const std::string& pointRate) {
   const double rate = base::text::doubleValue(pointRate);
   if (rate <= 0) return "到店消费返0%金元";
   const double percent = rate * 100;
-  const auto whole = static_cast<long long>(percent);
+  // A percentage no integer holds (1e300, an infinite "1e999") reads like a rate that is no number.
+  const auto whole = base::text::checkedInt64(percent);
+  if (!whole) return "到店消费返0%金元";
   char text[96];
   // A rate whose percentage is not whole in double arithmetic keeps one decimal.
-  if (percent > static_cast<double>(whole)) {
+  if (percent > static_cast<double>(*whole)) {
     std::snprintf(text, sizeof text, "到店消费返%.1f%%金元", percent);
   } else {
     std::snprintf(text, sizeof text, "到店消费返%.0f%%金元", percent);

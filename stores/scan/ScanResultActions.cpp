@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/common/CommonHelper.h"
+#include "core/model/BaseModel.h"
 #include "platform/base/Text.h"
 #include "platform/net/Url.h"
 #include "platform/ui/ControllerRegistry.h"
@@ -16,10 +17,10 @@ namespace {
 constexpr const char* kUnknown = "未知错误";
 
 // The store id as the phone reads it: a number's int value, a text's leading digits, else 0.
+// A number no int holds counts as a value of the wrong kind.
 int shopIdOf(const nlohmann::json* data) {
   if (!data) return 0;
-  if (data->is_number_integer()) return static_cast<int>(data->get<long long>());
-  if (data->is_number()) return static_cast<int>(data->get<double>());
+  if (data->is_number()) return BaseModel::toInt(data);
   if (data->is_string()) return base::text::intValue(data->get<std::string>());
   return 0;
 }

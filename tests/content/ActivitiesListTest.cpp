@@ -40,6 +40,32 @@ TEST_F(ActivitiesListTest, LoggedOutNothingIsAskedAndEveryPullAsksForStores) {
   EXPECT_TRUE(screen_->dataArray().empty());
 }
 
+TEST_F(ActivitiesListTest, OnlyALoggedInPullDownOrAnyPullUpHidesTheSpinnerImage) {
+  const struct {
+    const char* user;
+    double pull;  // negative: down at the top; positive: up at the end
+    bool hidden;
+  } cases[] = {{"", -120, false}, {"", 60, true}, {"7", -120, true}, {"7", 60, true}};
+  server_.answer("GET", kList, page(1, 10));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("user '") + c.user + (c.pull < 0 ? "', pull-down" : "', pull-up"));
+    settings().setString("user_id", c.user);
+    const std::size_t before = server_.requests().size();
+    open();
+    if (*c.user) {
+      ASSERT_TRUE(server_.waitForRequests(before + 1));
+      ASSERT_TRUE(queue().runUntil(rows(10), 10));
+      queue().runUntilIdle();
+    }
+    ASSERT_FALSE(screen_->commonHelper->activityIndicator->isHidden());
+    pull(screen_->tableView, c.pull);
+    EXPECT_EQ(screen_->commonHelper->activityIndicator->isHidden(), c.hidden);
+    queue().runUntil([] { return false; }, 0.3);
+    nav_->popViewControllerAnimated(false);
+    queue().runUntilIdle();
+  }
+}
+
 TEST_F(ActivitiesListTest, AShortPageThenAnEmptyOneStepsBack) {
   settings().setString("user_id", "7");
   server_.answerInTurn("GET", kList, {page(1, 7), page(8, 0)});

@@ -94,6 +94,36 @@ TEST_F(MoneyFilterTest, PastesAndDeletions) {
   EXPECT_EQ(field_->text(), "121  ");
 }
 
+TEST_F(MoneyFilterTest, AnEditLeavingASecondPointIsRefusedWhole) {
+  const struct {
+    const char* before;
+    base::text::Range selection;  // where the paste lands
+    const char* pasted;
+    bool taken;
+    const char* after;
+  } cases[] = {
+      {"100", {3, 0}, "..", false, "100"},
+      {"100", {3, 0}, ".5", true, "100.5"},
+      {"100", {1, 0}, ".0.", false, "100"},
+      {"1.2", {1, 0}, "3.", false, "1.2"},
+      {"1.2", {3, 0}, "5.", false, "1.2"},
+      {"1.2", {0, 0}, "3.", false, "1.2"},
+      {"1.2", {1, 0}, ".", false, "1.2"},
+      {"0", {1, 0}, "5..", false, "0"},  // refused before the lone 0 would go
+      {"1.2", {3, 0}, "5", true, "1.25"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.before) + " + " + c.pasted);
+    auto delegate = std::make_shared<MoneyField>(1000000);
+    field_->setDelegate(delegate);
+    field_->setText(c.before);
+    ASSERT_TRUE(field_->becomeFirstResponder());
+    setSelectedRange(*field_, c.selection);
+    EXPECT_EQ(ui_.paste(field_, c.pasted), c.taken);
+    EXPECT_EQ(field_->text(), c.after);
+  }
+}
+
 TEST_F(MoneyFilterTest, ReplacingASelection) {
   auto delegate = std::make_shared<MoneyField>(1000);
   field_->setDelegate(delegate);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -40,7 +41,7 @@ TEST(BaseModelTest, ConvertsEveryKindOfValue) {
       {"neg", -7, -7, -7, "-7", "", ""},
       {"float", 12, 12, 12.5, "12.5", "", ""},
       {"whole", 3, 3, 3, "3", "", ""},
-      {"big", 2, 4294967298, 4294967298.0, "4294967298", "", ""},
+      {"big", 0, 4294967298, 4294967298.0, "4294967298", "", ""},  // no int holds it
       {"yes", 1, 1, 1, "1", "", ""},
       {"no", 0, 0, 0, "0", "", ""},
       {"digits", 0, 0, 0, "12", "", ""},
@@ -66,6 +67,44 @@ TEST(BaseModelTest, ConvertsEveryKindOfValue) {
   EXPECT_EQ(BaseModel::toNumber(BaseModel::field(doc, "float")), json(12.5));
   EXPECT_EQ(BaseModel::toNumber(BaseModel::field(doc, "digits")), json(0));
   EXPECT_EQ(BaseModel::field(json::array({1}), "int"), nullptr);
+}
+
+TEST(BaseModelTest, NumbersTheFieldCannotHoldReadAsZero) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    json value;
+    std::int32_t asInt;
+    std::int64_t asLong;
+  } rows[] = {
+      {json::parse("1e20"), 0, 0},
+      {json::parse("-1e20"), 0, 0},
+      {json::parse("1e300"), 0, 0},
+      {json(inf), 0, 0},
+      {json(-inf), 0, 0},
+      {json(std::numeric_limits<double>::quiet_NaN()), 0, 0},
+      {json::parse("-1"), -1, -1},
+      {json::parse("-2.9"), -2, -2},
+      {json::parse("2147483647"), 2147483647, 2147483647},
+      {json::parse("2147483647.9"), 2147483647, 2147483647},
+      {json::parse("2147483648"), 0, 2147483648},
+      {json::parse("2147483648.0"), 0, 2147483648},
+      {json::parse("-2147483648"), -2147483648, -2147483648},
+      {json::parse("-2147483649"), 0, -2147483649},
+      {json::parse("4294967298"), 0, 4294967298},
+      {json::parse("9223372036854775807"), 0, 9223372036854775807},
+      {json::parse("9223372036854775808"), 0, 0},
+      {json::parse("18446744073709551615"), 0, 0},
+      {json::parse("9.3e18"), 0, 0},
+      {json::parse("-9223372036854775808.0"), 0, std::numeric_limits<std::int64_t>::min()},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.value.dump());
+    EXPECT_EQ(BaseModel::toInt(&row.value), row.asInt);
+    EXPECT_EQ(BaseModel::toLong(&row.value), row.asLong);
+  }
+  // A record reads such a number as it reads a text in its place.
+  ShopRecord huge(json::parse(R"({"ratio": 1e20})"));
+  EXPECT_EQ(huge.ratio, ShopRecord(json::parse(R"({"ratio": "x"})")).ratio);
 }
 
 TEST(BaseModelTest, TextArraysTakeEachEntryAsText) {

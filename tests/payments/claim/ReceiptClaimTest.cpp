@@ -74,15 +74,34 @@ TEST_F(ReceiptClaimTest, AnyChangeHidesTheHint) {
   EXPECT_FALSE(ui_.isShown(*screen->wrongLab));
 }
 
-TEST_F(ReceiptClaimTest, AGrantWithoutPointShowsZero) {
-  server_.answer("POST", kClaim, {200, {}, "{}"});
-  auto screen = openReceipt();
-  fill(*screen, "8", "654321");
-  ASSERT_TRUE(ui_.tapButton("立即领取"));
-  waitForAnswers(2);
-  auto success = successShown();
-  ASSERT_NE(success, nullptr);
-  EXPECT_EQ(success->money(), 0);
+TEST_F(ReceiptClaimTest, TheGrantShowsThePointsAnIntHolds) {
+  const struct {
+    const char* answer;
+    int shown;
+  } cases[] = {
+      {"{}", 0},
+      {R"({"point":7})", 7},
+      {R"({"point":"7"})", 7},
+      {R"({"point":2.9})", 2},
+      {R"({"point":2147483647})", 2147483647},
+      // A number no int holds counts as a value of the wrong kind.
+      {R"({"point":[7]})", 0},
+      {R"({"point":1e20})", 0},
+      {R"({"point":-1e20})", 0},
+      {R"({"point":2147483648})", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    server_.answer("POST", kClaim, {200, {}, c.answer});
+    showWindow();
+    auto screen = openReceipt();
+    fill(*screen, "8", "654321");
+    ASSERT_TRUE(ui_.tapButton("立即领取"));
+    waitForAnswers(2);
+    auto success = successShown();
+    ASSERT_NE(success, nullptr);
+    EXPECT_EQ(success->money(), c.shown);
+  }
 }
 
 TEST_F(ReceiptClaimTest, ARefusalShowsTheHintThenTheClientsToastAndKeepsTheValues) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 
 #include "platform/base/Text.h"
 
@@ -28,6 +29,40 @@ TEST(TextTest, LeadingNumberConversions) {
   EXPECT_DOUBLE_EQ(doubleValue(".5"), 0.5);
   EXPECT_EQ(doubleToInt32(1e12), std::numeric_limits<std::int32_t>::max());
   EXPECT_EQ(doubleToInt64(-2.9), -2);
+}
+
+TEST(TextTest, CheckedConversionsGiveNothingOutsideTheType) {
+  const double inf = std::numeric_limits<double>::infinity();
+  using I32 = std::optional<std::int32_t>;
+  using I64 = std::optional<std::int64_t>;
+  const struct {
+    double value;
+    I32 as32;
+    I64 as64;
+  } cases[] = {
+      {0, 0, 0},
+      {-1, -1, -1},
+      {2.9, 2, 2},
+      {-2.9, -2, -2},
+      {2147483647.9, 2147483647, 2147483647},
+      {2147483648.0, std::nullopt, 2147483648},
+      {-2147483648.9, -2147483648, -2147483648},
+      {-2147483649.0, std::nullopt, -2147483649},
+      {9223372036854774784.0, std::nullopt, 9223372036854774784},  // the largest double below 2^63
+      {9223372036854775808.0, std::nullopt, std::nullopt},
+      {-9223372036854775808.0, std::nullopt, std::numeric_limits<std::int64_t>::min()},
+      {-9223372036854777856.0, std::nullopt, std::nullopt},
+      {1e20, std::nullopt, std::nullopt},
+      {-1e300, std::nullopt, std::nullopt},
+      {inf, std::nullopt, std::nullopt},
+      {-inf, std::nullopt, std::nullopt},
+      {std::numeric_limits<double>::quiet_NaN(), std::nullopt, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(checkedInt32(c.value), c.as32);
+    EXPECT_EQ(checkedInt64(c.value), c.as64);
+  }
 }
 
 TEST(TextTest, Utf16RangesOverUtf8) {

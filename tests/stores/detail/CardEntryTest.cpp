@@ -82,6 +82,20 @@ TEST_F(CardEntryTest, ScannerReadsCardBarcodesButNoQrAndCloses) {
   }
 }
 
+TEST(CardNumberMaskTest, StarsAllButTheLastFourCharacters) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"6901234567892", "*********7892"},
+      {"7892", "****"},
+      {"", ""},
+      {"卡号12345", "***2345"},
+      {"12345卡号", "***45卡号"},
+      {"ab😀cd", "*b😀cd"},
+      {"Äé", "**"},
+      {"ÄÖÜéß", "*ÖÜéß"},
+  };
+  for (const auto& [number, masked] : cases) EXPECT_EQ(maskedCardNumber(number), masked) << number;
+}
+
 TEST_F(CardEntryTest, ScannerGeometry) {
   auto scanner = openScanner();
   const double k = 351.0 * 249 / 576;

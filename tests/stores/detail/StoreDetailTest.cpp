@@ -68,7 +68,9 @@ class StoreDetailTest : public StoreTest {
 
 TEST(StoreRateTextTest, RewardRateRow) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"0.05", "5%"}, {"0.025", "2.5%"}, {"0.1", "10%"}, {"-0.2", "0%"}, {"0", "0%"}, {"", "0%"}};
+      {"0.05", "5%"}, {"0.025", "2.5%"}, {"0.1", "10%"}, {"-0.2", "0%"}, {"0", "0%"}, {"", "0%"},
+      // Rates whose percentage no integer holds read like a rate that is no number.
+      {"1e300", "0%"}, {"1e999", "0%"}, {"9.3e16", "0%"}, {"1e16", "1000000000000000000%"}};
   for (const auto& [rate, text] : cases) EXPECT_EQ(storeRateText(rate), text) << rate;
 }
 

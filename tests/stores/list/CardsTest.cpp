@@ -16,6 +16,10 @@ TEST(StoreRewardTextTest, FollowsTheRateInDoubleArithmetic) {
       {"-0.1", "到店消费返0%金元"},   {"", "到店消费返0%金元"},        {"0.07", "到店消费返7.0%金元"},
       {"0.29", "到店消费返29.0%金元"}, {"0.1", "到店消费返10%金元"},    {"0.12", "到店消费返12%金元"},
       {"0.5", "到店消费返50%金元"},
+      // Rates whose percentage no integer holds read like a rate that is no number.
+      {"1e300", "到店消费返0%金元"},   {"1e999", "到店消费返0%金元"},   {"-1e999", "到店消费返0%金元"},
+      {"9.3e16", "到店消费返0%金元"},  {"abc", "到店消费返0%金元"},
+      {"1e16", "到店消费返1000000000000000000%金元"},
   };
   for (const auto& [rate, text] : cases) EXPECT_EQ(storeRewardText(rate), text) << rate;
 }
@@ -26,6 +30,15 @@ class StoreCellTest : public testsupport::AppTest {
     return StoreListModel(nlohmann::json{{"paymentType", paymentType}, {"mainList", {"咖啡", "茶"}}, {"isDynamic", 1}});
   }
 };
+
+TEST_F(StoreCellTest, AHugeRateFromTheServerShowsNoReward) {
+  for (const char* answer : {R"({"pointRate": 1e300})", R"({"pointRate": "1e999"})", R"({"pointRate": 1e20})"}) {
+    SCOPED_TRACE(answer);
+    StoreTableViewCell cell("cell");
+    cell.setModel(StoreListModel(nlohmann::json::parse(answer)));
+    EXPECT_EQ(cell.goldLabel->text(), "到店消费返0%金元");
+  }
+}
 
 TEST_F(StoreCellTest, PlacesTheCardAndTheButtonsOfThePaymentType) {
   StoreTableViewCell cell("cell");

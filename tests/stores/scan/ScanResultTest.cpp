@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/net/Reachability.h"
 #include "platform/ui/Pasteboard.h"
 #include "stores/scan/VKTLabelViewController.h"
@@ -46,31 +48,42 @@ TEST_F(ScanResultTest, AScannedStoreCodeOpensTheStoreDetail) {
 
 TEST_F(ScanResultTest, EachAnswerOpensItsPageOrToastsAndBackLeadsToTheScanner) {
   auto scanner = openScanner();
+  constexpr int kNoStore = std::numeric_limits<int>::min();
   const struct {
     const char* answer;
     const char* page;  // the class on top afterwards
     const char* toast;  // the toast it adds, "" for none
-    int shopId;
+    int shopId;  // kNoStore: no store page to check
   } cases[] = {
       {R"({"action":"showShopDetail","data":25})", "VKTBindMembershipCardVC", "", 25},
       {R"({"action":"showShopDetail","data":"25"})", "VKTBindMembershipCardVC", "", 25},
       {R"({"action":"showShopDetail","data":"a25"})", "VKTBindMembershipCardVC", "", 0},
       {R"({"action":"showShopDetail"})", "VKTBindMembershipCardVC", "", 0},
-      {R"({"action":"showAlert","data":"门店已打烊"})", "VKTScanViewController", "门店已打烊", -1},
-      {R"({"action":"showAlert","data":5})", "VKTScanViewController", "未知错误", -1},
-      {R"({"action":"ShowAlert","data":"门店已打烊"})", "VKTScanViewController", "未知错误", -1},
-      {R"({"action":"showMessage","data":"会员日八折"})", "VKTLabelViewController", "", -1},
-      {R"({"action":"showMessage","data":["x"]})", "VKTScanViewController", "未知错误", -1},
-      {R"({"action":"showImages","data":["http://i/1.png",3,"http://i/2.png"]})", "VKTImageViewController", "", -1},
-      {R"({"action":"showImages","data":[]})", "VKTImageViewController", "", -1},
-      {R"({"action":"showImages","data":"http://i/1.png"})", "VKTScanViewController", "未知错误", -1},
-      {R"({"action":"openLink","data":"https://shop.example.com/a?b=1"})", "VKTScanWebViewController", "", -1},
-      {R"j({"action":"openLink","data":"javascript:alert(document.cookie)"})j", "VKTScanViewController", "未知错误", -1},
-      {R"({"action":"openLink","data":"ftp://files.example.com/a"})", "VKTScanViewController", "未知错误", -1},
-      {R"({"action":"openLink","data":"https:///nohost"})", "VKTScanViewController", "未知错误", -1},
-      {R"({"action":"changeEnvironment","data":1})", "VKTScanViewController", "", -1},
-      {R"({"action":"deleteAll"})", "VKTScanViewController", "未知错误", -1},
-      {R"({"data":1})", "VKTScanViewController", "未知错误", -1},
+      {R"({"action":"showShopDetail","data":-1})", "VKTBindMembershipCardVC", "", -1},
+      {R"({"action":"showShopDetail","data":25.9})", "VKTBindMembershipCardVC", "", 25},
+      {R"({"action":"showShopDetail","data":2147483647})", "VKTBindMembershipCardVC", "", 2147483647},
+      // A number no int holds counts as a value of the wrong kind.
+      {R"({"action":"showShopDetail","data":1e20})", "VKTBindMembershipCardVC", "", 0},
+      {R"({"action":"showShopDetail","data":-1e20})", "VKTBindMembershipCardVC", "", 0},
+      {R"({"action":"showShopDetail","data":2147483648})", "VKTBindMembershipCardVC", "", 0},
+      {R"({"action":"showShopDetail","data":4294967321})", "VKTBindMembershipCardVC", "", 0},
+      {R"({"action":"showShopDetail","data":18446744073709551615})", "VKTBindMembershipCardVC", "", 0},
+      {R"({"action":"showShopDetail","data":[25]})", "VKTBindMembershipCardVC", "", 0},
+      {R"({"action":"showAlert","data":"门店已打烊"})", "VKTScanViewController", "门店已打烊", kNoStore},
+      {R"({"action":"showAlert","data":5})", "VKTScanViewController", "未知错误", kNoStore},
+      {R"({"action":"ShowAlert","data":"门店已打烊"})", "VKTScanViewController", "未知错误", kNoStore},
+      {R"({"action":"showMessage","data":"会员日八折"})", "VKTLabelViewController", "", kNoStore},
+      {R"({"action":"showMessage","data":["x"]})", "VKTScanViewController", "未知错误", kNoStore},
+      {R"({"action":"showImages","data":["http://i/1.png",3,"http://i/2.png"]})", "VKTImageViewController", "", kNoStore},
+      {R"({"action":"showImages","data":[]})", "VKTImageViewController", "", kNoStore},
+      {R"({"action":"showImages","data":"http://i/1.png"})", "VKTScanViewController", "未知错误", kNoStore},
+      {R"({"action":"openLink","data":"https://shop.example.com/a?b=1"})", "VKTScanWebViewController", "", kNoStore},
+      {R"j({"action":"openLink","data":"javascript:alert(document.cookie)"})j", "VKTScanViewController", "未知错误", kNoStore},
+      {R"({"action":"openLink","data":"ftp://files.example.com/a"})", "VKTScanViewController", "未知错误", kNoStore},
+      {R"({"action":"openLink","data":"https:///nohost"})", "VKTScanViewController", "未知错误", kNoStore},
+      {R"({"action":"changeEnvironment","data":1})", "VKTScanViewController", "", kNoStore},
+      {R"({"action":"deleteAll"})", "VKTScanViewController", "未知错误", kNoStore},
+      {R"({"data":1})", "VKTScanViewController", "未知错误", kNoStore},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.answer);
@@ -85,7 +98,7 @@ TEST_F(ScanResultTest, EachAnswerOpensItsPageOrToastsAndBackLeadsToTheScanner) {
     } else {
       EXPECT_EQ(shown.size(), toastsBefore);
     }
-    if (c.shopId >= 0) {
+    if (c.shopId != kNoStore) {
       EXPECT_EQ(std::dynamic_pointer_cast<PageDouble>(top())->shopId, c.shopId);
     }
     if (top() != scanner) {
