@@ -76,8 +76,8 @@ class PagingCore : public std::enable_shared_from_this<PagingCore> {
   std::shared_ptr<ui::RefreshHeader> header() const { return header_.lock(); }
   std::shared_ptr<ui::RefreshFooter> footer() const { return footer_.lock(); }
 
-  // Asked before every load; answering false loads nothing and only ends the pulls (the
-  // screen shows why itself, as a logged-out list does).
+  // Asked before every load; answering false loads nothing, drops the answers of the loads
+  // under way and ends the pulls (the screen shows why itself, as a logged-out list does).
   void setLoadGate(std::function<bool()> gate) { gate_ = std::move(gate); }
   // Runs after each applied answer, before the pulls end: the screen reloads its table.
   void setApplied(std::function<void(const PageAnswer&)> applied) { applied_ = std::move(applied); }
@@ -103,6 +103,8 @@ class PagingCore : public std::enable_shared_from_this<PagingCore> {
   void finish(const Ticket& ticket, bool success, std::size_t count, const std::string& message);
 
  private:
+  // Drops the answers of every load under way; the rows and their page stay.
+  void dropUnderway();
   void endPulls(bool shortPage, bool fullFirstPage);
 
   Rules rules_;
