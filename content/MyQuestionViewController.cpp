@@ -70,7 +70,7 @@ void MyQuestionViewController::pageApplied(const PageAnswer& answer) {
 }
 
 void MyQuestionViewController::backBtnClick() {
-  if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
+  popSelf(true);
 }
 
 long MyQuestionViewController::numberOfRowsInSection(ui::TableView&, long) {

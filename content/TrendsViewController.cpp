@@ -135,7 +135,7 @@ void TrendsViewController::showEmptyLabel() {
 void TrendsViewController::backBtnClick() {
   // The shadow would otherwise stay behind while the card flies back into the list.
   if (shadowView) shadowView->setHidden(true);
-  if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
+  popSelf(true);
 }
 
 long TrendsViewController::numberOfRowsInSection(ui::TableView&, long) { return static_cast<long>(list->rows().size()); }

@@ -180,5 +180,5 @@ void VKTChangeEnvironmentViewController::switchTo(long section, long row) {
 }
 
 void VKTChangeEnvironmentViewController::goBack() {
-  if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
+  popSelf(true);
 }

@@ -114,7 +114,7 @@ void VKTBankCandViewController::initNavBackView() {
 }
 
 void VKTBankCandViewController::backBtnClick() {
-  if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
+  popSelf(true);
 }
 
 void VKTBankCandViewController::scrollViewTouchInSide() { bankTextField->resignFirstResponder(); }

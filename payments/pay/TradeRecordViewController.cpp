@@ -154,5 +154,5 @@ void TradeRecordViewController::addNavBackView() {
 }
 
 void TradeRecordViewController::backBtnClick() {
-  if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
+  popSelf(true);
 }

@@ -254,5 +254,5 @@ void VKTCheckstandViewController::loadPayStatusRequestWithAppId(int appId, int t
 void VKTCheckstandViewController::showFailure() { CommonHelper::showAlertViewWith("支付失败"); }
 
 void VKTCheckstandViewController::goBack() {
-  if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
+  popSelf(true);
 }

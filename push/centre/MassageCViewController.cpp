@@ -85,7 +85,7 @@ void MassageCViewController::loadData() {
 void MassageCViewController::loadMoreData() { list->loadMore(); }
 
 void MassageCViewController::backBtnClick() {
-  if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
+  popSelf(true);
 }
 
 long MassageCViewController::numberOfSectionsInTableView(ui::TableView&) {

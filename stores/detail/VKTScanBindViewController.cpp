@@ -179,7 +179,7 @@ void VKTScanBindViewController::animationLine() {
 }
 
 void VKTScanBindViewController::goBack() {
-  if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
+  popSelf(true);
 }
 
 void VKTScanBindViewController::inputButtonTouchUpInsideClick() {
@@ -223,7 +223,7 @@ void VKTScanBindViewController::didOutputMetadataObjects(media::MetadataOutput&,
   auto keep = self();
   if (ScanLineCodeSuncessBlock) {
     ScanLineCodeSuncessBlock(*this, *text);
-    if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
+    popSelf(true);
   }
   addOutputInterval();
   startScanCodeReading();
