@@ -5,7 +5,8 @@
 //  - a pull-up (or loadMore()) asks for the next page, whose answer is appended;
 //  - an empty later page or a failed one steps the page back, so the same page is asked again;
 //  - each answer is applied with the page it asked for; the answer of a load overtaken by a
-//    newer first-page load is dropped unapplied; one load of a next page at a time;
+//    newer first-page load, or asked before the load gate closed (a logout), is dropped
+//    unapplied; one load of a next page at a time;
 //  - a page shorter than the page size puts the footer into its no-more-data state, which
 //    either lasts until a first page comes back full or ends on the next turn of the queue;
 //  - a failure keeps the rows and shows its message as a toast of 3.0 s.
