@@ -192,7 +192,7 @@ void AccountFormViewController::resignFirstR() {
 }
 
 void AccountFormViewController::backBtnClick() {
-  if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
+  popSelf(true);
 }
 
 bool AccountFormViewController::shouldChangeCharactersInRange(ui::TextField& field, base::text::Range range,

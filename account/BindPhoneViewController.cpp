@@ -80,9 +80,7 @@ void BindPhoneViewController::nextBtnClick() {
                                                   [me](bool bound, const std::optional<std::string>&) {
                                                     if (!bound) return;
                                                     account::toast("绑定成功");
-                                                    if (auto nav = me->navigationController()) {
-                                                      nav->popViewControllerAnimated(true);
-                                                    }
+                                                    me->popSelf(true);
                                                   });
       });
 }

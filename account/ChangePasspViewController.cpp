@@ -68,8 +68,6 @@ void ChangePasspViewController::nextBtnClick() {
                                                     [me](bool success, const std::optional<std::string>&) {
                                                       if (!success) return;
                                                       account::toast("修改成功");
-                                                      if (auto nav = me->navigationController()) {
-                                                        nav->popViewControllerAnimated(true);
-                                                      }
+                                                      me->popSelf(true);
                                                     });
 }

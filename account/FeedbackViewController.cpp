@@ -68,8 +68,6 @@ void FeedbackViewController::sureBtnClick() {
                                                    [me](const nlohmann::json*, bool success, const std::string&) {
                                                      if (!success) return;
                                                      account::toast("感谢您的建议,我们会努力做得更好");
-                                                     if (auto nav = me->navigationController()) {
-                                                       nav->popViewControllerAnimated(true);
-                                                     }
+                                                     me->popSelf(true);
                                                    });
 }

@@ -92,5 +92,5 @@ void NewPasswordViewController::returnToLogin() {
     }
   }
   // Reached without a login screen below: back is still a way out.
-  nav->popViewControllerAnimated(true);
+  popSelf(true);
 }

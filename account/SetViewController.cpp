@@ -299,6 +299,6 @@ void SetViewController::logout() {
     settings->setString(keys::kUserId, "");
     settings->setString(keys::kUserName, "");
     base::NotificationCenter::defaultCenter().post(notes::kReloadShopData);
-    if (auto nav = me->navigationController()) nav->popViewControllerAnimated(true);
+    me->popSelf(true);
   });
 }

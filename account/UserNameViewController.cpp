@@ -99,6 +99,6 @@ void UserNameViewController::sureBtnClick() {
   auto me = self<UserNameViewController>();
   UserHandler::shared().postChangeUserInfoWithNickname(name, "", [me](bool success, const std::optional<std::string>&) {
     if (!success) return;
-    if (auto nav = me->navigationController()) nav->popViewControllerAnimated(true);
+    me->popSelf(true);
   });
 }

@@ -1,5 +1,6 @@
 #include "account/VKTMyViewController.h"
 
+#include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "account/AccountForm.h"
@@ -47,6 +48,16 @@ const Row kRows[] = {{"", "UserViewController"},
                      {"设置", "SetViewController"}};
 
 bool loggedIn() { return CommonHelper::getUserId() >= 1; }
+
+// The red dot on the root tab bar's third button, if the shell is up.
+std::shared_ptr<ui::View> tabBarDot() {
+  auto window = ui::Application::shared().keyWindow();
+  auto nav = window ? std::dynamic_pointer_cast<ui::NavigationController>(window->rootViewController()) : nullptr;
+  auto root = nav && !nav->viewControllers().empty()
+                  ? std::dynamic_pointer_cast<JMRootViewController>(nav->viewControllers().front())
+                  : nullptr;
+  return root && root->tabbar ? root->tabbar->redView : nullptr;
+}
 
 std::shared_ptr<ui::View> redDot() {
   auto dot = account::makeLine(ui::Rect(93, 10, 6, 6), account::kAccent);
@@ -115,26 +126,36 @@ void VKTMyViewController::showLoggedOut() {
   goldNum = 0;
   newReply = 0;
   msgNum = 0;
+  if (auto dot = tabBarDot()) dot->setHidden(true);
   tableView->reloadData();
   if (auto header = tableView->refreshHeader()) header->endRefreshing();
 }
 
 void VKTMyViewController::loadUserData() {
   auto me = self();
-  UserHandler::shared().getUserInfoWithUserId(1, [me](const nlohmann::json* result, bool success, const std::string&) {
+  // Answers for a user who has logged out since are dropped: they would show that user's data.
+  const int sentFor = CommonHelper::getUserId();
+  const auto stillFor = [sentFor] { return CommonHelper::getUserId() == sentFor; };
+  UserHandler::shared().getUserInfoWithUserId(1, [me, stillFor](const nlohmann::json* result, bool success,
+                                                                const std::string&) {
+    if (!stillFor()) {
+      if (auto header = me->tableView->refreshHeader()) header->endRefreshing();
+      return;
+    }
     if (success) {
       auto record = std::make_shared<UserModel>(result);
       me->userArray = {record};
       base::SettingsStore::standard()->setString(keys::kUserName, record->nickname);
       const int userId = record->userId;
-      AppServices::shared().getNewReplyWithUserId(
-          1, [me, userId](int flag, bool, const std::string&) { me->showNewReply(flag, userId); });
+      AppServices::shared().getNewReplyWithUserId(1, [me, userId, stillFor](int flag, bool, const std::string&) {
+        if (stillFor()) me->showNewReply(flag, userId);
+      });
     }
     me->tableView->reloadData();
     if (auto header = me->tableView->refreshHeader()) header->endRefreshing();
   });
-  AccountServices::shared().getGoldDollarNumWithHandler([me](int balance, bool success, const std::string&) {
-    if (!success) return;
+  AccountServices::shared().getGoldDollarNumWithHandler([me, stillFor](int balance, bool success, const std::string&) {
+    if (!success || !stillFor()) return;
     me->goldNum = balance;
     me->tableView->reloadData();
   });
@@ -143,12 +164,7 @@ void VKTMyViewController::loadUserData() {
 void VKTMyViewController::showNewReply(int flag, int userId) {
   newReply = flag;
   msgNum = VKTMessageSqliteEngine::sharedMessageSqliteEngine()->selectUnreadMessageWithUserId(std::to_string(userId));
-  auto window = ui::Application::shared().keyWindow();
-  auto nav = window ? std::dynamic_pointer_cast<ui::NavigationController>(window->rootViewController()) : nullptr;
-  auto root = nav && !nav->viewControllers().empty()
-                  ? std::dynamic_pointer_cast<JMRootViewController>(nav->viewControllers().front())
-                  : nullptr;
-  if (root && root->tabbar) root->tabbar->redView->setHidden(!(newReply > 0 || msgNum >= 1));
+  if (auto dot = tabBarDot()) dot->setHidden(!(newReply > 0 || msgNum >= 1));
   tableView->reloadData();
 }
 
@@ -161,6 +177,7 @@ std::shared_ptr<ui::TableViewCell> VKTMyViewController::cellForRowAtIndexPath(ui
   auto cell = account::freshCell(table);
   const double w = ui::Screen::mainBounds().width();
   const long row = path.row;
+  if (row < 0 || row >= static_cast<long>(std::size(kRows))) return cell;
   auto& content = *cell->contentView();
   if (row == 0) {
     addHeader(content);
@@ -211,7 +228,7 @@ void VKTMyViewController::didSelectRowAtIndexPath(ui::TableView& table, const ui
     if (auto nav = navigationController()) nav->pushViewController(std::make_shared<LoginViewController>(), true);
     return;
   }
-  if (path.row < 0 || path.row >= 6) return;
+  if (path.row < 0 || path.row >= static_cast<long>(std::size(kRows))) return;
   pushScreen(kRows[path.row].screen);
 }
 

@@ -3,6 +3,7 @@
 #   PELORIN_SANITIZE=address  AddressSanitizer + UndefinedBehaviorSanitizer, stop at the first report
 #   PELORIN_SANITIZE=thread   ThreadSanitizer
 #   PELORIN_FUZZ=ON           libFuzzer targets under tests/fuzz (clang only), with ASan + UBSan
+# All three also build with _GLIBCXX_ASSERTIONS (bounds-checked container reads).
 set(PELORIN_SANITIZE "" CACHE STRING "Sanitizer build: address (with undefined) or thread")
 set_property(CACHE PELORIN_SANITIZE PROPERTY STRINGS "" address thread)
 option(PELORIN_FUZZ "Build the libFuzzer targets in tests/fuzz (needs clang)" OFF)
@@ -38,4 +39,7 @@ if(pelorin_sanitizer_flags)
   endif()
   add_compile_options(${pelorin_sanitizer_flags} -fno-omit-frame-pointer -O1 ${pelorin_debug_level})
   add_link_options(${pelorin_sanitizer_flags})
+  # The standard library's own checks: an index past a container's end aborts the test at
+  # once instead of reading whatever the freed storage still holds.
+  add_compile_definitions(_GLIBCXX_ASSERTIONS)
 endif()

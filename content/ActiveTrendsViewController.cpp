@@ -5,6 +5,7 @@
 #include "content/ActivityActions.h"
 #include "content/TrendsPage.h"
 #include "content/TrendsViewController.h"
+#include "core/common/RowAt.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
@@ -80,8 +81,8 @@ std::shared_ptr<ui::TableViewCell> ActiveTrendsViewController::cellForRowAtIndex
     cell->setBackgroundColor(ui::Color::clear());
   }
   ActiveTrendsTableViewCell::clearCounterViews(*cell);
-  if (!list->rows().empty()) {
-    cell->setModel(*list->rows().at(static_cast<std::size_t>(path.row)));
+  if (const auto* row = rowAt(list->rows(), path.row)) {
+    cell->setModel(**row);
     auto self = std::static_pointer_cast<ActiveTrendsViewController>(shared_from_this());
     wireActivityButton(*cell->shareBtn, path.row + kActivityShareTag, self, &ActiveTrendsViewController::shareBtnClick);
     wireActivityButton(*cell->questionBtn, path.row + kActivityQuestionTag, self,
@@ -92,12 +93,13 @@ std::shared_ptr<ui::TableViewCell> ActiveTrendsViewController::cellForRowAtIndex
 }
 
 double ActiveTrendsViewController::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& path) {
-  return ActiveTrendsTableViewCell::heightForModel(*list->rows().at(static_cast<std::size_t>(path.row)));
+  const auto* row = rowAt(list->rows(), path.row);
+  return row ? ActiveTrendsTableViewCell::heightForModel(**row) : 0;
 }
 
 void ActiveTrendsViewController::didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) {
   table.deselectRowAtIndexPath(path, false);
-  openActivityPage(navigationController(), *list->rows().at(static_cast<std::size_t>(path.row)), false);
+  if (const auto* row = rowAt(list->rows(), path.row)) openActivityPage(navigationController(), **row, false);
 }
 
 const ActiveTrendsModel* ActiveTrendsViewController::rowForTag(long tag, long base) const {

@@ -5,6 +5,7 @@
 #include "content/TrendsLinks.h"
 #include "content/TrendsPage.h"
 #include "content/VKTTrendsDetailViewController.h"
+#include "core/common/RowAt.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 
@@ -41,12 +42,12 @@ std::shared_ptr<ui::TableViewCell> ArticleTrendsViewController::cellForRowAtInde
     cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     cell->setBackgroundColor(ui::Color::clear());
   }
-  if (!list->rows().empty()) {
+  if (const auto* row = rowAt(list->rows(), path.row)) {
     cell->shareBtn->setTag(path.row + kShareTag);
     cell->shareBtn->removeTarget(this);
     cell->shareBtn->addTarget(std::static_pointer_cast<ArticleTrendsViewController>(shared_from_this()),
                               &ArticleTrendsViewController::shareBtnClick, ui::kTouchUpInside);
-    cell->setModel(list->rows().at(static_cast<std::size_t>(path.row)));
+    cell->setModel(*row);
   }
   return cell;
 }
@@ -57,7 +58,9 @@ double ArticleTrendsViewController::heightForRowAtIndexPath(ui::TableView&, cons
 
 void ArticleTrendsViewController::didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) {
   table.deselectRowAtIndexPath(path, false);
-  const auto& record = *list->rows().at(static_cast<std::size_t>(path.row));
+  const auto* row = rowAt(list->rows(), path.row);
+  if (!row) return;
+  const auto& record = **row;
   auto detail = std::make_shared<VKTTrendsDetailViewController>();
   detail->setPathUrl(articlePageUrl(record.articleId));
   detail->setTitleString(record.title);

@@ -7,6 +7,7 @@
 #include "content/VKTTrendsDetailViewController.h"
 #include "core/app/AppKeys.h"
 #include "core/common/NavBackView.h"
+#include "core/common/RowAt.h"
 #include "platform/base/SettingsStore.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
@@ -69,7 +70,7 @@ void MyQuestionViewController::pageApplied(const PageAnswer& answer) {
 }
 
 void MyQuestionViewController::backBtnClick() {
-  if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
+  popSelf(true);
 }
 
 long MyQuestionViewController::numberOfRowsInSection(ui::TableView&, long) {
@@ -80,7 +81,7 @@ std::shared_ptr<ui::TableViewCell> MyQuestionViewController::cellForRowAtIndexPa
                                                                                    const ui::IndexPath& path) {
   auto cell = table.dequeueReusableCellWithIdentifier(kCellId);
   if (!cell) cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, kCellId);
-  fillMyQuestionRow(*cell, *list->rows().at(static_cast<std::size_t>(path.row)));
+  if (const auto* row = rowAt(list->rows(), path.row)) fillMyQuestionRow(*cell, **row);
   return cell;
 }
 
@@ -90,7 +91,9 @@ double MyQuestionViewController::heightForRowAtIndexPath(ui::TableView&, const u
 
 void MyQuestionViewController::didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) {
   table.deselectRowAtIndexPath(path, false);
-  const auto& record = *list->rows().at(static_cast<std::size_t>(path.row));
+  const auto* row = rowAt(list->rows(), path.row);
+  if (!row) return;
+  const auto& record = **row;
   auto detail = std::make_shared<VKTTrendsDetailViewController>();
   detail->pathUrl = base::SettingsStore::standard()->string(keys::kWebUrl).value_or("") +
                     "dynamic/activityDetail?id=" + std::to_string(record.dynamicId);

@@ -3,6 +3,7 @@
 #include "content/ActiveHandler.h"
 #include "content/ActiveTrendsTableViewCell.h"
 #include "content/ActivityActions.h"
+#include "core/common/RowAt.h"
 #include "core/common/TitleBar.h"
 #include "platform/base/Text.h"
 #include "platform/ui/Image.h"
@@ -122,7 +123,7 @@ void TrendsViewController::showEmptyLabel() {
 void TrendsViewController::backBtnClick() {
   // The shadow would otherwise stay behind while the card flies back into the list.
   if (shadowView) shadowView->setHidden(true);
-  if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
+  popSelf(true);
 }
 
 long TrendsViewController::numberOfRowsInSection(ui::TableView&, long) { return static_cast<long>(list->rows().size()); }
@@ -136,8 +137,8 @@ std::shared_ptr<ui::TableViewCell> TrendsViewController::cellForRowAtIndexPath(u
     cell->setBackgroundColor(ui::Color::clear());
   }
   ActiveTrendsTableViewCell::clearCounterViews(*cell);
-  if (!list->rows().empty()) {
-    cell->setModel(*list->rows().at(static_cast<std::size_t>(path.row)));
+  if (const auto* row = rowAt(list->rows(), path.row)) {
+    cell->setModel(**row);
     auto self = std::static_pointer_cast<TrendsViewController>(shared_from_this());
     wireActivityButton(*cell->questionBtn, path.row + kActivityQuestionTag, self, &TrendsViewController::questionBtnClick);
     wireActivityButton(*cell->shareBtn, path.row + kActivityShareTag, self, &TrendsViewController::shareBtnClick);
@@ -149,7 +150,8 @@ std::shared_ptr<ui::TableViewCell> TrendsViewController::cellForRowAtIndexPath(u
 }
 
 double TrendsViewController::getCellHeightWithRow(long row) const {
-  return ActiveTrendsTableViewCell::heightForModel(*list->rows().at(static_cast<std::size_t>(row)));
+  const auto* record = rowAt(list->rows(), row);
+  return record ? ActiveTrendsTableViewCell::heightForModel(**record) : 0;
 }
 
 double TrendsViewController::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& path) {
@@ -158,7 +160,7 @@ double TrendsViewController::heightForRowAtIndexPath(ui::TableView&, const ui::I
 
 void TrendsViewController::didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) {
   table.deselectRowAtIndexPath(path, false);
-  openActivityPage(navigationController(), *list->rows().at(static_cast<std::size_t>(path.row)), false);
+  if (const auto* row = rowAt(list->rows(), path.row)) openActivityPage(navigationController(), **row, false);
 }
 
 const ActiveTrendsModel* TrendsViewController::rowForTag(long tag, long base) const {

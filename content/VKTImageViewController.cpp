@@ -92,5 +92,5 @@ void VKTImageViewController::scrollViewDidEndDecelerating(ui::ScrollView& scroll
 }
 
 void VKTImageViewController::goBack() {
-  if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
+  popSelf(true);
 }

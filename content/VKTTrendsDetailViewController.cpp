@@ -179,5 +179,5 @@ void VKTTrendsDetailViewController::refreshBtnClick() {
 }
 
 void VKTTrendsDetailViewController::goBack() {
-  if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
+  popSelf(true);
 }

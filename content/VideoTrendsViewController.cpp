@@ -5,6 +5,7 @@
 #include "content/VKTTrendsDetailViewController.h"
 #include "content/VideoHandler.h"
 #include "core/app/AppKeys.h"
+#include "core/common/RowAt.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/SettingsStore.h"
 #include "platform/ui/NavigationController.h"
@@ -135,7 +136,9 @@ std::shared_ptr<ui::TableViewCell> VideoTrendsViewController::cellForRowAtIndexP
     cell->mediaBtn->addTarget(self, &VideoTrendsViewController::mediaStartButtonClick, ui::kTouchUpInside);
     cell->shareBtn->addTarget(self, &VideoTrendsViewController::shareBtnClick, ui::kTouchUpInside);
   }
-  cell->fill(*list->rows().at(static_cast<std::size_t>(path.row)));
+  const auto* row = rowAt(list->rows(), path.row);
+  if (!row) return cell;
+  cell->fill(**row);
   cell->mediaBtn->setTag(path.row + kPlayTagBase);
   cell->shareBtn->setTag(path.row + kShareTagBase);
   return cell;

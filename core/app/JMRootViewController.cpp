@@ -106,9 +106,11 @@ void JMRootViewController::didShowViewController(ui::NavigationController& nav, 
 
 void JMRootViewController::loadUserData() {
   std::weak_ptr<JMRootViewController> weak = self();
-  AppServices::shared().getNewReplyWithUserId(1, [weak](int flag, bool, const std::string&) {
+  const int sentFor = CommonHelper::getUserId();
+  AppServices::shared().getNewReplyWithUserId(1, [weak, sentFor](int flag, bool, const std::string&) {
     auto root = weak.lock();
-    if (!root) return;
+    // Logged out (or in as somebody else) since: the dot is not that user's any more.
+    if (!root || CommonHelper::getUserId() != sentFor) return;
     // A failed request answers 0, so then only the local count decides.
     const auto unread =
         AppServices::shared().selectUnreadMessageWithUserId(std::to_string(CommonHelper::getUserId()));

@@ -6,6 +6,7 @@
 
 #include "core/app/ServerUrls.h"
 #include "core/app/VKTChangeEnvironmentHandel.h"
+#include "core/common/RowAt.h"
 #include "platform/base/AppHome.h"
 #include "platform/base/AppInfo.h"
 #include "platform/base/Log.h"
@@ -109,7 +110,9 @@ std::shared_ptr<ui::TableViewCell> VKTChangeEnvironmentViewController::cellForRo
     line->setBackgroundColor(kLineColor);
     cell->contentView()->addSubview(line);
   }
-  label->setText(dataArray.at(path.section).at(path.row));
+  const auto* section = rowAt(dataArray, path.section);
+  const auto* name = section ? rowAt(*section, path.row) : nullptr;
+  label->setText(name ? *name : "");
   return cell;
 }
 
@@ -177,5 +180,5 @@ void VKTChangeEnvironmentViewController::switchTo(long section, long row) {
 }
 
 void VKTChangeEnvironmentViewController::goBack() {
-  if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
+  popSelf(true);
 }

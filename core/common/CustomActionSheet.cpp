@@ -1,6 +1,7 @@
 #include "core/common/CustomActionSheet.h"
 
 #include "core/common/ActionItemCell.h"
+#include "core/common/RowAt.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
@@ -125,7 +126,7 @@ std::shared_ptr<ui::TableViewCell> CustomActionSheet::cellForRowAtIndexPath(ui::
   if (!cell) cell = ActionItemCell::create("DownSheetCell");
   cell->setIndexPath(path);
   cell->setSetActionSheetType(actionSheetType != 0 ? 1 : 0);
-  cell->setData(listData[static_cast<std::size_t>(path.row - 1)]);
+  if (const auto* item = rowAt(listData, path.row - 1)) cell->setData(*item);
   cell->setNeedsLayout();
   return cell;
 }

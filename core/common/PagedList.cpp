@@ -1,5 +1,7 @@
 #include "core/common/PagedList.h"
 
+#include <algorithm>
+
 #include "core/common/CommonHelper.h"
 #include "core/common/ZADavorOzeFooter.h"
 #include "core/common/ZADavorOzeHeader.h"
@@ -26,6 +28,8 @@ void PagingCore::addRefreshFooter(const std::shared_ptr<ui::ScrollView>& scroll,
 
 std::optional<PagingCore::Ticket> PagingCore::begin(bool firstPage) {
   if (gate_ && !gate_()) {
+    // Whatever was asked before the gate closed (a logout) must not come back on screen.
+    dropUnderway();
     endPulls(false, false);
     return std::nullopt;
   }
@@ -48,9 +52,15 @@ std::optional<PagingCore::Ticket> PagingCore::begin(bool firstPage) {
   return Ticket{page_, generation_};
 }
 
-void PagingCore::forget() {
+void PagingCore::dropUnderway() {
   ++generation_;
+  // A next page that never comes leaves the page number at the rows held.
+  if (moreOutstanding_) page_ = std::max(rules_.firstPage, page_ - 1);
   firstOutstanding_ = moreOutstanding_ = false;
+}
+
+void PagingCore::forget() {
+  dropUnderway();
   page_ = rules_.firstPage;
   endPulls(false, false);
 }

@@ -5,7 +5,8 @@
 //  - a pull-up (or loadMore()) asks for the next page, whose answer is appended;
 //  - an empty later page or a failed one steps the page back, so the same page is asked again;
 //  - each answer is applied with the page it asked for; the answer of a load overtaken by a
-//    newer first-page load is dropped unapplied; one load of a next page at a time;
+//    newer first-page load, or asked before the load gate closed (a logout), is dropped
+//    unapplied; one load of a next page at a time;
 //  - a page shorter than the page size puts the footer into its no-more-data state, which
 //    either lasts until a first page comes back full or ends on the next turn of the queue;
 //  - a failure keeps the rows and shows its message as a toast of 3.0 s.
@@ -76,8 +77,8 @@ class PagingCore : public std::enable_shared_from_this<PagingCore> {
   std::shared_ptr<ui::RefreshHeader> header() const { return header_.lock(); }
   std::shared_ptr<ui::RefreshFooter> footer() const { return footer_.lock(); }
 
-  // Asked before every load; answering false loads nothing and only ends the pulls (the
-  // screen shows why itself, as a logged-out list does).
+  // Asked before every load; answering false loads nothing, drops the answers of the loads
+  // under way and ends the pulls (the screen shows why itself, as a logged-out list does).
   void setLoadGate(std::function<bool()> gate) { gate_ = std::move(gate); }
   // Runs after each applied answer, before the pulls end: the screen reloads its table.
   void setApplied(std::function<void(const PageAnswer&)> applied) { applied_ = std::move(applied); }
@@ -103,6 +104,8 @@ class PagingCore : public std::enable_shared_from_this<PagingCore> {
   void finish(const Ticket& ticket, bool success, std::size_t count, const std::string& message);
 
  private:
+  // Drops the answers of every load under way; the rows and their page stay.
+  void dropUnderway();
   void endPulls(bool shortPage, bool fullFirstPage);
 
   Rules rules_;

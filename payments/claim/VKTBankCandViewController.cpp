@@ -6,6 +6,7 @@
 
 #include "core/common/CornerRadius.h"
 #include "core/common/Money.h"
+#include "core/common/RowAt.h"
 #include "payments/claim/ClaimFlow.h"
 #include "payments/claim/VKTBankCardTableViewCell.h"
 #include "payments/claim/VKTGetMoneyHandel.h"
@@ -113,7 +114,7 @@ void VKTBankCandViewController::initNavBackView() {
 }
 
 void VKTBankCandViewController::backBtnClick() {
-  if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
+  popSelf(true);
 }
 
 void VKTBankCandViewController::scrollViewTouchInSide() { bankTextField->resignFirstResponder(); }
@@ -210,8 +211,9 @@ std::shared_ptr<ui::TableViewCell> VKTBankCandViewController::cellForRowAtIndexP
                                                                                     const ui::IndexPath& path) {
   auto cell = std::dynamic_pointer_cast<VKTBankCardTableViewCell>(table.dequeueReusableCellWithIdentifier("cellId"));
   if (!cell) cell = std::make_shared<VKTBankCardTableViewCell>("cellId");
-  const std::string& card = dataArray.at(static_cast<std::size_t>(path.row));
-  cell->bankCardLab->setText(CommonHelper::getBankName(withoutBlanks(card)) + ": " + card);
+  const auto* card = rowAt(dataArray, path.row);
+  if (!card) return cell;
+  cell->bankCardLab->setText(CommonHelper::getBankName(withoutBlanks(*card)) + ": " + *card);
   return cell;
 }
 

@@ -99,7 +99,7 @@ void VKTInputMoneyCodeViewController::initNavBackView() {
 }
 
 void VKTInputMoneyCodeViewController::backBtnClick() {
-  if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
+  popSelf(true);
 }
 
 void VKTInputMoneyCodeViewController::scrollViewTouchInSide() {

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/common/CommonHelper.h"
+#include "core/common/RowAt.h"
 #include "payments/gold/GoldDollarHandler.h"
 #include "payments/pay/PayViews.h"
 #include "platform/ui/RefreshControl.h"
@@ -105,7 +106,9 @@ std::shared_ptr<ui::TableViewCell> GoldListViewController::cellForRowAtIndexPath
   }
   auto content = cell->contentView();
   while (!content->subviews().empty()) content->subviews().back()->removeFromSuperview();
-  const auto& record = *list->rows().at(static_cast<std::size_t>(path.row));
+  const auto* row = list ? rowAt(list->rows(), path.row) : nullptr;
+  if (!row) return cell;
+  const auto& record = **row;
   const bool earned = record.type == kEarned;
   const double height = earned ? kEarnedHeight : kSpentHeight;
   const ui::Font small = ui::Font::systemFont(10);

@@ -59,5 +59,5 @@ void VKTPayWebViewController::goBack() {
     webView->goBack();
     return;
   }
-  if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
+  popSelf(true);
 }

@@ -4,6 +4,7 @@
 
 #include "core/common/CommonHelper.h"
 #include "core/common/CornerRadius.h"
+#include "core/common/RowAt.h"
 #include "payments/pay/PayViews.h"
 #include "payments/pay/TradeRecordHandler.h"
 #include "platform/media/ImageLoader.h"
@@ -78,7 +79,9 @@ std::shared_ptr<ui::TableViewCell> TradeRecordViewController::cellForRowAtIndexP
   }
   auto content = cell->contentView();
   while (!content->subviews().empty()) content->subviews().back()->removeFromSuperview();
-  const auto& record = *list->rows().at(static_cast<std::size_t>(path.row));
+  const auto* row = list ? rowAt(list->rows(), path.row) : nullptr;
+  if (!row) return cell;
+  const auto& record = **row;
 
   auto weekday = label(ui::Rect(10, 20, 40, 20), CommonHelper::getWeekDayFordate(record.finishTime),
                        ui::Font::systemFont(13), lightGrey());
@@ -151,5 +154,5 @@ void TradeRecordViewController::addNavBackView() {
 }
 
 void TradeRecordViewController::backBtnClick() {
-  if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
+  popSelf(true);
 }

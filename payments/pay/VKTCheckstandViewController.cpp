@@ -4,6 +4,7 @@
 
 #include "core/app/AppKeys.h"
 #include "core/common/Money.h"
+#include "core/common/RowAt.h"
 #include "core/model/BaseModel.h"
 #include "payments/pay/PayViews.h"
 #include "payments/pay/VKTCheckstandTableViewCell.h"
@@ -132,11 +133,12 @@ std::shared_ptr<ui::TableViewCell> VKTCheckstandViewController::cellForRowAtInde
     cell = std::make_shared<VKTCheckstandTableViewCell>("cell0");
     cell->setBackgroundColor(ui::Color::clear());
   }
-  const auto& row = dataArray.at(static_cast<std::size_t>(path.row));
-  cell->logoImageView->setImage(ui::Image::named(row.logo));
-  cell->titleLab->setText(row.title);
-  cell->contentLab->setText(row.content);
-  cell->rightImageView->setImage(ui::Image::named(row.rightImage));
+  const auto* row = rowAt(dataArray, path.row);
+  if (!row) return cell;
+  cell->logoImageView->setImage(ui::Image::named(row->logo));
+  cell->titleLab->setText(row->title);
+  cell->contentLab->setText(row->content);
+  cell->rightImageView->setImage(ui::Image::named(row->rightImage));
   if (path.row == 1) cell->lineView->setFrame(ui::Rect(12, 0, ui::Screen::mainBounds().width() - 34, 1));
   return cell;
 }
@@ -252,5 +254,5 @@ void VKTCheckstandViewController::loadPayStatusRequestWithAppId(int appId, int t
 void VKTCheckstandViewController::showFailure() { CommonHelper::showAlertViewWith("支付失败"); }
 
 void VKTCheckstandViewController::goBack() {
-  if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
+  popSelf(true);
 }

@@ -148,5 +148,5 @@ void VKTInputMoneyViewController::checkButtonTouchUpInsideClick() {
 }
 
 void VKTInputMoneyViewController::goBack() {
-  if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
+  popSelf(true);
 }

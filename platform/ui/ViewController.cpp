@@ -88,6 +88,20 @@ std::shared_ptr<NavigationController> ViewController::navigationController() con
   return nullptr;
 }
 
+bool ViewController::isTopOfNavigationStack() const {
+  auto nav = navigationController();
+  if (!nav) return false;
+  // The controller the stack holds: this one, or the container it lies in.
+  const ViewController* inStack = this;
+  for (auto p = parent_.lock(); p && p != nav; p = p->parent_.lock()) inStack = p.get();
+  return nav->topViewController().get() == inStack;
+}
+
+bool ViewController::popSelf(bool animated) {
+  if (!isTopOfNavigationStack()) return false;
+  return navigationController()->popViewControllerAnimated(animated) != nullptr;
+}
+
 std::shared_ptr<TabBarController> ViewController::tabBarController() const {
   for (auto p = parent_.lock(); p; p = p->parent_.lock()) {
     if (auto tabs = std::dynamic_pointer_cast<TabBarController>(p)) return tabs;

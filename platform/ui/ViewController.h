@@ -65,6 +65,15 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   // The nearest navigation or tab bar controller among the parents, if any.
   std::shared_ptr<NavigationController> navigationController() const;
   std::shared_ptr<TabBarController> tabBarController() const;
+  // Whether this screen (or the container holding it in the stack) is the top of its
+  // navigation controller's stack. A screen already popped still finds its navigation
+  // controller until the pop's transition ends, but is no longer the top.
+  bool isTopOfNavigationStack() const;
+  // A screen closing itself: pops it off its navigation controller when it is the top of the
+  // stack, and does nothing otherwise (already popped and leaving, a screen pushed over it,
+  // in no stack), so a second success or tap never closes the screen beneath. Returns
+  // whether a pop began.
+  bool popSelf(bool animated);
 
   // Containment.
   std::shared_ptr<ViewController> parentViewController() const { return parent_.lock(); }

@@ -3,6 +3,7 @@
 #include "core/app/AppKeys.h"
 #include "core/common/CommonHelper.h"
 #include "core/common/NavBackView.h"
+#include "core/common/RowAt.h"
 #include "platform/base/Log.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
@@ -87,7 +88,7 @@ void MassageCViewController::loadData() {
 void MassageCViewController::loadMoreData() { list->loadMore(); }
 
 void MassageCViewController::backBtnClick() {
-  if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
+  popSelf(true);
 }
 
 long MassageCViewController::numberOfSectionsInTableView(ui::TableView&) {
@@ -124,7 +125,9 @@ std::shared_ptr<ui::TableViewCell> MassageCViewController::cellForRowAtIndexPath
   auto cell = std::dynamic_pointer_cast<MassageCTableViewCell>(
       table.dequeueReusableCellWithIdentifier(MassageCTableViewCell::kReuseId));
   if (!cell) cell = MassageCTableViewCell::make();
-  const auto& message = list->rows().at(static_cast<std::size_t>(path.section));
+  const auto* row = rowAt(list->rows(), path.section);
+  if (!row) return cell;
+  const auto& message = *row;
   const double w = ui::Screen::mainBounds().width();
 
   cell->titleLabel->setText(message.type);

@@ -63,7 +63,7 @@ void StoreAddressViewController::addNavBackView() {
 }
 
 void StoreAddressViewController::backBtnClick() {
-  if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
+  popSelf(true);
 }
 
 std::shared_ptr<sdk::MapAnnotationView> StoreAddressViewController::viewForAnnotation(

@@ -227,7 +227,8 @@ bool VKTBindMembershipCardVC::pushLoginIfLoggedOut() {
 void VKTBindMembershipCardVC::backBtnClick() {
   if (isClickCollect || isClickNoCollect || isbindCard) base::NotificationCenter::defaultCenter().post(notes::kReloadShopData);
   auto nav = navigationController();
-  if (!nav) return;
+  // A second tap while the first back is under way must not close the screen beneath too.
+  if (!nav || !isTopOfNavigationStack()) return;
   if (isFromScanVC) {
     nav->popToRootViewControllerAnimated(true);
   } else if (isRecommendVC) {

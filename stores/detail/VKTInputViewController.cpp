@@ -144,5 +144,5 @@ void VKTInputViewController::finishButtonClick() {
 }
 
 void VKTInputViewController::goBack() {
-  if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
+  popSelf(true);
 }

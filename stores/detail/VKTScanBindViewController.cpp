@@ -186,7 +186,7 @@ void VKTScanBindViewController::animationLine() {
 }
 
 void VKTScanBindViewController::goBack() {
-  if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
+  popSelf(true);
 }
 
 void VKTScanBindViewController::inputButtonTouchUpInsideClick() {
@@ -230,7 +230,7 @@ void VKTScanBindViewController::didOutputMetadataObjects(media::MetadataOutput&,
   auto keep = self();
   if (ScanLineCodeSuncessBlock) {
     ScanLineCodeSuncessBlock(*this, *text);
-    if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
+    popSelf(true);
   }
   addOutputInterval();
   startScanCodeReading();

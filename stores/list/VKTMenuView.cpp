@@ -1,5 +1,6 @@
 #include "stores/list/VKTMenuView.h"
 
+#include "core/common/RowAt.h"
 #include "platform/ui/Image.h"
 
 std::shared_ptr<MenuModel> MenuModel::MenuModelWithDict(const std::vector<std::pair<std::string, std::string>>& dict) {
@@ -89,14 +90,16 @@ long VKTMenuView::numberOfRowsInSection(ui::TableView&, long) { return static_ca
 std::shared_ptr<ui::TableViewCell> VKTMenuView::cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) {
   auto cell = std::dynamic_pointer_cast<MenuTableViewCell>(table.dequeueReusableCellWithIdentifier("cell"));
   if (!cell) cell = std::make_shared<MenuTableViewCell>("cell");
-  cell->setMenuModel(dataArray[static_cast<std::size_t>(path.row)]);
+  if (const auto* item = rowAt(dataArray, path.row)) cell->setMenuModel(*item);
   return cell;
 }
 
 void VKTMenuView::didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) {
   table.deselectRowAtIndexPath(path, false);
+  const auto* row = rowAt(dataArray, path.row);
+  if (!row) return;
+  auto item = *row;
   showMenuWithAnimation(false);
-  auto item = dataArray[static_cast<std::size_t>(path.row)];
   if (backViewTapBlock) backViewTapBlock();
   if (itemsClickBlock) itemsClickBlock(item->itemName, path.row);
 }

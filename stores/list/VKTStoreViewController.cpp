@@ -10,6 +10,7 @@
 
 #include "core/app/JMRootViewController.h"
 #include "core/common/FillColor.h"
+#include "core/common/RowAt.h"
 #include "platform/base/MainQueue.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/Text.h"
@@ -164,13 +165,10 @@ void VKTStoreViewController::pageApplied(const PageAnswer& answer) {
   if (answer.success) {
     if (answer.firstPage) isClick.clear();
     if (answer.count == 0 && answer.firstPage) showEmptyState(true);
-    if (answer.count > 0) {
-      showEmptyState(false);
-      tableView->reloadData();
-    }
-  } else {
-    tableView->reloadData();
+    if (answer.count > 0) showEmptyState(false);
   }
+  // Also after an empty first page: the table must not keep counting rows that are gone.
+  tableView->reloadData();
   std::weak_ptr<VKTStoreViewController> weak = self();
   base::MainQueue::shared().postDelayed(kResetDelay, [weak] {
     auto screen = weak.lock();
@@ -202,7 +200,9 @@ std::shared_ptr<ui::TableViewCell> VKTStoreViewController::cellForRowAtIndexPath
     cell->payBtn->addTarget(self(), &VKTStoreViewController::payBtnClick, ui::kTouchUpInside);
     cell->goldBtn->addTarget(self(), &VKTStoreViewController::goldBtnClick, ui::kTouchUpInside);
   }
-  cell->setModel(*list_->rows()[static_cast<std::size_t>(path.row)]);
+  const auto* record = rowAt(list_->rows(), path.row);
+  if (!record) return cell;
+  cell->setModel(**record);
   if (isClick.count(path.row)) cell->collectImageView->setHidden(true);
   cell->payBtn->setTag(path.row + kPayTagBase);
   cell->goldBtn->setTag(path.row + kClaimTagBase);
@@ -221,6 +221,9 @@ std::shared_ptr<ui::View> VKTStoreViewController::viewForFooterInSection(ui::Tab
 
 void VKTStoreViewController::didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) {
   table.deselectRowAtIndexPath(path, false);
+  const auto* row = rowAt(list_->rows(), path.row);
+  if (!row) return;
+  const auto record = *row;
   selectIndex = path.row;
   isClick.insert(path.row);
   if (auto cell = std::dynamic_pointer_cast<StoreTableViewCell>(table.cellForRowAtIndexPath(path))) {
@@ -228,7 +231,6 @@ void VKTStoreViewController::didSelectRowAtIndexPath(ui::TableView& table, const
   }
   const ui::Rect rect = table.convertRect(table.rectForRowAtIndexPath(path), table.superview().get());
   const double distance = rect.y() - kTopBar;
-  auto record = list_->rows()[static_cast<std::size_t>(path.row)];
   auto page = ui::ControllerRegistry::create("TrendsViewController");
   if (!page) return;
   if (auto trends = std::dynamic_pointer_cast<StoreTrendsPage>(page)) {

@@ -69,7 +69,7 @@ void RecommendViewController::addNavBackView() {
 }
 
 void RecommendViewController::backBtnClick() {
-  if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
+  popSelf(true);
 }
 
 void RecommendViewController::getStoreListData(int page, int limit, PagedList<Row>::Done done) {

@@ -44,5 +44,5 @@ void VKTLabelViewController::viewDidLoad() {
 }
 
 void VKTLabelViewController::goBack() {
-  if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
+  popSelf(true);
 }

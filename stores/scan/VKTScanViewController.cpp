@@ -166,7 +166,7 @@ void VKTScanViewController::animationLine() {
 }
 
 void VKTScanViewController::goBack() {
-  if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
+  popSelf(true);
 }
 
 void VKTScanViewController::viewWillAppear(bool animated) {

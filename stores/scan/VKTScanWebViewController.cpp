@@ -46,14 +46,14 @@ void VKTScanWebViewController::hideOrShowShutDownButton() {
 }
 
 void VKTScanWebViewController::shutDownBtnClick() {
-  if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
+  popSelf(true);
 }
 
 void VKTScanWebViewController::goBack() {
   if (webView->canGoBack()) {
     webView->goBack();
-  } else if (auto nav = navigationController()) {
-    nav->popViewControllerAnimated(true);
+  } else {
+    popSelf(true);
   }
 }
 

@@ -236,6 +236,70 @@ TEST_F(MyTabTest, LoggingOutInSettingsReturnsToTheLoggedOutTab) {
   EXPECT_EQ(texts(*tab->tableView, 1), (std::vector<std::string>{"我的金元", "0"}));
 }
 
+// Each of the three answers of a load, held while the shopper logs out, then let in.
+struct HeldAnswer {
+  const char* path;
+  const char* body;
+};
+void PrintTo(const HeldAnswer& answer, std::ostream* out) { *out << answer.path; }
+
+class MyTabHeldAnswerTest : public MyTabTest, public testing::WithParamInterface<HeldAnswer> {};
+
+TEST_P(MyTabHeldAnswerTest, ShowsNothingOfTheEarlierUserAfterALogout) {
+  const HeldAnswer c = GetParam();
+  auto store = VKTMessageSqliteEngine::sharedMessageSqliteEngine();
+  store->createTableWithUser_id("57");
+  store->saveMessage("m", "t", 1, "1", "57");
+  answerUser(userJson("小明"));
+  server_.answer("GET", "/v1/point/num", FakeAnswer(200, {}, R"({"point":120})"));
+  server_.answer("GET", "/v1/user/isNewReply", FakeAnswer(200, {}, R"({"isUnread":1})"));
+  settings().setString(keys::kUserId, "57");
+  auto tab = showMyTab();
+  waitUntil([&] { return tab->newReply == 1 && tab->goldNum == 120; });
+  letAnswersIn();
+  ASSERT_FALSE(rootTabs_->tabbar->redView->isHidden());
+
+  server_.answerInTurn("GET", c.path, {FakeAnswer::held({200, {}, c.body}), {200, {}, c.body}});
+  base::NotificationCenter::defaultCenter().post(notes::kSocketMsg);
+  waitUntil([&] { return server_.heldCount() == 1; });
+  settings().setString(keys::kUserId, "");
+  selectTab(0);
+  selectTab(2);
+  EXPECT_TRUE(rootTabs_->tabbar->redView->isHidden());  // a logout clears the tab's dot too
+
+  server_.release("GET", c.path);
+  letAnswersIn();
+  EXPECT_TRUE(rootTabs_->tabbar->redView->isHidden());
+  EXPECT_FALSE(hasDot(*tab, 3));
+  EXPECT_FALSE(hasDot(*tab, 4));
+  EXPECT_TRUE(tab->userArray.empty());
+  EXPECT_EQ(texts(*tab->tableView, 0), std::vector<std::string>{"请登录"});
+  EXPECT_EQ(texts(*tab->tableView, 1), (std::vector<std::string>{"我的金元", "0"}));
+}
+
+const HeldAnswer kHeldAnswers[] = {{"/v1/user/info", R"({"userId":57,"nickname":"小明"})"},
+                                   {"/v1/user/isNewReply", R"({"isUnread":1})"},
+                                   {"/v1/point/num", R"({"point":120})"}};
+
+std::string heldAnswerName(const testing::TestParamInfo<HeldAnswer>& info) {
+  const std::string path = info.param.path;
+  return path == "/v1/user/info" ? "UserInfo" : path == "/v1/user/isNewReply" ? "ReplyCheck" : "Balance";
+}
+
+INSTANTIATE_TEST_SUITE_P(EachAnswer, MyTabHeldAnswerTest, testing::ValuesIn(kHeldAnswers), heldAnswerName);
+
+TEST_F(MyTabTest, TheLaunchCheckHeldPastALogoutLeavesTheTabDotOff) {
+  server_.answerInTurn("GET", "/v1/user/isNewReply",
+                       {FakeAnswer::held({200, {}, R"({"isUnread":1})"}), {200, {}, R"({"isUnread":0})"}});
+  settings().setString(keys::kUserId, "57");
+  showShell();
+  ASSERT_TRUE(server_.waitForHeld(1));
+  settings().setString(keys::kUserId, "");
+  server_.release("GET", "/v1/user/isNewReply");
+  letAnswersIn();
+  EXPECT_TRUE(rootTabs_->tabbar->redView->isHidden());
+}
+
 TEST_F(MyTabTest, TitleBarFollowsTheTable) {
   auto tab = showMyTab();
   tab->tableView->setContentOffset(ui::Point{0, -64 + 30});

@@ -296,6 +296,34 @@ TEST_F(PagedListTest, AClosedGateAsksNothingAndEndsThePulls) {
   EXPECT_EQ(list().header()->state(), RefreshState::Idle);
 }
 
+TEST_F(PagedListTest, AGateClosedWhileAPageIsUnderWayDropsItsAnswer) {
+  // A logout while a pull is on its way: the list keeps what it showed, the earlier answer
+  // never lands, and the next page asked after the gate opens again follows the rows held.
+  struct Case {
+    const char* name;
+    bool firstPage;
+  };
+  for (const Case& c : {Case{"pull-down", true}, Case{"pull-up", false}}) {
+    SCOPED_TRACE(c.name);
+    open();
+    bool gateOpen = true;
+    list().setLoadGate([&] { return gateOpen; });
+    serve(1, 10);
+    list().refresh();
+    settle(1);
+    serve(c.firstPage ? 1 : 2, 10, 0.2);
+    c.firstPage ? list().refresh() : list().loadMore();
+    gateOpen = false;
+    list().refresh();
+    queue().runUntil([] { return false; }, 0.5);
+    EXPECT_EQ(screen_->answers.size(), 1u);
+    EXPECT_EQ(list().rows().size(), 10u);
+    EXPECT_EQ(list().rows().front(), "p1-0");
+    EXPECT_EQ(list().page(), 1);
+    EXPECT_EQ(list().header()->state(), RefreshState::Idle);
+  }
+}
+
 TEST_F(PagedListTest, ALocalStoreReadFromPageZero) {
   // Pages answered at once, from 0, and an empty page keeps its number.
   std::vector<int> asked;

@@ -153,6 +153,55 @@ TEST_F(NavigationTest, AStackDroppedMidTransitionIsFreed) {
   }
 }
 
+TEST_F(NavigationTest, AScreenPopsItselfOnlyWhileItIsTheTop) {
+  // A screen asked twice to close itself: the second time within the pop's transition, after
+  // it, or while a screen pushed over it is on top. Only the first ever pops.
+  enum class Second { WithinTransition, AfterTransition, CoveredByAPush };
+  for (const auto second : {Second::WithinTransition, Second::AfterTransition, Second::CoveredByAPush}) {
+    SCOPED_TRACE(static_cast<int>(second));
+    Log log;
+    auto root = page("A", log), beneath = page("B", log), top = page("C", log);
+    auto nav = ui::NavigationController::withRoot(root);
+    auto window = showInWindow(nav);
+    nav->pushViewController(beneath, false);
+    nav->pushViewController(top, false);
+    queue().advance(ui::kTransitionDuration);
+    ASSERT_TRUE(top->isTopOfNavigationStack());
+    ASSERT_FALSE(beneath->isTopOfNavigationStack());
+
+    if (second == Second::CoveredByAPush) {
+      nav->pushViewController(page("D", log), true);
+      EXPECT_FALSE(top->popSelf(true));
+      queue().advance(ui::kTransitionDuration);
+      EXPECT_EQ(nav->viewControllers().size(), 4u);
+      continue;
+    }
+    EXPECT_TRUE(top->popSelf(true));
+    if (second == Second::AfterTransition) queue().advance(ui::kTransitionDuration);
+    EXPECT_FALSE(top->popSelf(true));
+    queue().advance(ui::kTransitionDuration);
+    EXPECT_EQ(nav->viewControllers(), (std::vector<std::shared_ptr<ui::ViewController>>{root, beneath}));
+    EXPECT_EQ(nav->topViewController(), beneath);
+  }
+}
+
+TEST_F(NavigationTest, AChildScreenClosesTheContainerItLiesIn) {
+  Log log;
+  auto root = page("A", log), container = page("B", log), child = page("b", log);
+  container->addChildViewController(child);
+  auto nav = ui::NavigationController::withRoot(root);
+  auto window = showInWindow(nav);
+  nav->pushViewController(container, false);
+  queue().advance(ui::kTransitionDuration);
+  EXPECT_TRUE(child->isTopOfNavigationStack());
+  EXPECT_TRUE(child->popSelf(false));
+  EXPECT_FALSE(child->popSelf(false));
+  queue().advance(ui::kTransitionDuration);
+  EXPECT_EQ(nav->topViewController(), root);
+  EXPECT_FALSE(root->popSelf(false));  // the root stays
+  EXPECT_FALSE(page("alone", log)->popSelf(false));
+}
+
 TEST_F(NavigationTest, OffScreenStackTellsTheDelegateWhenShown) {
   Log log;
   auto nav = ui::NavigationController::withRoot(page("A", log));

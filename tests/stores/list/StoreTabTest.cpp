@@ -135,6 +135,55 @@ TEST_F(StoreTabTest, AReloadDropsTheAnswerOfAPageItOvertook) {
   EXPECT_EQ(tab->page(), 1);
 }
 
+TEST_F(StoreTabTest, ALogoutDropsTheAnswerOfAReloadUnderWay) {
+  auto tab = showWithStores(2);
+  server_.answerInTurn("GET", kListPath, {FakeAnswer::held({200, {}, storesBody(4, 60)})});
+  base::NotificationCenter::defaultCenter().post("reloadShopData");
+  ASSERT_TRUE(server_.waitForHeld(1));
+
+  settings().setString(keys::kUserId, "");
+  base::NotificationCenter::defaultCenter().post("reloadShopData");
+  EXPECT_FALSE(tab->storeScanView->isHidden());
+  server_.release("GET", kListPath);
+  queue().runUntil([] { return false; }, 0.3);
+  settle(1.0);
+  // The earlier user's stores stay away: the empty state, no table, no menu button.
+  EXPECT_EQ(tab->dataArray().size(), 2u);
+  EXPECT_EQ(tab->dataArray()[0]->shopName, "店1");
+  EXPECT_FALSE(tab->storeScanView->isHidden());
+  EXPECT_TRUE(tab->tableView->isHidden());
+  EXPECT_TRUE(tab->scanBtn->isHidden());
+  EXPECT_EQ(listRequests(), 2u);
+}
+
+TEST_F(StoreTabTest, AnEmptyFirstPageLeavesNoRowForALaterLayout) {
+  auto tab = showWithStores(10);
+  server_.answer("GET", kListPath, {200, {}, R"({"shopList":[]})"});
+  pull(-80);
+  waitFor([&] { return tab->dataArray().empty(); });
+  settle();
+  ASSERT_EQ(tab->tableView->numberOfRowsInSection(0), 0);
+
+  // The table comes back into view and scrolls over where rows were.
+  tab->tableView->setHidden(false);
+  tab->tableView->setContentOffset({0, 600});
+  window_->layoutIfNeeded();
+  EXPECT_TRUE(tab->tableView->visibleCells().empty());
+}
+
+TEST_F(StoreTabTest, RowsPastTheEndGiveABlankCellAndATapDoesNothing) {
+  auto tab = showWithStores(3);
+  for (long row : {3L, 5L, -1L}) {
+    SCOPED_TRACE(row);
+    auto cell = std::dynamic_pointer_cast<StoreTableViewCell>(tab->cellForRowAtIndexPath(*tab->tableView, {0, row}));
+    ASSERT_TRUE(cell);
+    tab->didSelectRowAtIndexPath(*tab->tableView, {0, row});
+    settle();
+    EXPECT_EQ(top(), tab);
+    EXPECT_TRUE(tab->isClick.empty());
+  }
+}
+
 TEST_F(StoreTabTest, ReloadNoticesAreHeardOnceHoweverOftenTheTabAppears) {
   auto tab = showWithStores(10);
   for (int i = 0; i < 2; ++i) {
