@@ -88,7 +88,7 @@ HomeClaim AppHome::claim() {
     std::lock_guard lock(homeMutex);
     claim.home = overridden.empty() ? fromEnvironment() : overridden;
   }
-  const auto& home = claim.home;
+  const std::filesystem::path home = claim.home;  // a copy: refuse() takes the claim over
   if (home.empty()) return refuse(std::move(claim), HomeStatus::NoHome, "no home folder: set PELORIN_HOME or HOME");
 
   std::error_code ec;
