@@ -130,22 +130,28 @@ TEST_F(ProcessTest, AHomeOthersCouldHavePlantedIsRefusedWithStatus3) {
 }
 
 TEST_F(ProcessTest, AnUnwritableHomeIsSaidOnceAndStopsWithStatus4) {
-  // Read-only to its owner; as root the app runs as nobody, for whom the mode holds.
-  const auto dir = appHome();
-  makeHome(dir, refusedBase());
+  // Read-only to its owner, with or without the lock file of an earlier run; as root the app
+  // runs as nobody, for whom the mode holds.
   std::optional<uid_t> user;
   if (::geteuid() == 0) {
     user = 65534;
     ::chmod(home().c_str(), 0711);  // nobody passes through the test's folder to the home
-    ::chown(dir.c_str(), 65534, 65534);
-    ::chown((dir / "settings.json").c_str(), 65534, 65534);
   }
-  ::chmod(dir.c_str(), 0500);
-  AppProcess app({}, environment(dir), scratch(), user);
-  EXPECT_EQ(app.wait(), 4);
-  EXPECT_EQ(app.stderrText(), "pelorin: nothing can be kept in " + dir.string() + ": Permission denied\n");
-  EXPECT_EQ(app.stdoutText(), "");
-  ::chmod(dir.c_str(), 0700);
+  for (const bool earlierLock : {false, true}) {
+    SCOPED_TRACE(earlierLock ? "lock file there" : "no lock file");
+    const auto dir = home() / (earlierLock ? "locked-before" : "read-only");
+    makeHome(dir, refusedBase());
+    if (earlierLock) std::ofstream(dir / ".lock") << "1";
+    for (const auto& entry : {dir, dir / "settings.json", dir / ".lock"}) {
+      if (user && std::filesystem::exists(entry)) ::chown(entry.c_str(), *user, *user);
+    }
+    ::chmod(dir.c_str(), 0500);
+    AppProcess app({}, environment(dir), scratch(), user);
+    EXPECT_EQ(app.wait(), 4);
+    EXPECT_EQ(app.stderrText(), "pelorin: nothing can be kept in " + dir.string() + ": Permission denied\n");
+    EXPECT_EQ(app.stdoutText(), "");
+    ::chmod(dir.c_str(), 0700);
+  }
 }
 
 // A push service of the test's own: the token and server-list requests answered, the long
