@@ -140,9 +140,8 @@ HomeClaim AppHome::claim() {
   }
   claim.lock = std::make_unique<HomeLock>(fd);
   const std::string pid = std::to_string(::getpid());
-  if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, pid.data(), pid.size(), 0) != static_cast<ssize_t>(pid.size())) {
-    // Only the message of a second instance loses the process id.
-  }
+  // Read only for a second instance's message; should the write fail, that message lacks it.
+  if (::ftruncate(fd, 0) == 0) (void)!::pwrite(fd, pid.data(), pid.size(), 0);
 
   if (int error = probeWrite(home)) {
     claim.lock.reset();
