@@ -2,11 +2,16 @@
 // the application loop with AppDelegate.
 //
 //   pelorin           starts, prints what the shopper sees once the start-up has settled, exits
-//   pelorin --stay    starts and keeps running
+//   pelorin --stay    starts and keeps running until SIGINT or SIGTERM
+//   pelorin --help    the usage below
+#include <signal.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -18,7 +23,11 @@
 #include "core/app/AppServices.h"
 #include "payments/PaymentScreens.h"
 #include "payments/gold/GoldDollarHandler.h"
+#include "platform/base/AppHome.h"
+#include "platform/base/Log.h"
 #include "platform/base/MainQueue.h"
+#include "platform/base/SettingsStore.h"
+#include "platform/base/SignalWatch.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
 #include "push/centre/PushScreens.h"
@@ -27,6 +36,80 @@
 #include "stores/StoreScreens.h"
 
 namespace {
+
+// Exit statuses besides 0.
+constexpr int kExitUsage = 2;
+constexpr int kExitHomeUnusable = 3;  // none found, not a folder, not the user's, or writable by others
+constexpr int kExitHomeUnwritable = 4;
+constexpr int kExitHomeInUse = 5;
+
+constexpr const char* kUsage = R"(usage: pelorin [--stay]
+       pelorin --help
+
+Starts the Pelorin app. Without --stay it prints the view tree of the first screen once
+start-up has settled, then exits. With --stay it keeps running until SIGINT or SIGTERM,
+then closes the push connection, writes the settings and exits.
+
+  --stay       keep running until interrupted
+  -h, --help   print this text and exit
+
+Environment:
+  PELORIN_HOME           the app's home folder (settings, messages, caches); it must be
+                         yours and not writable by group or others, and one pelorin at a
+                         time uses it. Default: $XDG_DATA_HOME/pelorin, else
+                         $HOME/.local/share/pelorin
+  XDG_DATA_HOME, HOME    pick the default home, as above
+  PELORIN_RESOURCES      the resources folder (config/registration.json,
+                         config/push.json, config/upload.json, JSAPI.plist);
+                         default: the source tree's resources/
+  PELORIN_PUSH_SIGN_KEY  the key that signs push registration; default: signKey of
+                         config/push.json
+  PELORIN_WECHAT_PAY_APP_ID, PELORIN_SOCIAL_APP_KEY, PELORIN_QQ_APP_ID, PELORIN_QQ_APP_KEY,
+  PELORIN_WEIBO_APP_KEY, PELORIN_WEIBO_APP_SECRET, PELORIN_WEIBO_REDIRECT_URI,
+  PELORIN_WECHAT_APP_ID, PELORIN_WECHAT_APP_SECRET, PELORIN_MAP_API_KEY
+                         registration values, each over its entry in
+                         config/registration.json
+
+Exit status: 0 done; 2 bad arguments; 3 no usable home folder (none found, not a folder,
+not yours, or writable by group or others); 4 nothing can be written in the home folder;
+5 another pelorin is using the home folder.
+)";
+
+struct Options {
+  bool stay = false;
+  bool help = false;
+  std::optional<std::string> unknown;  // the first argument not understood
+};
+
+Options parseArguments(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (argument == "--stay") {
+      options.stay = true;
+    } else if (argument == "--help" || argument == "-h") {
+      options.help = true;
+    } else if (!options.unknown) {
+      options.unknown = argument;
+    }
+  }
+  return options;
+}
+
+int exitStatusOf(base::HomeStatus status) {
+  switch (status) {
+    case base::HomeStatus::Ready:
+      return 0;
+    case base::HomeStatus::NoHome:
+    case base::HomeStatus::Unsafe:
+      return kExitHomeUnusable;
+    case base::HomeStatus::Unwritable:
+      return kExitHomeUnwritable;
+    case base::HomeStatus::InUse:
+      return kExitHomeInUse;
+  }
+  return kExitHomeUnusable;
+}
 
 void registerPushServices() {
   auto& services = AppServices::shared();
@@ -66,8 +149,35 @@ void runUntilSettled(double quiet, double limit) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool stay = false;
-  for (int i = 1; i < argc; ++i) stay |= std::strcmp(argv[i], "--stay") == 0;
+  const Options options = parseArguments(argc, argv);
+  if (options.help) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (options.unknown) {
+    std::fprintf(stderr, "pelorin: unknown argument '%s'\nusage: pelorin [--stay]; pelorin --help tells more\n",
+                 options.unknown->c_str());
+    return kExitUsage;
+  }
+
+  // Before any thread starts, so that every thread leaves the signals to the main queue.
+  int exitStatus = 0;
+  if (options.stay) {
+    base::watchSignals({SIGINT, SIGTERM}, [&exitStatus](int signal) {
+      base::log("pelorin: %s; closing the push connection and writing the settings", strsignal(signal));
+      AppServices::shared().stopLongSocketService();
+      ui::Application::shared().terminate();
+      if (!base::SettingsStore::standard()->synchronize()) exitStatus = kExitHomeUnwritable;
+      base::MainQueue::shared().quit();
+    });
+  }
+
+  // Held until the process ends: one pelorin per home.
+  const auto home = base::AppHome::claim();
+  if (home.status != base::HomeStatus::Ready) {
+    std::fprintf(stderr, "pelorin: %s\n", home.message.c_str());
+    return exitStatusOf(home.status);
+  }
 
   base::MainQueue::shared().bindToCurrentThread();
   registerContentServices();
@@ -79,16 +189,18 @@ int main(int argc, char** argv) {
   registerAccountServices();
 
   auto& app = ui::Application::shared();
-  if (stay) return app.run(std::make_shared<AppDelegate>(), nlohmann::json::object());
-
-  app.launch(std::make_shared<AppDelegate>(), nlohmann::json::object());
-  runUntilSettled(1.5, 15.0);
-  if (auto window = app.keyWindow()) {
-    window->layoutIfNeeded();
-    std::fputs(ui::dumpViewTree(window).c_str(), stdout);
+  if (options.stay) {
+    app.run(std::make_shared<AppDelegate>(), nlohmann::json::object());
+  } else {
+    app.launch(std::make_shared<AppDelegate>(), nlohmann::json::object());
+    runUntilSettled(1.5, 15.0);
+    if (auto window = app.keyWindow()) {
+      window->layoutIfNeeded();
+      std::fputs(ui::dumpViewTree(window).c_str(), stdout);
+    }
   }
   std::fflush(stdout);
   // Background workers (HTTP, sockets) are still running; leave without tearing them down.
   std::fflush(stderr);
-  std::_Exit(0);
+  std::_Exit(exitStatus);
 }

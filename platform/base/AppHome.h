@@ -1,18 +1,62 @@
 #pragma once
 // The app's home folder: PELORIN_HOME, else $XDG_DATA_HOME/pelorin, else
-// ~/.local/share/pelorin. It holds the settings file, Documents/ and Caches/ (0700).
+// $HOME/.local/share/pelorin. It holds the settings file, Documents/ and Caches/ (0700).
+// There is no fallback: with none of the three set the path is empty and claim() refuses.
+//
+// The process claims its home once, before anything is read from it:
+//
+//   auto claim = base::AppHome::claim();
+//   if (claim.status != base::HomeStatus::Ready) { fputs(claim.message...); return ...; }
+//   // claim.lock stays alive for the whole process: one instance per home.
 
 #include <filesystem>
+#include <memory>
+#include <string>
 
 namespace base {
 
+enum class HomeStatus {
+  Ready,
+  NoHome,      // no home to be found, or the path is not a folder
+  Unsafe,      // owned by another user, or writable by group or others
+  Unwritable,  // nothing can be kept there
+  InUse,       // another process holds it
+};
+
+// The one-instance lock on a home (a lock file in it); released when destroyed.
+class HomeLock {
+ public:
+  explicit HomeLock(int fd) : fd_(fd) {}
+  ~HomeLock();
+  HomeLock(const HomeLock&) = delete;
+  HomeLock& operator=(const HomeLock&) = delete;
+
+ private:
+  int fd_;
+};
+
+struct HomeClaim {
+  HomeStatus status = HomeStatus::Ready;
+  std::filesystem::path home;
+  std::string message;  // for the user, one line, when not ready
+  std::unique_ptr<HomeLock> lock;
+};
+
 class AppHome {
  public:
+  static constexpr const char* kLockFileName = ".lock";
+
   static std::filesystem::path path();
   static std::filesystem::path documents();
   static std::filesystem::path caches();
   // Tests: a fresh home per case (empty path: back to the environment's choice).
   static void setPath(std::filesystem::path home);
+
+  // Makes the home this process's own: creates it when missing (0700), refuses one that is
+  // not the user's or that group or others may write (another user could plant a settings
+  // file there), takes the one-instance lock and checks that a file can be written there.
+  // From here on every file the process creates is private to the user (umask 077).
+  static HomeClaim claim();
 };
 
 }  // namespace base

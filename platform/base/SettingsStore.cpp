@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -13,6 +16,7 @@
 #include "platform/base/Digest.h"
 #include "platform/base/Json.h"
 #include "platform/base/Log.h"
+#include "platform/base/MainQueue.h"
 #include "platform/base/Text.h"
 
 namespace base {
@@ -92,7 +96,11 @@ std::optional<SettingsStore::Value> decode(const json& entry) {
     if (auto text = decodeText(v)) return *text;
     return std::nullopt;
   }
-  if (kind == "integer" && v.is_number_integer()) return v.get<std::int64_t>();
+  // A number past the 64-bit range is unreadable, not wrapped (2^64-1 would read as -1).
+  if (kind == "integer" && v.is_number_integer()) {
+    if (v.is_number_unsigned() && v.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)) return std::nullopt;
+    return v.get<std::int64_t>();
+  }
   if (kind == "real" && v.is_number()) return v.get<double>();
   if (kind == "bool" && v.is_boolean()) return v.get<bool>();
   if (kind == "bytes" && v.is_string()) {
@@ -130,6 +138,30 @@ void syncFolder(const std::filesystem::path& dir) {
   ::close(fd);
 }
 
+// A copy of `content` beside `file`, named with the time (UTC), never over another file.
+std::optional<std::filesystem::path> writeAside(const std::filesystem::path& file, const std::string& content) {
+  const auto seconds = static_cast<std::time_t>(MainQueue::shared().now());
+  std::tm utc{};
+  ::gmtime_r(&seconds, &utc);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+  for (int n = 1; n < 100; ++n) {
+    std::filesystem::path aside = file.string() + ".unreadable-" + stamp + (n > 1 ? "-" + std::to_string(n) : "");
+    int fd = ::open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) return std::nullopt;
+    bool ok = writeAll(fd, content) && ::fsync(fd) == 0;
+    const int error = errno;
+    ok = ::close(fd) == 0 && ok;
+    if (ok) return aside;
+    ::unlink(aside.c_str());
+    errno = error;
+    return std::nullopt;
+  }
+  errno = EEXIST;
+  return std::nullopt;
+}
+
 std::string numberText(double d) {
   std::ostringstream out;
   out.precision(17);
@@ -154,24 +186,58 @@ void SettingsStore::setStandard(std::shared_ptr<SettingsStore> store) {
 
 void SettingsStore::load() {
   std::ifstream in(file_, std::ios::binary);
-  if (!in) return;
-  std::ostringstream content;
-  content << in.rdbuf();
-  const auto parsed = parseJson(content.str());
-  if (!parsed || !parsed->is_object()) {
-    log("settings: %s is unreadable; starting empty", file_.c_str());
+  if (!in) {
+    std::error_code ec;
+    if (std::filesystem::exists(file_, ec) || (ec && ec != std::errc::no_such_file_or_directory)) {
+      // There but not to be opened (its mode): left as it is, never written over.
+      writable_ = false;
+      log("settings: cannot read %s; starting empty, and it will not be written over", file_.c_str());
+    }
     return;
   }
+  std::ostringstream read;
+  read << in.rdbuf();
+  const std::string content = read.str();
+  if (content.find_first_not_of(" \t\r\n") == std::string::npos) return;  // nothing to lose
+  const auto parsed = parseJson(content);
+  if (!parsed || !parsed->is_object()) {
+    keepAside(content, "is unreadable; starting empty");
+    return;
+  }
+  bool dropped = false;
   for (const auto& [key, entry] : parsed->items()) {
     if (auto value = decode(entry)) {
       values_.emplace(key, std::move(*value));
     } else {
       log("settings: dropped the unreadable value of %s", key.c_str());
+      dropped = true;
     }
+  }
+  // The next write leaves the dropped values out: the file as it was is kept first.
+  if (dropped) keepAside(content, "has unreadable values; the others are read");
+}
+
+void SettingsStore::keepAside(const std::string& content, const char* what) {
+  const auto kept = writeAside(file_, content);
+  if (kept) {
+    log("settings: %s %s; kept it as %s", file_.c_str(), what, kept->c_str());
+  } else {
+    // Nothing is written over a file that could not be kept.
+    writable_ = false;
+    log("settings: %s %s, and it cannot be kept aside (%s); it will not be written over", file_.c_str(), what,
+        std::strerror(errno));
   }
 }
 
+void SettingsStore::reportWrite(bool ok, const std::string& failure) const {
+  // Said once when writing starts to fail, not once per change.
+  if (!ok && !failing_) log("settings: %s; changes are kept in memory only", failure.c_str());
+  if (ok && failing_) log("settings: %s written again", file_.c_str());
+  failing_ = !ok;
+}
+
 bool SettingsStore::write() const {
+  if (!writable_) return false;
   json doc = json::object();
   for (const auto& [key, value] : values_) doc[key] = encode(value);
   // Keys are the app's own; should one not be UTF-8, it is written replaced, never thrown on.
@@ -188,17 +254,20 @@ bool SettingsStore::write() const {
   std::string tmp = file_.string() + ".XXXXXX";
   int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
   if (fd < 0) {
-    log("settings: cannot write beside %s", file_.c_str());
+    reportWrite(false, "cannot write beside " + file_.string() + ": " + std::strerror(errno));
     return false;
   }
   ::fchmod(fd, 0600);
   bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  if (!ok || ::rename(tmp.c_str(), file_.c_str()) != 0) {
+  int error = ok ? 0 : errno;
+  if (::close(fd) != 0 && ok) ok = false, error = errno;
+  if (ok && ::rename(tmp.c_str(), file_.c_str()) != 0) ok = false, error = errno;
+  if (!ok) {
     ::unlink(tmp.c_str());
-    log("settings: cannot write %s", file_.c_str());
+    reportWrite(false, "cannot write " + file_.string() + ": " + std::strerror(error));
     return false;
   }
+  reportWrite(true, "");
   // The rename itself lasts only once the folder is on disk.
   syncFolder(dir.empty() ? std::filesystem::path(".") : dir);
   return true;

@@ -3,7 +3,9 @@
 // Values are text, number (integer or floating), bool, bytes or an array of texts. A value
 // written is visible at once to every later read; every change is written to one file,
 // atomically (a temp file of its own, flushed to disk, renamed into place), readable only by
-// its owner; a file that is not JSON, or nests too deeply, reads as empty. A registration
+// its owner. A file that is not JSON, or nests too deeply, reads as empty, and a value that
+// cannot be read is left out; either way the file as it was is first kept beside it
+// ("settings.json.unreadable-<UTC time>") and a log line says where. A registration
 // domain holds process-only defaults that are never written. Thread-safe: the HTTP worker
 // writes too.
 
@@ -26,7 +28,7 @@ class SettingsStore {
   using Value = std::variant<std::string, std::int64_t, double, bool, Bytes, Array>;
 
   // Opens (or starts) the store kept in `file`. A missing or corrupt file gives an empty
-  // store and, for a corrupt one, a log line.
+  // store; a corrupt one is kept aside first (when it cannot be, the store never writes).
   explicit SettingsStore(std::filesystem::path file);
 
   // The app's store, in the app home ("settings.json"); opened on first use.
@@ -65,12 +67,16 @@ class SettingsStore {
 
  private:
   void load();
+  void keepAside(const std::string& content, const char* what);
   bool write() const;  // caller holds mutex_
+  void reportWrite(bool ok, const std::string& failure) const;
 
   std::filesystem::path file_;
   mutable std::mutex mutex_;
   std::map<std::string, Value> values_;
   std::map<std::string, Value> registered_;
+  bool writable_ = true;
+  mutable bool failing_ = false;
 };
 
 }  // namespace base

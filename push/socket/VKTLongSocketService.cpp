@@ -77,7 +77,13 @@ void VKTLongSocketService::didDisconnectWithError(const std::optional<net::Socke
   base::log("didDisconnectWithError: %s", error ? error->description.c_str() : "(null)");
   isRunning_ = false;
   if (VKTHttpClient().newtworkType() == "No wifi or cellular") return;
-  if (connectTime >= kMaxReconnections) return;
+  if (connectTime >= kMaxReconnections) {
+    // The last try of this start failed: said once, since nothing follows it.
+    base::log("push: gave up reconnecting after %lld tries; the push connection stays closed until it is started "
+              "again (the app back in front, or the network back)",
+              static_cast<long long>(connectTime));
+    return;
+  }
   cancelReconnection();
   std::weak_ptr<VKTLongSocketService> weak = weak_from_this();
   reconnection_ = base::performAfter(kReconnectDelay, [weak] {

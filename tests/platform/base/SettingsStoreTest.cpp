@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -17,6 +18,27 @@ namespace {
 class SettingsStoreTest : public testsupport::AppTest {
  protected:
   std::filesystem::path file() { return home() / "store.json"; }
+
+  static std::string contentOf(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  // The copies kept beside the store, by name.
+  std::vector<std::filesystem::path> keptAside() {
+    std::vector<std::filesystem::path> kept;
+    for (const auto& entry : std::filesystem::directory_iterator(home())) {
+      if (entry.path().filename().string().starts_with("store.json.unreadable-")) kept.push_back(entry.path());
+    }
+    std::sort(kept.begin(), kept.end());
+    return kept;
+  }
+  std::size_t logsWith(const std::string& part) {
+    const auto lines = logLines();
+    return static_cast<std::size_t>(
+        std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; }));
+  }
+  // The manual clock starts at 1700000000.
+  static constexpr const char* kStamp = "20231114T221320Z";
 };
 
 TEST_F(SettingsStoreTest, ValuesOfEveryKindSurviveReopening) {
@@ -96,6 +118,89 @@ TEST_F(SettingsStoreTest, CorruptFileGivesAnEmptyStoreAndALogLine) {
   }
   EXPECT_EQ(base::SettingsStore(file()).string("b"), "ok");  // a bad value costs only itself
   EXPECT_FALSE(logLines().empty());
+}
+
+TEST_F(SettingsStoreTest, AnUnreadableFileIsKeptAsideBeforeStartingEmpty) {
+  const std::vector<std::string> contents = {
+      R"({"Token":{"text":"abc"},"user_id":{"integer":25},})",  // one trailing comma, added by hand
+      "{not json",
+      "[1,2]",
+      R"({"Token":{"text":"abc"},"r":{"real":1e999}})",  // the reader refuses a number past the double range
+      std::string("{\"Token\":{\"text\":\"abc\"}") + std::string(600, '['),
+  };
+  for (std::size_t i = 0; i < contents.size(); ++i) {
+    SCOPED_TRACE(i);
+    std::ofstream(file(), std::ios::trunc | std::ios::binary) << contents[i];
+    base::SettingsStore store(file());
+    EXPECT_FALSE(store.contains("Token"));
+    store.setString("Token", "new");
+
+    // One copy per start, all in the same second (the clock does not move): none is lost.
+    const auto kept = keptAside();
+    ASSERT_EQ(kept.size(), i + 1);
+    const auto mine = home() / ("store.json.unreadable-" + std::string(kStamp) + (i ? "-" + std::to_string(i + 1) : ""));
+    ASSERT_TRUE(std::filesystem::exists(mine)) << mine;
+    EXPECT_EQ(contentOf(mine), contents[i]);
+    struct stat st {};
+    ASSERT_EQ(::stat(mine.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600);
+    EXPECT_EQ(logsWith("kept it as " + mine.string()), 1u);
+    EXPECT_EQ(base::SettingsStore(file()).string("Token"), "new");
+  }
+}
+
+TEST_F(SettingsStoreTest, AValueOutOfItsRangeIsUnreadableAndTheFileIsKept) {
+  // Each entry stands on its own: one bad value costs only itself, and the file as it was
+  // is kept before the next write leaves that value out.
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {R"({"integer":18446744073709551615})", "2^64-1"},
+      {R"({"integer":9223372036854775808})", "2^63"},
+      {R"({"integer":-9223372036854775809})", "below -2^63"},
+      {R"({"integer":1.5})", "a fraction"},
+      {R"({"text":12})", "a number for a text"},
+  };
+  for (const auto& [entry, what] : cases) {
+    SCOPED_TRACE(what);
+    for (const auto& old : keptAside()) std::filesystem::remove(old);
+    const std::string content = R"({"Token":{"text":"abc"},"n":)" + entry + R"(,"max":{"integer":9223372036854775807}})";
+    std::ofstream(file(), std::ios::trunc | std::ios::binary) << content;
+    base::SettingsStore store(file());
+    EXPECT_FALSE(store.contains("n"));
+    EXPECT_EQ(store.integer("n"), 0);
+    EXPECT_EQ(store.string("Token"), "abc");
+    EXPECT_EQ(store.integer("max"), INT64_MAX);
+    store.setString("other", "x");
+    const auto kept = keptAside();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(contentOf(kept[0]), content);
+  }
+  EXPECT_EQ(logsWith("dropped the unreadable value of n"), cases.size());
+}
+
+TEST_F(SettingsStoreTest, AFileThatCannotBeKeptAsideIsNeverWrittenOver) {
+  const std::string content = "{broken";
+  std::ofstream(file(), std::ios::trunc) << content;
+  // Every name a copy could take in this second is taken.
+  for (int n = 1; n < 100; ++n) {
+    std::ofstream(home() / ("store.json.unreadable-" + std::string(kStamp) + (n > 1 ? "-" + std::to_string(n) : "")));
+  }
+  base::SettingsStore store(file());
+  store.setString("Token", "new");
+  EXPECT_EQ(store.string("Token"), "new");  // kept for this run
+  EXPECT_FALSE(store.synchronize());
+  EXPECT_EQ(contentOf(file()), content);
+  EXPECT_EQ(logsWith("cannot be kept aside"), 1u);
+}
+
+TEST_F(SettingsStoreTest, AFailingWriteIsSaidOnceWithItsReason) {
+  // The store's folder is a plain file: nothing can be written beside it, root or not.
+  std::ofstream(home() / "plain") << "x";
+  base::SettingsStore store(home() / "plain" / "settings.json");
+  for (int i = 0; i < 10; ++i) store.setInteger("n" + std::to_string(i), i);
+  EXPECT_FALSE(store.synchronize());
+  EXPECT_EQ(store.integer("n9"), 9);
+  EXPECT_EQ(logsWith("settings:"), 1u);
+  EXPECT_EQ(logsWith("Not a directory"), 1u);
 }
 
 TEST_F(SettingsStoreTest, EntriesOfAFileWrittenElsewhereAreRead) {

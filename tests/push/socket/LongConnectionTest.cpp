@@ -76,12 +76,14 @@ TEST_F(LongConnectionTest, ReconnectsTwoSecondsAfterADropAtMostEightTimes) {
 
   for (std::size_t drop = 2; drop <= 9; ++drop) {
     ASSERT_TRUE(waitFor([&] { return logCount("didDisconnectWithError") == drop; })) << drop;
+    EXPECT_EQ(logCount("push: gave up reconnecting"), drop == 9 ? 1u : 0u) << drop;
     queue().advance(2.0);
   }
   queue().advance(60.0);
   settle();
   EXPECT_EQ(server.connectionCount(), 9u);
   EXPECT_EQ(longService()->connectTime, 8);
+  EXPECT_EQ(logCount("push: gave up reconnecting after 8 tries"), 1u);
 
   // A new start counts from 0 again.
   server.setDropOnAccept(false);

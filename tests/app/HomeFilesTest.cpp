@@ -1,0 +1,46 @@
+// What the app leaves in a claimed home is the user's alone: every file 0600, every folder
+// 0700, whichever part of the app made it.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "account/AvatarFile.h"
+#include "platform/base/AppHome.h"
+#include "platform/media/Bitmap.h"
+#include "platform/media/ImageCache.h"
+#include "push/store/VKTMessageSqliteEngine.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace {
+
+class HomeFilesTest : public testsupport::AppTest {};
+
+TEST_F(HomeFilesTest, EveryFileTheAppMakesIsPrivate) {
+  const auto claim = base::AppHome::claim();
+  ASSERT_EQ(claim.status, base::HomeStatus::Ready) << claim.message;
+
+  settings().setString("Token", "secret");
+  auto messages = VKTMessageSqliteEngine::sharedMessageSqliteEngine();
+  messages->createTableWithUser_id("25");
+  messages->saveMessage(std::string("hello"), std::string("2026-01-01"), 7, std::string("1"), "25");
+  const auto picture = std::make_shared<media::Bitmap>(ui::Size{2, 2}, 2, 2, media::Bitmap::PixelFormat::rgba,
+                                                       std::vector<std::uint8_t>(16, 0x80));
+  ASSERT_TRUE(account::writeAvatarFile(picture));
+  media::ImageCache::shared().store("http://127.0.0.1/a.png", picture, "bytes");
+
+  std::size_t files = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(home())) {
+    struct stat st {};
+    ASSERT_EQ(::lstat(entry.path().c_str(), &st), 0);
+    if (S_ISDIR(st.st_mode)) {
+      EXPECT_EQ(st.st_mode & 0777, 0700) << entry.path();
+    } else {
+      ++files;
+      EXPECT_EQ(st.st_mode & 0777, 0600) << entry.path();
+    }
+  }
+  // The settings, the lock, the message database, the avatar and the cached picture.
+  EXPECT_GE(files, 5u);
+  EXPECT_TRUE(std::filesystem::exists(base::AppHome::documents() / "message.db"));
+}
+
+}  // namespace

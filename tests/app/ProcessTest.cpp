@@ -1,0 +1,216 @@
+// The pelorin binary as a user meets it: its arguments, its home folder and its end. Every
+// server it is given is on loopback: the refused port, or the fake servers of the test.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "platform/base/Json.h"
+#include "tests/app/AppProcess.h"
+#include "tests/support/FakeHttpServer.h"
+#include "tests/support/FakePushServer.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace {
+
+using apptest::AppProcess;
+using testsupport::FakeAnswer;
+using testsupport::FakeHttpServer;
+using testsupport::FakePushServer;
+
+class ProcessTest : public testsupport::AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    scratch_ = home() / "scratch";
+    std::filesystem::create_directory(scratch_);
+  }
+
+  const std::filesystem::path& scratch() const { return scratch_; }
+  std::filesystem::path appHome() const { return home() / "app"; }
+  std::vector<std::string> environment(const std::filesystem::path& appHome) const {
+    return {"PELORIN_HOME=" + appHome.string(), "PELORIN_PUSH_SIGN_KEY=test-sign-key"};
+  }
+
+  // A private home whose settings send every request to `base` (a loopback URL ending in "/").
+  void makeHome(const std::filesystem::path& dir, const std::string& base) const {
+    std::filesystem::create_directories(dir);
+    ::chmod(dir.c_str(), 0700);
+    const nlohmann::json settings = {{"VKT_BASEURL", {{"text", base + "v1/"}}},
+                                     {"VKT_TUISONGURL", {{"text", base}}},
+                                     {"VKT_WEB_WRL", {{"text", base + "h5/"}}},
+                                     {"VKT_JINYUAN_WEB_WRL", {{"text", base + "shop"}}}};
+    std::ofstream(dir / "settings.json") << settings.dump();
+  }
+  static std::string refusedBase() {
+    return "http://127.0.0.1:" + std::to_string(FakeHttpServer::refusedPort()) + "/";
+  }
+
+  static nlohmann::json settingsIn(const std::filesystem::path& dir) {
+    std::ifstream in(dir / "settings.json");
+    return base::parseJson(std::string(std::istreambuf_iterator<char>(in), {})).value_or(nlohmann::json());
+  }
+  static std::size_t lines(const std::string& text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }
+
+ private:
+  std::filesystem::path scratch_;
+};
+
+TEST_F(ProcessTest, HelpPrintsTheUsageAndTouchesNothing) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"}, {"-h"}, {"--stay", "--help"}}) {
+    SCOPED_TRACE(args.back());
+    AppProcess app(args, environment(appHome()), scratch());
+    EXPECT_EQ(app.wait(), 0);
+    const std::string out = app.stdoutText();
+    EXPECT_EQ(out.rfind("usage: pelorin [--stay]\n", 0), 0u) << out;
+    for (const char* part : {"--stay", "PELORIN_HOME", "XDG_DATA_HOME", "PELORIN_RESOURCES", "PELORIN_PUSH_SIGN_KEY",
+                             "PELORIN_WECHAT_PAY_APP_ID", "PELORIN_MAP_API_KEY", "Exit status"}) {
+      EXPECT_NE(out.find(part), std::string::npos) << part;
+    }
+    EXPECT_EQ(app.stderrText(), "");
+    EXPECT_FALSE(std::filesystem::exists(appHome()));
+  }
+}
+
+TEST_F(ProcessTest, AnUnknownArgumentIsRefusedWithStatus2) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--stai"}, {"stay"}, {"--stay", "-x"}, {""}, {"--STAY"}}) {
+    SCOPED_TRACE(args.back());
+    AppProcess app(args, environment(appHome()), scratch());
+    EXPECT_EQ(app.wait(), 2);
+    EXPECT_EQ(app.stderrText(), "pelorin: unknown argument '" + args.back() +
+                                    "'\nusage: pelorin [--stay]; pelorin --help tells more\n");
+    EXPECT_EQ(app.stdoutText(), "");
+    EXPECT_FALSE(std::filesystem::exists(appHome()));
+  }
+}
+
+TEST_F(ProcessTest, AHomeOthersCouldHavePlantedIsRefusedWithStatus3) {
+  // Another user's folder: as root one handed to nobody, otherwise one root owns.
+  std::filesystem::path theirs = "/";
+  if (::geteuid() == 0) {
+    theirs = home() / "theirs";
+    makeHome(theirs, refusedBase());
+    ::chown(theirs.c_str(), 65534, 65534);
+  }
+  const auto open = home() / "open";
+  makeHome(open, refusedBase());
+  ::chmod(open.c_str(), 0777);
+  const auto group = home() / "group";
+  makeHome(group, refusedBase());
+  ::chmod(group.c_str(), 0770);
+
+  const struct {
+    std::vector<std::string> env;
+    std::string message;
+  } cases[] = {
+      {environment(theirs), "pelorin: home folder " + theirs.string() + " belongs to another user"},
+      {environment(open), "pelorin: home folder " + open.string() + " is writable by group or others (mode 777)"},
+      {environment(group), "pelorin: home folder " + group.string() + " is writable by group or others (mode 770)"},
+      {{"PELORIN_PUSH_SIGN_KEY=k"}, "pelorin: no home folder: set PELORIN_HOME or HOME"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    AppProcess app({}, c.env, scratch());
+    EXPECT_EQ(app.wait(), 3);
+    const std::string err = app.stderrText();
+    EXPECT_EQ(err.rfind(c.message, 0), 0u) << err;
+    EXPECT_EQ(lines(err), 1u) << err;
+    EXPECT_EQ(app.stdoutText(), "");
+  }
+  // Nothing was read from them nor written to them.
+  for (const auto& dir : {open, group}) {
+    EXPECT_FALSE(std::filesystem::exists(dir / ".lock")) << dir;
+    EXPECT_EQ(settingsIn(dir).size(), 4u) << dir;
+  }
+}
+
+TEST_F(ProcessTest, AnUnwritableHomeIsSaidOnceAndStopsWithStatus4) {
+  // Read-only to its owner, with or without the lock file of an earlier run; as root the app
+  // runs as nobody, for whom the mode holds.
+  std::optional<uid_t> user;
+  if (::geteuid() == 0) {
+    user = 65534;
+    ::chmod(home().c_str(), 0711);  // nobody passes through the test's folder to the home
+  }
+  for (const bool earlierLock : {false, true}) {
+    SCOPED_TRACE(earlierLock ? "lock file there" : "no lock file");
+    const auto dir = home() / (earlierLock ? "locked-before" : "read-only");
+    makeHome(dir, refusedBase());
+    if (earlierLock) std::ofstream(dir / ".lock") << "1";
+    for (const auto& entry : {dir, dir / "settings.json", dir / ".lock"}) {
+      if (user && std::filesystem::exists(entry)) ::chown(entry.c_str(), *user, *user);
+    }
+    ::chmod(dir.c_str(), 0500);
+    AppProcess app({}, environment(dir), scratch(), user);
+    EXPECT_EQ(app.wait(), 4);
+    EXPECT_EQ(app.stderrText(), "pelorin: nothing can be kept in " + dir.string() + ": Permission denied\n");
+    EXPECT_EQ(app.stdoutText(), "");
+    ::chmod(dir.c_str(), 0700);
+  }
+}
+
+// A push service of the test's own: the token and server-list requests answered, the long
+// connection on the fake push server.
+class StayingProcessTest : public ProcessTest {
+ protected:
+  FakeHttpServer http;
+  FakePushServer push;
+
+  void SetUp() override {
+    ProcessTest::SetUp();
+    const nlohmann::json token = {{"status", 0}, {"msg", "ok"}, {"data", {{"pushToken", "pt-1"}}}};
+    const nlohmann::json lists = {{"status", 0}, {"msg", "ok"}, {"data", {{"long", {push.address()}}, {"short", {push.address()}}}}};
+    http.answer("POST", "/apns/device/mobile", {200, {}, token.dump()});
+    http.answer("POST", "/apns/dns", {200, {}, lists.dump()});
+    makeHome(appHome(), http.url("/"));
+  }
+
+  bool waitFor(const std::function<bool()>& done, double seconds = 20.0) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+  }
+};
+
+TEST_F(StayingProcessTest, OnePelorinPerHomeAndSignalsEndItCleanly) {
+  const struct {
+    int signal;
+    const char* name;
+  } cases[] = {{SIGTERM, "Terminated"}, {SIGINT, "Interrupt"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t hellos = push.frames(101).size();
+    AppProcess first({"--stay"}, environment(appHome()), scratch());
+    ASSERT_TRUE(waitFor([&] { return push.frames(101).size() == hellos + 1; })) << first.stderrText();
+    ASSERT_EQ(push.openConnections(), 1u);
+
+    AppProcess second({}, environment(appHome()), scratch());
+    EXPECT_EQ(second.wait(), 5);
+    EXPECT_EQ(second.stderrText(), "pelorin: home folder " + appHome().string() +
+                                       " is in use by another pelorin (process " + std::to_string(first.pid()) +
+                                       ")\n");
+    EXPECT_TRUE(first.running());
+
+    first.signal(c.signal);
+    EXPECT_EQ(first.wait(), 0) << first.stderrText();
+    EXPECT_NE(first.stderrText().find(std::string("pelorin: ") + c.name + "; closing the push connection"),
+              std::string::npos);
+    EXPECT_TRUE(waitFor([&] { return push.openConnections() == 0; }, 5.0));
+    const auto settings = settingsIn(appHome());
+    EXPECT_EQ(settings["pushToken"], nlohmann::json({{"text", "pt-1"}}));
+    EXPECT_EQ(settings["longConnect"], nlohmann::json({{"array", {push.address()}}}));
+    struct stat st {};
+    ASSERT_EQ(::stat((appHome() / "settings.json").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600);
+  }
+}
+
+}  // namespace
