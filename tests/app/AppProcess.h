@@ -28,7 +28,7 @@ class AppProcess {
   AppProcess(std::vector<std::string> args, std::vector<std::string> env, const std::filesystem::path& scratch,
              std::optional<uid_t> asUser = std::nullopt)
       : out_(scratch / ("out" + std::to_string(++count_))), err_(scratch / ("err" + std::to_string(count_))) {
-    args.insert(args.begin(), PELORIN_BINARY);
+    args.insert(args.begin(), asUser ? reachableCopy(scratch) : std::string(PELORIN_BINARY));
     std::vector<char*> argv, envp;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -57,6 +57,20 @@ class AppProcess {
   AppProcess& operator=(const AppProcess&) = delete;
 
   pid_t pid() const { return pid_; }
+
+  // The binary where another user can run it: the build tree may lie in a folder only its
+  // owner enters (a clone under /root).
+  static std::string reachableCopy(const std::filesystem::path& scratch) {
+    namespace fs = std::filesystem;
+    const fs::path copy = scratch / "pelorin";
+    if (!fs::exists(copy)) {
+      fs::copy_file(PELORIN_BINARY, copy);
+      fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+      fs::permissions(scratch, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    }
+    return copy.string();
+  }
   void signal(int number) const { ::kill(pid_, number); }
 
   // The exit status; -1 when the process ended by a signal, or was still running after
