@@ -24,7 +24,7 @@ std::atomic<unsigned long long> currentEpoch{0};
 
 }  // namespace
 
-// One thread that reads and decodes disk-cache files in the order asked.
+// One thread that decodes pictures (downloaded or from the disk cache) in the order asked.
 struct ImageLoader::Worker {
   std::mutex mutex;
   std::condition_variable wake;
@@ -77,7 +77,7 @@ ImageLoader::ImageLoader() {
   // the other.
   base::MainQueue::shared();
   net::HttpSession::shared();
-  worker_ = std::make_unique<Worker>();
+  worker_ = std::make_shared<Worker>();
 }
 
 ImageLoader::~ImageLoader() = default;
@@ -111,14 +111,14 @@ void ImageLoader::setImage(const std::shared_ptr<ui::ImageView>& view, const std
   const auto epoch = currentEpoch.load();
   std::error_code ec;
   if (!std::filesystem::exists(file, ec)) {
-    fetch(url, file, epoch);
+    fetch(worker_, url, file, epoch);
     return;
   }
-  worker_->post([url, file, epoch] {
+  worker_->post([worker = std::weak_ptr(worker_), url, file, epoch] {
     if (epoch != currentEpoch) return;
     auto image = ImageCache::readFile(file, url);
     if (!image) {
-      fetch(url, file, epoch);  // the file was removed as undecodable
+      fetch(worker, url, file, epoch);  // the file was removed as undecodable
       return;
     }
     base::MainQueue::shared().post([url, epoch, image] { ImageLoader::shared().loaded(url, epoch, image); });
@@ -157,16 +157,19 @@ void ImageLoader::finishLater(Waiter waiter, std::shared_ptr<Bitmap> image) {
   });
 }
 
-void ImageLoader::fetch(const std::string& url, const std::filesystem::path& file, unsigned long long epoch) {
+void ImageLoader::fetch(std::weak_ptr<Worker> worker, const std::string& url, const std::filesystem::path& file,
+                        unsigned long long epoch) {
   net::HttpRequest request;
   request.url = url;
   request.timeout = kTimeout;
-  net::HttpSession::shared().dataTask(std::move(request), [url, file, epoch](net::HttpResult result) {
-    // On the HTTP worker. The answer is handed over before the session counts the request
-    // done, so a request the session no longer counts has reached the main queue.
-    auto image = decodeAnswer(url, result);
-    if (image && epoch == currentEpoch) ImageCache::writeFile(file, result.response->body);
-    base::MainQueue::shared().post([url, epoch, image] { ImageLoader::shared().loaded(url, epoch, image); });
+  net::HttpSession::shared().dataTask(std::move(request), [worker, url, file, epoch](net::HttpResult result) {
+    auto decoder = worker.lock();
+    if (!decoder || epoch != currentEpoch) return;  // the process is ending, or a reset came
+    decoder->post([url, file, epoch, answer = std::make_shared<net::HttpResult>(std::move(result))] {
+      auto image = decodeAnswer(url, *answer);
+      if (image && epoch == currentEpoch) ImageCache::writeFile(file, answer->response->body);
+      base::MainQueue::shared().post([url, epoch, image] { ImageLoader::shared().loaded(url, epoch, image); });
+    });
   });
 }
 

@@ -53,6 +53,8 @@ class ImageLoader {
   // Prunes the disk cache on the loader's worker (ImageCache::pruneDisk); the app calls it
   // at start-up.
   void pruneDiskCache();
+  // Loads not yet delivered to their views (fetching, decoding or waiting for the main queue).
+  std::size_t loadsUnderWay() const { return pending_.size(); }
 
   ImageLoader(const ImageLoader&) = delete;
   ImageLoader& operator=(const ImageLoader&) = delete;
@@ -74,14 +76,18 @@ class ImageLoader {
   bool isCurrent(const Waiter& waiter) const;
   void finish(const Waiter& waiter, const std::shared_ptr<Bitmap>& image);
   void finishLater(Waiter waiter, std::shared_ptr<Bitmap> image);
-  // Off the main queue: the GET, then the answer decoded and cached on the HTTP worker.
-  static void fetch(const std::string& url, const std::filesystem::path& file, unsigned long long epoch);
+  struct Worker;
+  // Off the main queue: the GET, then the answer decoded and cached on the loader's worker,
+  // so no picture holds up the session's other transfers.
+  static void fetch(std::weak_ptr<Worker> worker, const std::string& url, const std::filesystem::path& file,
+                    unsigned long long epoch);
   static std::shared_ptr<Bitmap> decodeAnswer(const std::string& url, const net::HttpResult& result);
   // Main queue: the load's picture (nullptr: none) for the views waiting for it.
   void loaded(const std::string& url, unsigned long long epoch, const std::shared_ptr<Bitmap>& image);
 
-  struct Worker;
-  std::unique_ptr<Worker> worker_;  // reads and decodes disk-cache files, prunes the cache
+  // Decodes downloads, reads and decodes disk-cache files, prunes the cache. Shared so that
+  // an HTTP answer arriving while the process ends finds it gone rather than destroyed.
+  std::shared_ptr<Worker> worker_;
   std::map<std::weak_ptr<ui::ImageView>, Current, std::owner_less<>> views_;
   std::map<std::string, std::vector<Waiter>> pending_;  // one load a URL, however many views wait
   unsigned long long generation_ = 0;

@@ -89,7 +89,8 @@ class ProfileTest : public AccountTest {
     do {
       // In short slices: the session's last step posts nothing that would wake the queue.
       const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-      while (!queue().runUntil([&] { return session.inFlight() == 0; }, 0.005)) {
+      const auto& images = media::ImageLoader::shared();
+      while (!queue().runUntil([&] { return session.inFlight() == 0 && images.loadsUnderWay() == 0; }, 0.005)) {
         ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "requests still on the way";
       }
     } while (queue().runUntilIdle() > 0);
