@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -66,5 +67,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!sameValue(again.object(keys[i]), read[i])) std::abort();
   }
   if (again.string("fuzz written") != "\xff text that is no UTF-8") std::abort();
+
+  // The copies an unreadable file leaves beside it: one run's must not fill the folder for the next.
+  for (const auto& entry : std::filesystem::directory_iterator(fuzzsupport::home())) {
+    if (entry.path().filename().string().rfind("fuzz-settings.json.unreadable-", 0) == 0) {
+      std::filesystem::remove(entry.path());
+    }
+  }
   return 0;
 }
