@@ -17,12 +17,17 @@ TitleBar TitleBar::add(ui::View& parent, const std::string& title) {
   return top;
 }
 
-std::shared_ptr<ui::Button> TitleBar::addBack(std::function<void()> action) const {
+std::shared_ptr<ui::Button> TitleBar::addBackButton() const {
   auto back = std::make_shared<ui::Button>(ui::Rect(5, 24, 45, 40));
   back->setImage(ui::Image::named("ico_back"), ui::kStateNormal);
+  bar->addSubview(back);
+  return back;
+}
+
+std::shared_ptr<ui::Button> TitleBar::addBack(std::function<void()> action) const {
+  auto back = addBackButton();
   back->addAction(ui::kTouchUpInside, [action = std::move(action)](ui::Control&) {
     if (action) action();
   });
-  bar->addSubview(back);
   return back;
 }

@@ -24,12 +24,14 @@ struct TitleBar {
 
   template <class T>
   std::shared_ptr<ui::Button> addBack(const std::shared_ptr<T>& target, void (T::*method)()) const {
-    auto back = std::make_shared<ui::Button>(ui::Rect(5, 24, 45, 40));
-    back->setImage(ui::Image::named("ico_back"), ui::kStateNormal);
+    auto back = addBackButton();
     back->addTarget(target, method, ui::kTouchUpInside);
-    bar->addSubview(back);
     return back;
   }
   // For screens whose way back is a callback rather than one of their methods.
   std::shared_ptr<ui::Button> addBack(std::function<void()> action) const;
+
+ private:
+  // The back control on the bar, not yet wired.
+  std::shared_ptr<ui::Button> addBackButton() const;
 };

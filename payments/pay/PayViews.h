@@ -1,6 +1,6 @@
 #pragma once
-// Views the payment screens share: the title bar with its back button, the accent band with rounded top corners under a screen's white card, and the
-// large white-titled buttons.
+// Views the payment screens share: the title bar with its back button, the accent band with
+// rounded top corners under a screen's white card, and the large white-titled buttons.
 
 #include <functional>
 #include <memory>

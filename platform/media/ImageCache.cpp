@@ -51,12 +51,6 @@ std::shared_ptr<Bitmap> ImageCache::memoryImage(const std::string& url) {
   return it->second.image;
 }
 
-std::shared_ptr<Bitmap> ImageCache::diskImage(const std::string& url) {
-  auto image = readFile(diskPath(url), url);
-  if (image) storeInMemory(url, image);
-  return image;
-}
-
 void ImageCache::store(const std::string& url, const std::shared_ptr<Bitmap>& image, std::string_view bytes) {
   if (!image) return;
   storeInMemory(url, image);

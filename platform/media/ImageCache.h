@@ -42,8 +42,6 @@ class ImageCache {
 
   std::shared_ptr<Bitmap> memoryImage(const std::string& url);
   void storeInMemory(const std::string& url, const std::shared_ptr<Bitmap>& image);
-  // The URL's file decoded (on the calling thread), or nullptr; a hit is kept in memory too.
-  std::shared_ptr<Bitmap> diskImage(const std::string& url);
   // Keeps the picture in memory and its bytes on disk.
   void store(const std::string& url, const std::shared_ptr<Bitmap>& image, std::string_view bytes);
 

@@ -79,10 +79,11 @@ void VKTSocketDecoder::handleCode(std::int64_t code, const VKTBytes& body) {
 }
 
 void VKTSocketDecoder::handleBatch(const VKTBytes& body) {
-  const auto parsed = base::parseJson(std::string_view(reinterpret_cast<const char*>(body.data()), body.size()));
+  const std::string_view text(reinterpret_cast<const char*>(body.data()), body.size());
+  const auto parsed = base::parseJson(text);
   if (!parsed || !parsed->is_object()) return;
   const json& object = *parsed;
-  base::log(">>>>jsonMsg:%s", logmask::json(object.dump(-1, ' ', false, json::error_handler_t::replace)).c_str());
+  base::log(">>>>jsonMsg:%s", logmask::json(text).c_str());
 
   auto settings = base::SettingsStore::standard();
   const auto batchMax = nonNegativeInteger(object, "msg_id_max");
