@@ -72,10 +72,14 @@ class AccountTest : public testsupport::AppTest {
     queue().advance(0.5);
     if (window_) window_->layoutIfNeeded();
   }
-  // Runs the main queue until the first `count` answers of the test have been delivered: once
-  // the HTTP worker has taken them in, a probe sent afterwards completes after them.
-  void waitForAnswers(std::size_t count) {
-    ASSERT_TRUE(queue().runUntil([&] { return answered() >= count + probes_; }, 5));
+  // Runs the main queue until the first `count` answers of the test (count >= 1) have been
+  // delivered.
+  void waitForAnswers(std::size_t count) { waitForAnswerAfter(count + probes_ - 1); }
+  // Runs the main queue until an answer beyond the first `before` (as answered() counted them)
+  // has been delivered. Its log line comes from the HTTP worker before the answer reaches the
+  // main queue; a probe sent afterwards completes after it.
+  void waitForAnswerAfter(std::size_t before) {
+    ASSERT_TRUE(queue().runUntil([&] { return answered() > before; }, 5));
     ASSERT_TRUE(testsupport::probeAnswered(queue()));
     ++probes_;
     settle();

@@ -81,9 +81,7 @@ TEST_F(SecondSuccessTest, TheSecondSuccessLeavesTheScreenBeneath) {
 
       const auto before = answered();
       server_.release("POST", screen.path);
-      ASSERT_TRUE(queue().runUntil([&] { return answered() > before; }, 5));
-      ASSERT_TRUE(testsupport::probeAnswered(queue()));
-      settle();
+      waitForAnswerAfter(before);
       EXPECT_EQ(nav_->viewControllers(), (std::vector<std::shared_ptr<ui::ViewController>>{root_, beneath}));
       server_.answer("POST", screen.path, FakeAnswer(200, {}, "{}"));
     }

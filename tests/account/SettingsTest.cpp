@@ -36,7 +36,7 @@ class SettingsTest : public accounttest::ProfileTest {
     showWindow();
     const auto before = answered();
     auto screen = push(std::make_shared<SetViewController>());
-    waitUntil([&] { return answered() > before; });
+    waitForAnswerAfter(before);
     return screen;
   }
   void tapRow(SetViewController& screen, long row) {

@@ -40,7 +40,7 @@ class UserInfoTest : public accounttest::ProfileTest {
     showWindow();
     const auto before = answered();
     auto screen = push(std::make_shared<UserViewController>());
-    waitUntil([&] { return answered() > before; });
+    waitForAnswerAfter(before);
     return screen;
   }
   // A tap on the avatar row and a choice in the sheet; the picker in front, if one came.
