@@ -267,6 +267,7 @@ void LoginViewController::loginSucceeded(int userId) {
   account::becomeLoggedIn(userId);
   // This screen goes with whatever stands above it; after back it is in no stack any more.
   if (auto nav = navigationController()) {
+    nav->finishTransition();  // a swipe back let go early puts this screen back first
     const auto& stack = nav->viewControllers();
     const auto it = std::find(stack.begin(), stack.end(), shared_from_this());
     if (it != stack.end() && it != stack.begin()) nav->popToViewController(*(it - 1), true);

@@ -78,6 +78,9 @@ class NavigationController : public ViewController {
   bool isTransitioning() const { return context_ != nullptr; }
   // The running transition's context, if any.
   std::shared_ptr<TransitionContext> transitionContext() const { return context_; }
+  // Ends a running transition at once, as its animator would: a cancelled swipe puts its
+  // screen back. Every change of the stack does this first.
+  void finishTransition();
 
   std::shared_ptr<NavigationControllerDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(std::weak_ptr<NavigationControllerDelegate> delegate) { delegate_ = std::move(delegate); }
@@ -110,8 +113,6 @@ class NavigationController : public ViewController {
                std::vector<std::shared_ptr<ViewController>> removed, NavigationOperation operation,
                bool interactive = false);
   void placeTopView();
-  // Ends a running transition at once, as its animator would.
-  void finishTransition();
   void transitionEnded(bool didComplete);
 
   std::vector<std::shared_ptr<ViewController>> stack_;

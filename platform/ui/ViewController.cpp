@@ -98,8 +98,14 @@ bool ViewController::isTopOfNavigationStack() const {
 }
 
 bool ViewController::popSelf(bool animated) {
+  auto keep = weak_from_this().lock();
+  auto nav = navigationController();
+  if (!nav) return false;
+  // Settle what is running first: a swipe let go early puts this screen back on top only
+  // when its transition ends, and the screen's own pop must not be lost in between.
+  nav->finishTransition();
   if (!isTopOfNavigationStack()) return false;
-  return navigationController()->popViewControllerAnimated(animated) != nullptr;
+  return nav->popViewControllerAnimated(animated) != nullptr;
 }
 
 std::shared_ptr<TabBarController> ViewController::tabBarController() const {

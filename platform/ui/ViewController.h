@@ -69,7 +69,8 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   // navigation controller's stack. A screen already popped still finds its navigation
   // controller until the pop's transition ends, but is no longer the top.
   bool isTopOfNavigationStack() const;
-  // A screen closing itself: pops it off its navigation controller when it is the top of the
+  // A screen closing itself: ends the navigation controller's running transition, as any
+  // push or pop does, then pops the screen when it is the top of the
   // stack, and does nothing otherwise (already popped and leaving, a screen pushed over it,
   // in no stack), so a second success or tap never closes the screen beneath. Returns
   // whether a pop began.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -83,6 +84,17 @@ class AccountTest : public testsupport::AppTest {
     ASSERT_TRUE(testsupport::probeAnswered(queue()));
     ++probes_;
     settle();
+  }
+  // Runs the main queue until the server holds `count` answers back (a screen may send its
+  // request only after an earlier answer reached it).
+  bool runUntilHeld(std::size_t count = 1) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (server_.heldCount() < count) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      // In short slices: a request reaching the server posts nothing that would wake the queue.
+      queue().runUntil([&] { return server_.heldCount() >= count; }, 0.005);
+    }
+    return true;
   }
   // Requests the server got, the probes left out.
   std::vector<testsupport::RecordedRequest> sent() const {

@@ -120,6 +120,24 @@ TEST_F(LoginTest, SuccessAfterBackStillLogsIn) {
   expectLoggedIn("57");
 }
 
+TEST_F(LoginTest, SuccessDuringASwipeBackClosesTheScreen) {
+  for (const bool releasedEarly : {true, false}) {
+    SCOPED_TRACE(releasedEarly ? "swipe let go early" : "swipe all the way");
+    reloads_ = 0;
+    server_.answerInTurn("POST", "/v1/user/login", {FakeAnswer::held({200, {}, R"({"userId":57})"})});
+    openLogin();
+    nav_->setSwipeBackEnabled(true);
+    typeLogin("13800138000", "abc123");
+    ASSERT_TRUE(tapLabelled("立即登录"));
+    ASSERT_TRUE(runUntilHeld());
+    ASSERT_TRUE(releasedEarly ? ui_.swipeBackReleasedEarly() : ui_.swipeBack());
+    const auto before = answered();
+    server_.release("POST", "/v1/user/login");
+    waitForAnswerAfter(before);  // handled while the swipe still runs on the stopped clock
+    expectLoggedIn("57");
+  }
+}
+
 TEST_F(LoginTest, FailedLoginKeepsTheScreen) {
   server_.answer("POST", "/v1/user/login", FakeAnswer(400, {{"Message", "密码错误"}}, ""));
   auto login = openLogin();

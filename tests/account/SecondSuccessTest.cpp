@@ -1,5 +1,6 @@
 // Screens that close themselves on success, sent twice: the second success, let in within the
-// first one's pop transition or after it, leaves the screen beneath in place.
+// first one's pop transition or after it, leaves the screen beneath in place. A success let in
+// while a swipe back runs closes the screen whether the swipe is let go early or not.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -76,7 +77,7 @@ TEST_F(SecondSuccessTest, TheSecondSuccessLeavesTheScreenBeneath) {
       screen.submit(*this);
       // The first success pops; its transition runs on the stopped clock.
       ASSERT_TRUE(queue().runUntil([&] { return nav_->topViewController() != page; }, 5));
-      ASSERT_TRUE(queue().runUntil([&] { return server_.heldCount() == 1; }, 5));
+      ASSERT_TRUE(runUntilHeld());
       if (!withinTransition) queue().advance(ui::kTransitionDuration + 0.1);
 
       const auto before = answered();
@@ -84,6 +85,30 @@ TEST_F(SecondSuccessTest, TheSecondSuccessLeavesTheScreenBeneath) {
       waitForAnswerAfter(before);
       EXPECT_EQ(nav_->viewControllers(), (std::vector<std::shared_ptr<ui::ViewController>>{root_, beneath}));
       server_.answer("POST", screen.path, FakeAnswer(200, {}, "{}"));
+    }
+  }
+}
+
+TEST_F(SecondSuccessTest, ASuccessDuringASwipeBackClosesTheScreenAlone) {
+  server_.answer("POST", "/v1/common/message/verifyCode", FakeAnswer(200, {}, "{}"));
+  for (const auto& screen : screens()) {
+    for (const bool releasedEarly : {true, false}) {
+      SCOPED_TRACE(std::string(screen.name) + (releasedEarly ? ", swipe let go early" : ", swipe all the way"));
+      showWindow();
+      nav_->setSwipeBackEnabled(true);
+      auto beneath = push(std::make_shared<ui::ViewController>());
+      auto page = screen.open(*this);
+      server_.answerInTurn("POST", screen.path, {FakeAnswer::held({200, {}, "{}"})});
+      screen.submit(*this);
+      ASSERT_TRUE(runUntilHeld());
+
+      ASSERT_TRUE(releasedEarly ? ui_.swipeBackReleasedEarly() : ui_.swipeBack());
+      ASSERT_TRUE(nav_->isTransitioning());
+      const auto before = answered();
+      server_.release("POST", screen.path);
+      waitForAnswerAfter(before);  // handled while the swipe still runs on the stopped clock
+      EXPECT_EQ(nav_->viewControllers(), (std::vector<std::shared_ptr<ui::ViewController>>{root_, beneath}));
+      EXPECT_EQ(page->parentViewController(), nullptr);
     }
   }
 }

@@ -283,6 +283,38 @@ TEST_F(SettingsTest, LogOutEmptiesOnlyTheUserAndPops) {
   EXPECT_EQ(reloads, 1);
 }
 
+TEST_F(SettingsTest, ALogOutLetInLateClosesOnlyTheSettingsScreen) {
+  // The log-out's answer lands while a swipe back runs or after the screen has gone: the
+  // settings screen closes (a swipe let go early puts it back first) and the screen beneath
+  // it always stays.
+  enum class Meanwhile { SwipeLetGoEarly, SwipedAway, WentBackEarlier };
+  for (const auto meanwhile : {Meanwhile::SwipeLetGoEarly, Meanwhile::SwipedAway, Meanwhile::WentBackEarlier}) {
+    SCOPED_TRACE(static_cast<int>(meanwhile));
+    answerUser(userJson("a", "", "13800138000"));
+    settings().setString(keys::kUserId, "57");
+    letAnswersIn();
+    showWindow();
+    nav_->setSwipeBackEnabled(true);
+    auto beneath = push(std::make_shared<ui::ViewController>());
+    const auto loaded = answered();
+    auto screen = push(std::make_shared<SetViewController>());
+    waitForAnswerAfter(loaded);
+    server_.answerInTurn("GET", "/v1/user/logout", {FakeAnswer::held({200, {}, "{}"})});
+    ASSERT_TRUE(ui_.tapButton("退出登录"));
+    ASSERT_TRUE(ui_.tapAlertButton("确认"));
+    ASSERT_TRUE(runUntilHeld());
+
+    ASSERT_TRUE(meanwhile == Meanwhile::SwipeLetGoEarly ? ui_.swipeBackReleasedEarly() : ui_.swipeBack());
+    if (meanwhile == Meanwhile::WentBackEarlier) settle();
+    const auto before = answered();
+    server_.release("GET", "/v1/user/logout");
+    waitForAnswerAfter(before);
+    EXPECT_EQ(nav_->viewControllers(), (std::vector<std::shared_ptr<ui::ViewController>>{root_, beneath}));
+    EXPECT_EQ(screen->parentViewController(), nullptr);
+    EXPECT_EQ(settings().string(keys::kUserId), "");
+  }
+}
+
 TEST_F(SettingsTest, TitleBarFollowsTheTable) {
   answerUser(userJson("a"));
   auto screen = openSettings();

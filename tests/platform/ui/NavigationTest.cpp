@@ -185,6 +185,34 @@ TEST_F(NavigationTest, AScreenPopsItselfOnlyWhileItIsTheTop) {
   }
 }
 
+TEST_F(NavigationTest, AScreenClosingItselfDuringASwipeBackClosesOnlyItself) {
+  // The screen's own pop lands while a swipe back runs: let go early, the swipe runs back and
+  // the screen must still close; let go past half way, the swipe closes it and nothing more.
+  // A second pop inside the same swipe never closes the screen beneath.
+  for (const bool releasedEarly : {true, false}) {
+    SCOPED_TRACE(releasedEarly ? "let go early" : "let go past half way");
+    Log log;
+    auto root = page("A", log), beneath = page("B", log), top = page("C", log);
+    auto nav = ui::NavigationController::withRoot(root);
+    nav->setSwipeBackEnabled(true);
+    auto window = showInWindow(nav);
+    nav->pushViewController(beneath, false);
+    nav->pushViewController(top, false);
+    queue().advance(ui::kTransitionDuration);
+    testsupport::UiDriver ui;
+
+    ASSERT_TRUE(releasedEarly ? ui.swipeBackReleasedEarly() : ui.swipeBack());
+    ASSERT_TRUE(nav->isTransitioning());
+    queue().advance(ui::kTransitionDuration / 2);
+    EXPECT_EQ(top->popSelf(true), releasedEarly);
+    EXPECT_FALSE(top->popSelf(true));
+    queue().advance(ui::kTransitionDuration);
+    EXPECT_EQ(nav->viewControllers(), (std::vector<std::shared_ptr<ui::ViewController>>{root, beneath}));
+    EXPECT_EQ(top->parentViewController(), nullptr);
+    EXPECT_TRUE(beneath->isTopOfNavigationStack());
+  }
+}
+
 TEST_F(NavigationTest, AChildScreenClosesTheContainerItLiesIn) {
   Log log;
   auto root = page("A", log), container = page("B", log), child = page("b", log);
