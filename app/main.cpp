@@ -64,11 +64,14 @@ Environment:
                          default: the source tree's resources/
   PELORIN_PUSH_SIGN_KEY  the key that signs push registration; default: signKey of
                          config/push.json
+  PELORIN_UPLOAD_URL     the object-storage service's upload URL (the avatar); default:
+                         uploadUrl of config/upload.json
   PELORIN_WECHAT_PAY_APP_ID, PELORIN_SOCIAL_APP_KEY, PELORIN_QQ_APP_ID, PELORIN_QQ_APP_KEY,
   PELORIN_WEIBO_APP_KEY, PELORIN_WEIBO_APP_SECRET, PELORIN_WEIBO_REDIRECT_URI,
   PELORIN_WECHAT_APP_ID, PELORIN_WECHAT_APP_SECRET, PELORIN_MAP_API_KEY
                          registration values, each over its entry in
                          config/registration.json
+  TZ                     the time zone dates are shown in; default: /etc/localtime
 
 Exit status: 0 done; 2 bad arguments; 3 no usable home folder (none found, not a folder,
 not yours, or writable by group or others); 4 nothing can be written in the home folder;

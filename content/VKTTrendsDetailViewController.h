@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "account/WebDetailPage.h"
 #include "core/common/CommonHelper.h"
 #include "core/web/VKTBaseWebViewController.h"
+#include "core/web/WebDetailPage.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"

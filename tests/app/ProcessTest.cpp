@@ -4,9 +4,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <nlohmann/json.hpp>
+#include <regex>
+#include <set>
 #include <thread>
 
 #include "platform/base/Json.h"
@@ -74,6 +78,51 @@ TEST_F(ProcessTest, HelpPrintsTheUsageAndTouchesNothing) {
     EXPECT_EQ(app.stderrText(), "");
     EXPECT_FALSE(std::filesystem::exists(appHome()));
   }
+}
+
+// The environment variables the app's own sources read by name: a getenv of a literal name,
+// or a "PELORIN_..." literal handed to a reader (the registration values' table).
+std::set<std::string> variablesTheAppReads() {
+  const std::regex reader(R"re(getenv\(\s*"([A-Za-z_][A-Za-z0-9_]*)"|"(PELORIN_[A-Z0-9_]+)")re");
+  std::set<std::string> names;
+  for (const char* folder : {"app", "platform", "core", "account", "stores", "payments", "content", "push"}) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(std::filesystem::path(PELORIN_SOURCE_DIR) / folder)) {
+      const auto extension = entry.path().extension();
+      if (!entry.is_regular_file() || (extension != ".cpp" && extension != ".h")) continue;
+      std::ifstream in(entry.path());
+      const std::string text((std::istreambuf_iterator<char>(in)), {});
+      for (std::sregex_iterator it(text.begin(), text.end(), reader), end; it != end; ++it) {
+        names.insert((*it)[1].matched ? (*it)[1].str() : (*it)[2].str());
+      }
+    }
+  }
+  return names;
+}
+
+// Whether `name` stands in `text` as a word of its own ("HOME" is not named by "PELORIN_HOME").
+bool namesVariable(const std::string& text, const std::string& name) {
+  const auto isNamePart = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+  for (auto at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
+    const bool startsWord = at == 0 || !isNamePart(text[at - 1]);
+    const bool endsWord = at + name.size() == text.size() || !isNamePart(text[at + name.size()]);
+    if (startsWord && endsWord) return true;
+  }
+  return false;
+}
+
+TEST_F(ProcessTest, HelpNamesEveryEnvironmentVariableTheAppReads) {
+  const auto names = variablesTheAppReads();
+  // The scan finds the readers it should, or it would prove nothing.
+  for (const char* known : {"PELORIN_HOME", "XDG_DATA_HOME", "HOME", "PELORIN_RESOURCES", "PELORIN_UPLOAD_URL",
+                            "PELORIN_PUSH_SIGN_KEY", "PELORIN_WECHAT_PAY_APP_ID", "PELORIN_MAP_API_KEY"}) {
+    EXPECT_EQ(names.count(known), 1u) << known;
+  }
+  AppProcess app({"--help"}, environment(appHome()), scratch());
+  ASSERT_EQ(app.wait(), 0);
+  const std::string out = app.stdoutText();
+  for (const auto& name : names) EXPECT_TRUE(namesVariable(out, name)) << name << " is read but not in the usage";
+  // Read for the app by the libraries, not by name in its sources.
+  EXPECT_TRUE(namesVariable(out, "TZ"));
 }
 
 TEST_F(ProcessTest, AnUnknownArgumentIsRefusedWithStatus2) {

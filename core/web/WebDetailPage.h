@@ -1,7 +1,7 @@
 #pragma once
-// The web detail screen as the account screens open it (the user agreement): made from its
-// class name through ui::ControllerRegistry, then given the page's URL and its title before
-// the push. The shop-content feature provides it.
+// The web detail screen as a feature below the content feature opens it (registration's user
+// agreement): made from its class name through ui::ControllerRegistry, then given the page's
+// URL and its title before the push. The content feature provides it.
 
 #include <string>
 
