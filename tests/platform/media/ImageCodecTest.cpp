@@ -7,10 +7,10 @@
 #include <jpeglib.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 
 #include "tests/platform/media/JpegSamples.h"
+#include "tests/platform/media/PeakMemory.h"
 
 namespace {
 
@@ -162,17 +162,10 @@ TEST(ImageCodecTest, HeaderClaimingAHugePictureIsNotDecoded) {
   EXPECT_EQ(media::decodeImage(png), nullptr);
 }
 
-double secondsToDecode(const std::string& bytes, std::shared_ptr<media::Bitmap>& out) {
-  const auto start = std::chrono::steady_clock::now();
-  out = media::decodeImage(bytes);
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-TEST(ImageCodecTest, AJpegOfEndlessScansIsRefusedFast) {
-  // 4096 x 4096, one DC scan and 2,000 AC scans of a few bytes each: about 100 KB.
-  std::shared_ptr<media::Bitmap> decoded;
-  EXPECT_LT(secondsToDecode(jpegsamples::scanBomb(4096, 4096, 2000), decoded), 0.5);
-  EXPECT_FALSE(decoded);
+TEST(ImageCodecTest, AJpegOfEndlessScansIsRefusedAtItsBounds) {
+  // 4096 x 4096, one DC scan and 2,000 AC scans of a few bytes each: about 100 KB that
+  // libjpeg alone decodes, pass after pass, for seconds (the image bench times it).
+  EXPECT_FALSE(media::decodeImage(jpegsamples::scanBomb(4096, 4096, 2000)));
 
   // Up to the bounds a picture still decodes: a small one up to a number of scans, a larger
   // one up to a number of passes over its pixels.
@@ -217,6 +210,8 @@ TEST(ImageCodecTest, JpegWithCorruptOrMissingDataIsRefused) {
   broken[middle] = '\xFF';
   broken[middle + 1] = '\xD9';
 
+  // The claimed picture in RGBA bytes: a refusal touches far less than that.
+  constexpr long long kClaimed = 16384LL * 2441 * 4;
   struct Case {
     const char* name;
     std::string file;
@@ -230,7 +225,7 @@ TEST(ImageCodecTest, JpegWithCorruptOrMissingDataIsRefused) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::shared_ptr<media::Bitmap> decoded;
-    EXPECT_LT(secondsToDecode(c.file, decoded), 0.5);
+    EXPECT_LT(peakmemory::growthDuring([&] { decoded = media::decodeImage(c.file); }), kClaimed / 4);
     EXPECT_FALSE(decoded);
   }
 }
