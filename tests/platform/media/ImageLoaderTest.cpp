@@ -233,6 +233,36 @@ TEST_F(ImageLoaderTest, ACutShortFileOnDiskIsDroppedAndTheNetworkAsked) {
   EXPECT_EQ(cache().diskSize(), static_cast<std::int64_t>(jpeg_.size()));  // the whole file now
 }
 
+// A cached file that no longer decodes goes as soon as it is read, not once a download
+// replaces it: with the server failing it would otherwise be read and refused at every showing.
+TEST_F(ImageLoaderTest, ACachedPictureThatNoLongerDecodesIsRemovedEvenWhenTheNetworkThenFails) {
+  struct Case {
+    const char* name;
+    std::string file;
+    FakeAnswer answer;
+  };
+  const Case cases[] = {
+      {"JPEG cut short, server error", jpeg_.substr(0, jpeg_.size() / 2), FakeAnswer(500)},
+      {"PNG cut short, connection dropped", png_.substr(0, png_.size() / 2), FakeAnswer::dropped()},
+      {"not a picture, not found", "<html>gone</html>", FakeAnswer(404, {}, png_)},
+  };
+  int asked = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = "/broken" + std::to_string(asked) + ".img";
+    server_.answer("GET", path, c.answer);
+    const std::string url = server_.url(path);
+    const auto file = media::ImageCache::diskPath(url);
+    std::ofstream(file, std::ios::binary) << c.file;
+    auto view = newView();
+    EXPECT_EQ(load(view, url), nullptr);
+    EXPECT_EQ(view->image(), placeholder_);
+    EXPECT_EQ(server_.requests().size(), static_cast<std::size_t>(++asked));  // the file was tried, then the network
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_EQ(cache().diskSize(), 0);
+  }
+}
+
 TEST_F(ImageLoaderTest, PicturesAreDecodedOffTheMainQueue) {
   const std::string big = jpegsamples::encode(2000, 2000, 3, true);
   const double start = mainThreadCpuSeconds();
