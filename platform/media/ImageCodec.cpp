@@ -46,13 +46,27 @@ struct JpegError {
 
 void jpegQuiet(j_common_ptr) {}  // warnings about odd but readable files stay out of stderr
 
+// The data ran out (the source then hands libjpeg a made-up end marker). In a baseline file
+// of one Huffman-coded scan a cut inside the picture data also raises JWRN_HIT_MARKER once
+// rows need the missing bits, so the end alone only means the end marker is missing: such a
+// file is let through. A cut at a scan boundary of a progressive or multi-scan file, or a gap
+// the arithmetic decoder fills with zeros, raises nothing more: there the end fails the decode.
+bool onlyTheEndMarkerCanBeMissing(j_common_ptr info) {
+  if (!info->is_decompressor) return false;
+  const auto* d = reinterpret_cast<j_decompress_ptr>(info);
+  return !d->progressive_mode && !d->arith_code && d->comps_in_scan > 0 && d->comps_in_scan == d->num_components;
+}
+
 // Warnings that mean picture data is missing or wrong: libjpeg would fill the gap with grey
 // and call the picture good, so the decode fails instead. Others (an odd JFIF version, stray
 // bytes between segments) leave a whole picture and are let through.
 void jpegMessage(j_common_ptr info, int level) {
   if (level >= 0) return;  // trace messages
   switch (info->err->msg_code) {
-    case JWRN_JPEG_EOF:        // premature end of the file
+    case JWRN_JPEG_EOF:  // premature end of the file
+      if (!onlyTheEndMarkerCanBeMissing(info)) jpegErrorExit(info);
+      ++info->err->num_warnings;
+      break;
     case JWRN_HIT_MARKER:      // a scan's data ends early
     case JWRN_HUFF_BAD_CODE:   // corrupt Huffman data
     case JWRN_ARITH_BAD_CODE:  // corrupt arithmetic data

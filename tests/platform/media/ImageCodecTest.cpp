@@ -181,22 +181,96 @@ TEST(ImageCodecTest, EveryCutShortJpegIsRefused) {
   struct Case {
     const char* name;
     std::string file;
+    bool wholeWithoutEndMarker;  // its rows decode whole without the end marker
   };
   const Case cases[] = {
-      {"baseline colour", jpegsamples::encode(48, 32, 3, false)},
-      {"progressive colour", jpegsamples::encode(48, 32, 3, true)},
-      {"baseline grey", jpegsamples::encode(40, 24, 1, false)},
+      {"baseline colour", jpegsamples::encode(48, 32, 3, false), true},
+      {"progressive colour", jpegsamples::encode(48, 32, 3, true), false},
+      {"baseline grey", jpegsamples::encode(40, 24, 1, false), true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_NE(media::decodeImage(c.file), nullptr);
+    ASSERT_EQ(c.file.substr(c.file.size() - 2), "\xFF\xD9");
+    // Every cut that loses picture data; those into the end marker alone are the next test's.
+    const std::size_t cuts = c.file.size() - (c.wholeWithoutEndMarker ? 2 : 0);
     int decoded = 0;
-    for (std::size_t size = 0; size < c.file.size(); ++size) {
+    for (std::size_t size = 0; size < cuts; ++size) {
       if (media::decodeImage(std::string_view(c.file).substr(0, size))) {
         ADD_FAILURE() << "cut at " << size << " of " << c.file.size() << " decoded";
         if (++decoded > 3) break;
       }
     }
+  }
+}
+
+// Some encoders leave out the end marker. A file of one Huffman-coded scan whose rows all
+// decode without a warning is whole; where a cut can pass unnoticed (at a scan boundary, or
+// in arithmetic-coded data, whose gaps are filled with zeros silently) the end marker is the
+// only proof, and a file without it is refused.
+TEST(ImageCodecTest, AJpegLackingOnlyItsEndMarkerDecodesWhenItsRowsCannotHaveBeenCut) {
+  auto withoutEnd = [](const std::string& file) {
+    EXPECT_EQ(file.substr(file.size() - 2), "\xFF\xD9");
+    return file.substr(0, file.size() - 2);
+  };
+  const auto restarts = [](jpeg_compress_struct& info) { info.restart_interval = 1; };
+  const auto arithmetic = [](jpeg_compress_struct& info) { info.arith_code = TRUE; };
+  const std::string baseline = jpegsamples::encode(48, 32, 3, false);
+  const std::string grey = jpegsamples::encode(40, 24, 1, false);
+  const std::string restarted = jpegsamples::encode(48, 32, 3, false, false, {}, 90, restarts);
+  // One scan a component, each over the whole picture: sequential, yet three scans.
+  const std::vector<jpeg_scan_info> threeScans = {
+      {1, {0, 0, 0, 0}, 0, 63, 0, 0}, {1, {1, 0, 0, 0}, 0, 63, 0, 0}, {1, {2, 0, 0, 0}, 0, 63, 0, 0}};
+  const std::string sequentialScans = jpegsamples::encode(48, 32, 3, false, false, threeScans);
+  const std::string arithmeticCoded = jpegsamples::encode(48, 32, 3, false, false, {}, 90, arithmetic);
+
+  // The restarted file cut just before its first restart marker: whole rows, then nothing.
+  const auto firstRestart = restarted.find("\xFF\xD0");
+  ASSERT_NE(firstRestart, std::string::npos);
+  std::size_t lastScan = 0;
+  for (const auto& s : jpegsamples::segments(sequentialScans)) {
+    if (s.marker == 0xDA) lastScan = s.begin;
+  }
+  const auto parts = jpegsamples::segments(baseline);
+  const auto scan = std::find_if(parts.begin(), parts.end(), [](const auto& s) { return s.marker == 0xDA; });
+  ASSERT_NE(scan, parts.end());
+
+  struct Case {
+    const char* name;
+    std::string file;
+    const std::string* whole;  // the file it must decode like; nullptr: refused
+  };
+  const Case cases[] = {
+      {"baseline colour without the end marker", withoutEnd(baseline), &baseline},
+      {"baseline grey without the end marker", withoutEnd(grey), &grey},
+      {"baseline colour with half the end marker", baseline.substr(0, baseline.size() - 1), &baseline},
+      {"baseline with restarts without the end marker", withoutEnd(restarted), &restarted},
+      {"baseline with restarts cut at a restart marker", restarted.substr(0, firstRestart), nullptr},
+      {"baseline cut inside its scan data", baseline.substr(0, (scan->begin + scan->end) / 2), nullptr},
+      {"baseline cut four bytes before its end", baseline.substr(0, baseline.size() - 4), nullptr},
+      {"progressive without the end marker", withoutEnd(jpegsamples::encode(48, 32, 3, true)), nullptr},
+      {"sequential in three scans without the end marker", withoutEnd(sequentialScans), nullptr},
+      {"sequential in three scans, the last one missing", sequentialScans.substr(0, lastScan), nullptr},
+      {"arithmetic-coded without the end marker", withoutEnd(arithmeticCoded), nullptr},
+  };
+  ASSERT_NE(media::decodeImage(sequentialScans), nullptr);
+  ASSERT_NE(media::decodeImage(arithmeticCoded), nullptr);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto decoded = media::decodeImage(c.file);
+    if (!c.whole) {
+      EXPECT_EQ(decoded, nullptr);
+      continue;
+    }
+    auto expected = media::decodeImage(*c.whole);
+    ASSERT_NE(expected, nullptr);
+    if (!decoded) {
+      ADD_FAILURE() << "refused";
+      continue;
+    }
+    EXPECT_EQ(decoded->format(), expected->format());
+    EXPECT_EQ(decoded->width(), expected->width());
+    EXPECT_EQ(decoded->pixels(), expected->pixels());
   }
 }
 
