@@ -1,10 +1,13 @@
 #include "platform/media/ImageCache.h"
 
+#include <fcntl.h>
 #include <openssl/evp.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -74,24 +77,29 @@ std::shared_ptr<Bitmap> ImageCache::readFile(const std::filesystem::path& path, 
 }
 
 void ImageCache::writeFile(const std::filesystem::path& path, std::string_view bytes) {
-  static std::atomic<unsigned> counter{0};
-  auto temp = path;
-  temp += ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out.flush()) {
-      out.close();
-      std::error_code ec;
-      std::filesystem::remove(temp, ec);
-      base::log("image cache: cannot write %s", temp.c_str());
-      return;
-    }
+  // A name of its own beside the file, made with O_EXCL: a link planted in the folder is
+  // never followed, and two writers of one URL never share a temporary file.
+  std::string temp = path.string() + ".tmpXXXXXX";
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) {
+    base::log("image cache: cannot write beside %s: %s", path.c_str(), std::strerror(errno));
+    return;
   }
-  std::error_code ec;
-  std::filesystem::rename(temp, path, ec);
-  if (ec) {
-    std::filesystem::remove(temp, ec);
+  bool written = true;
+  for (std::size_t done = 0; written && done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    written = n > 0;
+    if (written) done += static_cast<std::size_t>(n);
+  }
+  if (::close(fd) != 0) written = false;
+  if (!written) {
+    ::unlink(temp.c_str());
+    base::log("image cache: cannot write %s", temp.c_str());
+    return;
+  }
+  if (::rename(temp.c_str(), path.c_str()) != 0) {
+    ::unlink(temp.c_str());
     base::log("image cache: cannot store %s", path.c_str());
   }
 }

@@ -5,6 +5,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+
+#include <unistd.h>
 
 #include "tests/support/TestEnvironment.h"
 
@@ -86,6 +89,35 @@ TEST_F(ImageCacheTest, PruningDropsFilesUnusedForAWeekThenTheLeastRecentlyUsedPa
     for (const auto& f : c.files) EXPECT_EQ(std::filesystem::exists(dir / f.name), f.kept) << f.name;
     EXPECT_EQ(cache.diskSize(), keptBytes);
   }
+}
+
+// Another user of the machine who can write in the cache folder plants links where the
+// cache would write, at the names it used to make up and at the file itself.
+TEST_F(ImageCacheTest, StoringAPictureNeverWritesThroughALinkPlantedInTheFolder) {
+  const auto victim = home() / "elsewhere.txt";
+  std::ofstream(victim) << "precious";
+  const auto path = media::ImageCache::diskPath("http://example.invalid/a.png");
+  for (int n = 0; n < 4096; ++n) {
+    auto planted = path;
+    planted += ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(n);
+    std::filesystem::create_symlink(victim, planted);
+  }
+  std::filesystem::create_symlink(victim, path);
+
+  media::ImageCache::writeFile(path, "picture bytes");
+  media::ImageCache::writeFile(path, "picture bytes, again");
+
+  std::ifstream in(victim);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "precious");
+  EXPECT_FALSE(std::filesystem::is_symlink(path));  // the link itself was replaced
+  std::ifstream stored(path);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(stored), {}), "picture bytes, again");
+  int files = 0, links = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(path.parent_path())) {
+    entry.is_symlink() ? ++links : ++files;
+  }
+  EXPECT_EQ(files, 1);  // no temporary file left behind
+  EXPECT_EQ(links, 4096);
 }
 
 }  // namespace
