@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -96,12 +97,42 @@ bool isJpeg(std::string_view bytes) {
          static_cast<unsigned char>(bytes[1]) == 0xD8 && static_cast<unsigned char>(bytes[2]) == 0xFF;
 }
 
+std::uint32_t bigEndian32(std::string_view bytes, std::size_t at) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + at);
+  return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
+}
+
+// Deflate turns a byte into at most 1032 (a 258-byte copy coded in two bits, at best).
+constexpr std::uint64_t kMostDeflateExpansion = 1032;
+
+// Whether the file's picture data (its IDAT chunks, as far as they are present) could
+// inflate to the pixels its header claims. A header-only or cut file claiming a large
+// picture is told here, before its pixels are allocated and zero-filled.
+bool pngDataCanFill(std::string_view bytes) {
+  // After the signature comes IHDR, which libpng has read: width, height, bit depth, colour type.
+  const std::uint64_t width = bigEndian32(bytes, 16), height = bigEndian32(bytes, 20);
+  const unsigned depth = static_cast<unsigned char>(bytes[24]), colourType = static_cast<unsigned char>(bytes[25]);
+  const unsigned channels = colourType == 2 ? 3 : colourType == 4 ? 2 : colourType == 6 ? 4 : 1;
+  // The packed pixels alone, without the filter byte each row also carries.
+  const std::uint64_t needed = (width * height * depth * channels + 7) / 8;
+  std::uint64_t data = 0;
+  for (std::size_t at = 8; at + 8 <= bytes.size();) {
+    const std::uint64_t length = bigEndian32(bytes, at);
+    const std::string_view type = bytes.substr(at + 4, 4);
+    if (type == "IEND") break;
+    const std::uint64_t present = std::min<std::uint64_t>(length, bytes.size() - at - 8);
+    if (type == "IDAT") data += present;
+    at += 8 + present + 4;  // the chunk, then its CRC
+  }
+  return data * kMostDeflateExpansion >= needed;
+}
+
 std::shared_ptr<Bitmap> decodePng(std::string_view bytes, std::string name) {
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return nullptr;
-  if (!acceptableSize(image.width, image.height)) {
+  if (!acceptableSize(image.width, image.height) || !pngDataCanFill(bytes)) {
     png_image_free(&image);
     return nullptr;
   }

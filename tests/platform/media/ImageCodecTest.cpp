@@ -162,6 +162,96 @@ TEST(ImageCodecTest, HeaderClaimingAHugePictureIsNotDecoded) {
   EXPECT_EQ(media::decodeImage(png), nullptr);
 }
 
+// A PNG chunk: length, type, data and the CRC of type and data.
+std::string pngChunk(const std::string& type, const std::string& data) {
+  std::string out;
+  auto put32 = [&out](std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) out += static_cast<char>(value >> (24 - 8 * i));
+  };
+  put32(static_cast<std::uint32_t>(data.size()));
+  const std::string body = type + data;
+  out += body;
+  put32(static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
+  return out;
+}
+
+// An 8-bit grey or RGBA picture's header chunk.
+std::string pngHeader(std::uint32_t width, std::uint32_t height, bool grey) {
+  std::string header;
+  for (std::uint32_t value : {width, height}) {
+    for (int i = 0; i < 4; ++i) header += static_cast<char>(value >> (24 - 8 * i));
+  }
+  header += std::string{8, static_cast<char>(grey ? 0 : 6), 0, 0, 0};
+  return "\x89PNG\r\n\x1a\n" + pngChunk("IHDR", header);
+}
+
+// The zlib stream of a grey picture all of zeros (each row's filter byte is a zero too),
+// compressed as far as zlib goes: about 1029:1, next to deflate's bound of 1032:1.
+std::string zerosStream(std::uint32_t width, std::uint32_t height) {
+  z_stream z{};
+  EXPECT_EQ(deflateInit(&z, 9), Z_OK);
+  const std::vector<Bytef> zeros(1 << 16);
+  std::string out;
+  std::vector<Bytef> buffer(1 << 16);
+  for (std::uint64_t left = std::uint64_t{height} * (width + 1);;) {
+    const auto n = static_cast<uInt>(std::min<std::uint64_t>(left, zeros.size()));
+    left -= n;
+    z.next_in = const_cast<Bytef*>(zeros.data());
+    z.avail_in = n;
+    int result;
+    do {
+      z.next_out = buffer.data();
+      z.avail_out = static_cast<uInt>(buffer.size());
+      result = deflate(&z, left ? Z_NO_FLUSH : Z_FINISH);
+      out.append(reinterpret_cast<const char*>(buffer.data()), buffer.size() - z.avail_out);
+    } while (z.avail_out == 0);
+    if (result == Z_STREAM_END) break;
+  }
+  deflateEnd(&z);
+  return out;
+}
+
+// Deflate expands a byte into 1032 at most: a file whose picture data is shorter than its
+// claimed pixels need by more than that is refused before the pixels are allocated (each
+// claim here is past the size malloc always takes fresh from the system, so the pages it
+// touches show), while a picture as compressed as deflate gets still decodes.
+TEST(ImageCodecTest, APngWhoseDataCannotFillItsPictureIsRefusedWithoutTouchingItsSize) {
+  const std::string zeros = zerosStream(16384, 2441);
+  const std::string end = pngChunk("IEND", "");
+  const std::string whole = pngHeader(16384, 2441, true) + pngChunk("IDAT", zeros) + end;
+  const std::string emptyStream("\x78\x9c\x03\x00\x00\x00\x00\x01", 8);
+  const long long grey = 16384LL * 2441, rgba = grey * 4;
+  struct Case {
+    const char* name;
+    std::string file;
+    long long claimedBytes;
+  };
+  const Case cases[] = {
+      {"header and an empty stream, 16384 x 2441 RGBA (53 bytes)",
+       pngHeader(16384, 2441, false) + pngChunk("IDAT", emptyStream), rgba},
+      {"header, an empty stream and IEND, 16384 x 2441 grey",
+       pngHeader(16384, 2441, true) + pngChunk("IDAT", emptyStream) + end, grey},
+      {"16384 x 2441 grey of zeros cut after 2 KB", whole.substr(0, 2048), grey},
+      {"16384 x 2441 grey of zeros cut at half its data", whole.substr(0, whole.size() / 2), grey},
+      {"the same data under a header claiming RGBA",
+       pngHeader(16384, 2441, false) + pngChunk("IDAT", zeros) + end, rgba},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::shared_ptr<media::Bitmap> refused;
+    EXPECT_LT(peakmemory::growthDuring([&] { refused = media::decodeImage(c.file); }), c.claimedBytes / 4);
+    EXPECT_EQ(refused, nullptr);
+  }
+
+  ASSERT_GT(grey / static_cast<long long>(zeros.size()), 1020);
+  auto decoded = media::decodeImage(whole);
+  ASSERT_NE(decoded, nullptr);
+  EXPECT_EQ(decoded->format(), Format::grey);
+  EXPECT_EQ(decoded->width(), 16384);
+  EXPECT_EQ(decoded->height(), 2441);
+  EXPECT_EQ(std::count(decoded->pixels().begin(), decoded->pixels().end(), 0), grey);
+}
+
 TEST(ImageCodecTest, AJpegOfEndlessScansIsRefusedAtItsBounds) {
   // 4096 x 4096, one DC scan and 2,000 AC scans of a few bytes each: about 100 KB that
   // libjpeg alone decodes, pass after pass, for seconds (the image bench times it).

@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "platform/media/ImageCache.h"
 #include "platform/media/ImageCodec.h"
@@ -286,6 +289,66 @@ TEST_F(ImageLoaderTest, PicturesAreDecodedOffTheMainQueue) {
     EXPECT_LT(onMain, decoding / 4) << "decoding took " << decoding << " s";
   }
   EXPECT_EQ(server_.requests().size(), 1u);
+}
+
+// The prune at start-up runs a few files at a time: a picture asked for meanwhile is read
+// from the disk cache before the prune is over, and the prune still removes what it should.
+// The folder's own record (inotify, in order) tells when the picture was opened among the
+// removals.
+TEST_F(ImageLoaderTest, APictureOnDiskIsShownWhileTheCacheIsPruned) {
+  constexpr int kOld = 8000;  // within inotify's queue of 16384 events
+  const auto dir = media::ImageCache::diskDirectory();
+  const auto weekAndADay = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 8);
+  for (int i = 0; i < kOld; ++i) {
+    const auto path = dir / ("old-" + std::to_string(i));
+    std::ofstream(path) << "x";
+    std::filesystem::last_write_time(path, weekAndADay);
+  }
+  for (const char* name : {"fresh-1", "fresh-2"}) std::ofstream(dir / name) << "y";
+  const std::string url = server_.url("/shown.png");
+  const auto picture = media::ImageCache::diskPath(url);
+  std::ofstream(picture, std::ios::binary) << png_;
+
+  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(::inotify_add_watch(watch, dir.c_str(), IN_OPEN | IN_DELETE | IN_Q_OVERFLOW), 0);
+  int removed = 0, removedBeforeOpened = -1;
+  bool overflowed = false;
+  auto readEvents = [&] {
+    alignas(inotify_event) char buffer[64 * 1024];
+    for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;) {
+      for (ssize_t at = 0; at < n;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        const std::string name = event->len ? event->name : "";
+        overflowed = overflowed || (event->mask & IN_Q_OVERFLOW);
+        if (event->mask & IN_DELETE) ++removed;
+        if ((event->mask & IN_OPEN) && name == picture.filename() && removedBeforeOpened < 0) {
+          removedBeforeOpened = removed;
+        }
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      }
+    }
+  };
+
+  media::ImageLoader::shared().pruneDiskCache();
+  auto view = newView();
+  auto loaded = load(view, url);
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(bitmapOn(*view), loaded);
+  for (int waited = 0; removed < kOld && !overflowed && waited < 3000; ++waited) {
+    readEvents();
+    ::usleep(10'000);
+  }
+  readEvents();
+  ::close(watch);
+  ASSERT_FALSE(overflowed);
+  EXPECT_EQ(removed, kOld);
+  ASSERT_GE(removedBeforeOpened, 0);
+  EXPECT_LT(removedBeforeOpened, kOld);  // the picture was read while old files were left
+  std::set<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) left.insert(entry.path().filename().string());
+  EXPECT_EQ(left, (std::set<std::string>{"fresh-1", "fresh-2", picture.filename().string()}));
+  EXPECT_TRUE(server_.requests().empty());
 }
 
 TEST_F(ImageLoaderTest, APictureShownFromTheDiskCacheCountsAsUsed) {
