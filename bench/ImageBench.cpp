@@ -1,18 +1,24 @@
 // Pictures through the image loader: the main queue's own time per 2000 x 2000 JPEG loaded
-// (over loopback and from the disk cache), against decoding the same file; and the time a
-// JPEG of endless scans costs the decoder before it is refused.
+// (over loopback and from the disk cache), against decoding the same file; the time a JPEG
+// of endless scans, or a PNG of a huge picture's header alone, costs the decoder before it
+// is refused; and the time a picture already on disk takes to show while the loader prunes
+// a disk cache of 100,000 files.
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>
+#include <zlib.h>
 
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/base/AppHome.h"
 #include "platform/base/Log.h"
@@ -130,6 +136,100 @@ void BM_DecodeScanBomb(benchmark::State& state) {
   state.counters["refused"] = refused ? 1 : 0;
 }
 
+// A PNG of a 16384 x 2441 RGBA picture's header and an empty zlib stream: 53 bytes.
+std::string pngHeaderOnly() {
+  auto chunk = [](const std::string& type, const std::string& data) {
+    std::string out;
+    auto put32 = [&out](std::uint32_t v) {
+      for (int i = 0; i < 4; ++i) out += static_cast<char>(v >> (24 - 8 * i));
+    };
+    put32(static_cast<std::uint32_t>(data.size()));
+    const std::string body = type + data;
+    out += body;
+    put32(static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
+    return out;
+  };
+  std::string header;
+  for (std::uint32_t v : {16384u, 2441u}) {
+    for (int i = 0; i < 4; ++i) header += static_cast<char>(v >> (24 - 8 * i));
+  }
+  header += std::string{8, 6, 0, 0, 0};  // 8-bit RGBA, not interlaced
+  return "\x89PNG\r\n\x1a\n" + chunk("IHDR", header) +
+         chunk("IDAT", std::string("\x78\x9c\x03\x00\x00\x00\x00\x01", 8));
+}
+
+void BM_DecodeHeaderOnlyPng(benchmark::State& state) {
+  const std::string png = pngHeaderOnly();
+  bool refused = true;
+  for (auto _ : state) {
+    auto image = media::decodeImage(png);
+    refused = refused && !image;
+    benchmark::DoNotOptimize(image);
+  }
+  state.counters["file_bytes"] = static_cast<double>(png.size());
+  state.counters["refused"] = refused ? 1 : 0;
+}
+
+// From asking for a picture already in the disk cache to its completion (the time measured),
+// with the start-up prune of a cache of `state.range(0)` files unused for a week asked for
+// just before; and how long the prune took in all.
+void BM_CachedPictureWhilePruning(benchmark::State& state) {
+  auto& w = world();
+  auto& queue = base::MainQueue::shared();
+  auto& cache = media::ImageCache::shared();
+  const int stale = static_cast<int>(state.range(0));
+  const auto dir = media::ImageCache::diskDirectory();
+  const std::string url = w.url + "?cached";
+  const std::string bytes = *media::encodeJPEG(
+      media::Bitmap(ui::Size{64, 64}, 64, 64, media::Bitmap::PixelFormat::grey, std::vector<std::uint8_t>(64 * 64, 99)),
+      0.8);
+  double shown = 0, pruned = 0, leftWhenShown = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    cache.clearDisk();
+    cache.clearMemory();
+    const auto weekAndADay = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 8);
+    for (int i = 0; i < stale; ++i) {
+      const auto path = dir / ("stale-" + std::to_string(i));
+      std::ofstream(path) << "x";
+      std::filesystem::last_write_time(path, weekAndADay);
+    }
+    std::ofstream(media::ImageCache::diskPath(url), std::ios::binary) << bytes;
+    auto view = std::make_shared<ui::ImageView>(ui::Rect(0, 0, 64, 64));
+    ::sync();
+    state.ResumeTiming();
+
+    const auto start = std::chrono::steady_clock::now();
+    media::ImageLoader::shared().pruneDiskCache();
+    bool done = false;
+    std::shared_ptr<media::Bitmap> loaded;
+    media::setImageWithURL(view, url, nullptr, [&](std::shared_ptr<media::Bitmap> image) {
+      loaded = std::move(image);
+      done = true;
+    });
+    queue.runUntil([&] { return done; }, 60);
+    shown += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.PauseTiming();
+    int left = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) left += entry.path().filename().string()[0] == 's';
+    leftWhenShown += left;
+    if (!loaded) state.SkipWithError("not loaded");
+    // The prune is over once no stale file is left.
+    while (std::any_of(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator(),
+                       [](const auto& entry) { return entry.path().filename().string()[0] == 's'; })) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    pruned += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.ResumeTiming();
+  }
+  const double n = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+  state.counters["shown_ms"] = shown * 1e3 / n;
+  state.counters["pruned_ms"] = pruned * 1e3 / n;
+  state.counters["stale_left_when_shown"] = leftWhenShown / n;
+  cache.clearDisk();
+  cache.clearMemory();
+}
+
 BENCHMARK(BM_LoaderPhotoFromNetwork)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoaderPhotoFromDiskCache)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodePhoto)->Unit(benchmark::kMillisecond);
@@ -137,6 +237,8 @@ BENCHMARK(BM_DecodeScanBomb)
     ->Args({4096, 4096, 2000})
     ->Args({16384, 2441, 20000})
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeHeaderOnlyPng)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CachedPictureWhilePruning)->Arg(100'000)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,12 +1,16 @@
 #include "platform/media/ImageCache.h"
 
+#include <fcntl.h>
 #include <openssl/evp.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <vector>
 
 #include "platform/base/AppHome.h"
@@ -74,68 +78,97 @@ std::shared_ptr<Bitmap> ImageCache::readFile(const std::filesystem::path& path, 
 }
 
 void ImageCache::writeFile(const std::filesystem::path& path, std::string_view bytes) {
-  static std::atomic<unsigned> counter{0};
-  auto temp = path;
-  temp += ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out.flush()) {
-      out.close();
-      std::error_code ec;
-      std::filesystem::remove(temp, ec);
-      base::log("image cache: cannot write %s", temp.c_str());
-      return;
-    }
+  // A name of its own beside the file, made with O_EXCL: a link planted in the folder is
+  // never followed, and two writers of one URL never share a temporary file.
+  std::string temp = path.string() + ".tmpXXXXXX";
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) {
+    base::log("image cache: cannot write beside %s: %s", path.c_str(), std::strerror(errno));
+    return;
   }
-  std::error_code ec;
-  std::filesystem::rename(temp, path, ec);
-  if (ec) {
-    std::filesystem::remove(temp, ec);
+  bool written = true;
+  for (std::size_t done = 0; written && done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    written = n > 0;
+    if (written) done += static_cast<std::size_t>(n);
+  }
+  if (::close(fd) != 0) written = false;
+  if (!written) {
+    ::unlink(temp.c_str());
+    base::log("image cache: cannot write %s", temp.c_str());
+    return;
+  }
+  if (::rename(temp.c_str(), path.c_str()) != 0) {
+    ::unlink(temp.c_str());
     base::log("image cache: cannot store %s", path.c_str());
   }
 }
 
 int ImageCache::pruneDisk(const std::filesystem::path& directory, std::chrono::seconds maxAge,
                           std::int64_t maxBytes) {
-  struct File {
-    std::filesystem::path path;
-    std::filesystem::file_time_type used;
-    std::int64_t size;
-  };
-  std::vector<File> files;
-  std::error_code ec;
-  for (std::filesystem::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
-    std::error_code fileError;
-    if (!it->is_regular_file(fileError)) continue;
-    const auto size = it->file_size(fileError);
-    if (fileError) continue;
-    const auto used = it->last_write_time(fileError);
-    if (fileError) continue;
-    files.push_back({it->path(), used, static_cast<std::int64_t>(size)});
+  DiskPrune prune(directory, maxAge, maxBytes);
+  while (!prune.step(std::numeric_limits<std::size_t>::max())) {
   }
-  std::sort(files.begin(), files.end(), [](const File& a, const File& b) { return a.used > b.used; });
+  return prune.removed();
+}
 
-  const auto oldest = std::filesystem::file_time_type::clock::now() - maxAge;
-  std::int64_t kept = 0, freed = 0;
-  int removed = 0;
-  bool full = false;  // from the first file past the limit on, every older one goes too
-  for (const auto& file : files) {  // most recently used first
-    full = full || kept + file.size > maxBytes;
-    if (file.used >= oldest && !full) {
-      kept += file.size;
+ImageCache::DiskPrune::DiskPrune(std::filesystem::path directory, std::chrono::seconds maxAge, std::int64_t maxBytes)
+    : directory_(std::move(directory)), maxAge_(maxAge), maxBytes_(maxBytes) {}
+
+bool ImageCache::DiskPrune::step(std::size_t files) {
+  if (over_) return true;
+  std::error_code ec;
+  if (!started_) {
+    started_ = true;
+    listing_ = std::filesystem::directory_iterator(directory_, ec);
+    if (ec) listing_ = {};
+  }
+  for (; !listed_ && files > 0; --files) {
+    if (listing_ == std::filesystem::directory_iterator()) {
+      listed_ = true;
+      std::sort(files_.begin(), files_.end(), [](const File& a, const File& b) { return a.used > b.used; });
+      oldest_ = std::filesystem::file_time_type::clock::now() - maxAge_;
+      break;
+    }
+    const auto& entry = *listing_;
+    std::error_code fileError;
+    if (entry.is_regular_file(fileError)) {
+      const auto size = entry.file_size(fileError);
+      const auto used = fileError ? std::filesystem::file_time_type() : entry.last_write_time(fileError);
+      if (!fileError) files_.push_back({entry.path(), used, static_cast<std::int64_t>(size)});
+    }
+    listing_.increment(ec);
+    if (ec) listing_ = {};
+  }
+  for (; listed_ && next_ < files_.size() && files > 0; --files) {
+    const auto& file = files_[next_++];  // most recently used first
+    full_ = full_ || kept_ + file.size > maxBytes_;
+    if (file.used >= oldest_ && !full_) {
+      kept_ += file.size;
+      continue;
+    }
+    // Shown (or stored again) since it was looked at: no longer among the least used.
+    std::error_code timeError;
+    if (std::filesystem::last_write_time(file.path, timeError) != file.used && !timeError) {
+      kept_ += file.size;
       continue;
     }
     std::error_code removeError;
     if (std::filesystem::remove(file.path, removeError)) {
-      ++removed;
-      freed += file.size;
+      ++removed_;
+      freed_ += file.size;
     } else {
-      kept += file.size;
+      kept_ += file.size;
     }
   }
-  if (removed > 0) base::log("image cache: pruned %d files (%lld bytes)", removed, static_cast<long long>(freed));
-  return removed;
+  if (!listed_ || next_ < files_.size()) return false;
+  over_ = true;
+  files_ = {};
+  if (removed_ > 0) {
+    base::log("image cache: pruned %d files (%lld bytes)", removed_, static_cast<long long>(freed_));
+  }
+  return true;
 }
 
 void ImageCache::storeInMemory(const std::string& url, const std::shared_ptr<Bitmap>& image) {

@@ -10,6 +10,7 @@
 //   cache.clearDisk();
 //   cache.clearMemory();
 //   media::ImageCache::pruneDisk(media::ImageCache::diskDirectory());   // a worker thread
+//   media::ImageCache::DiskPrune prune(dir);  // the same in steps: while (!prune.step(64)) ...
 
 #include <chrono>
 #include <cstdint>
@@ -20,6 +21,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/media/Bitmap.h"
 
@@ -54,6 +56,38 @@ class ImageCache {
   // used until the rest hold `maxBytes` at most. Any thread; returns the files removed.
   static int pruneDisk(const std::filesystem::path& directory, std::chrono::seconds maxAge = kDiskMaxAge,
                        std::int64_t maxBytes = kDiskSizeLimit);
+
+  // pruneDisk a few files at a time, so that the thread running it can do other work between
+  // the steps. A file used (its time changed) after the prune looked at it is kept.
+  //
+  //   media::ImageCache::DiskPrune prune(directory);
+  //   while (!prune.step(64)) servePictures();
+  class DiskPrune {
+   public:
+    explicit DiskPrune(std::filesystem::path directory, std::chrono::seconds maxAge = kDiskMaxAge,
+                       std::int64_t maxBytes = kDiskSizeLimit);
+    // Looks at, or decides on, up to `files` more files; true once the prune is over.
+    bool step(std::size_t files);
+    int removed() const { return removed_; }
+
+   private:
+    struct File {
+      std::filesystem::path path;
+      std::filesystem::file_time_type used;
+      std::int64_t size;
+    };
+    std::filesystem::path directory_;
+    std::chrono::seconds maxAge_;
+    std::int64_t maxBytes_;
+    std::filesystem::directory_iterator listing_;
+    bool started_ = false, listed_ = false, over_ = false;
+    std::vector<File> files_;  // most recently used first, once listed
+    std::size_t next_ = 0;
+    std::filesystem::file_time_type oldest_;
+    std::int64_t kept_ = 0, freed_ = 0;
+    bool full_ = false;  // from the first file past the limit on, every older one goes too
+    int removed_ = 0;
+  };
 
   // Bytes of the files in the disk cache.
   std::int64_t diskSize() const;

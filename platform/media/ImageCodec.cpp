@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -46,13 +47,27 @@ struct JpegError {
 
 void jpegQuiet(j_common_ptr) {}  // warnings about odd but readable files stay out of stderr
 
+// The data ran out (the source then hands libjpeg a made-up end marker). In a baseline file
+// of one Huffman-coded scan a cut inside the picture data also raises JWRN_HIT_MARKER once
+// rows need the missing bits, so the end alone only means the end marker is missing: such a
+// file is let through. A cut at a scan boundary of a progressive or multi-scan file, or a gap
+// the arithmetic decoder fills with zeros, raises nothing more: there the end fails the decode.
+bool onlyTheEndMarkerCanBeMissing(j_common_ptr info) {
+  if (!info->is_decompressor) return false;
+  const auto* d = reinterpret_cast<j_decompress_ptr>(info);
+  return !d->progressive_mode && !d->arith_code && d->comps_in_scan > 0 && d->comps_in_scan == d->num_components;
+}
+
 // Warnings that mean picture data is missing or wrong: libjpeg would fill the gap with grey
 // and call the picture good, so the decode fails instead. Others (an odd JFIF version, stray
 // bytes between segments) leave a whole picture and are let through.
 void jpegMessage(j_common_ptr info, int level) {
   if (level >= 0) return;  // trace messages
   switch (info->err->msg_code) {
-    case JWRN_JPEG_EOF:        // premature end of the file
+    case JWRN_JPEG_EOF:  // premature end of the file
+      if (!onlyTheEndMarkerCanBeMissing(info)) jpegErrorExit(info);
+      ++info->err->num_warnings;
+      break;
     case JWRN_HIT_MARKER:      // a scan's data ends early
     case JWRN_HUFF_BAD_CODE:   // corrupt Huffman data
     case JWRN_ARITH_BAD_CODE:  // corrupt arithmetic data
@@ -82,12 +97,42 @@ bool isJpeg(std::string_view bytes) {
          static_cast<unsigned char>(bytes[1]) == 0xD8 && static_cast<unsigned char>(bytes[2]) == 0xFF;
 }
 
+std::uint32_t bigEndian32(std::string_view bytes, std::size_t at) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + at);
+  return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
+}
+
+// Deflate turns a byte into at most 1032 (a 258-byte copy coded in two bits, at best).
+constexpr std::uint64_t kMostDeflateExpansion = 1032;
+
+// Whether the file's picture data (its IDAT chunks, as far as they are present) could
+// inflate to the pixels its header claims. A header-only or cut file claiming a large
+// picture is told here, before its pixels are allocated and zero-filled.
+bool pngDataCanFill(std::string_view bytes) {
+  // After the signature comes IHDR, which libpng has read: width, height, bit depth, colour type.
+  const std::uint64_t width = bigEndian32(bytes, 16), height = bigEndian32(bytes, 20);
+  const unsigned depth = static_cast<unsigned char>(bytes[24]), colourType = static_cast<unsigned char>(bytes[25]);
+  const unsigned channels = colourType == 2 ? 3 : colourType == 4 ? 2 : colourType == 6 ? 4 : 1;
+  // The packed pixels alone, without the filter byte each row also carries.
+  const std::uint64_t needed = (width * height * depth * channels + 7) / 8;
+  std::uint64_t data = 0;
+  for (std::size_t at = 8; at + 8 <= bytes.size();) {
+    const std::uint64_t length = bigEndian32(bytes, at);
+    const std::string_view type = bytes.substr(at + 4, 4);
+    if (type == "IEND") break;
+    const std::uint64_t present = std::min<std::uint64_t>(length, bytes.size() - at - 8);
+    if (type == "IDAT") data += present;
+    at += 8 + present + 4;  // the chunk, then its CRC
+  }
+  return data * kMostDeflateExpansion >= needed;
+}
+
 std::shared_ptr<Bitmap> decodePng(std::string_view bytes, std::string name) {
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return nullptr;
-  if (!acceptableSize(image.width, image.height)) {
+  if (!acceptableSize(image.width, image.height) || !pngDataCanFill(bytes)) {
     png_image_free(&image);
     return nullptr;
   }

@@ -24,11 +24,18 @@ std::atomic<unsigned long long> currentEpoch{0};
 
 }  // namespace
 
+// A prune step looks at or removes this many files: a few milliseconds, the longest a
+// picture asked for during a prune waits for it.
+constexpr std::size_t kPruneStep = 64;
+
 // One thread that decodes pictures (downloaded or from the disk cache) in the order asked.
+// Work in the background (the disk-cache prune) runs a step at a time, only while no
+// picture waits.
 struct ImageLoader::Worker {
   std::mutex mutex;
   std::condition_variable wake;
   std::deque<std::function<void()>> jobs;
+  std::deque<std::function<bool()>> background;  // each step answers whether its work is over
   bool stopping = false;
   std::thread thread{[this] { run(); }};
 
@@ -47,17 +54,36 @@ struct ImageLoader::Worker {
     }
     wake.notify_one();
   }
+  void postInBackground(std::function<bool()> step) {
+    {
+      std::lock_guard lock(mutex);
+      background.push_back(std::move(step));
+    }
+    wake.notify_one();
+  }
   void run() {
     for (;;) {
       std::function<void()> job;
+      std::function<bool()> step;
       {
         std::unique_lock lock(mutex);
-        wake.wait(lock, [this] { return stopping || !jobs.empty(); });
+        wake.wait(lock, [this] { return stopping || !jobs.empty() || !background.empty(); });
         if (stopping) return;  // jobs left at exit are dropped
-        job = std::move(jobs.front());
-        jobs.pop_front();
+        if (!jobs.empty()) {
+          job = std::move(jobs.front());
+          jobs.pop_front();
+        } else {
+          step = std::move(background.front());
+          background.pop_front();
+        }
       }
-      job();
+      if (job) {
+        job();
+        continue;
+      }
+      if (step()) continue;
+      std::lock_guard lock(mutex);
+      background.push_front(std::move(step));
     }
   }
 };
@@ -137,7 +163,8 @@ void ImageLoader::reset() {
 }
 
 void ImageLoader::pruneDiskCache() {
-  worker_->post([directory = ImageCache::diskDirectory()] { ImageCache::pruneDisk(directory); });
+  auto prune = std::make_shared<ImageCache::DiskPrune>(ImageCache::diskDirectory());
+  worker_->postInBackground([prune] { return prune->step(kPruneStep); });
 }
 
 bool ImageLoader::isCurrent(const Waiter& waiter) const {

@@ -50,8 +50,8 @@ class ImageLoader {
   // Forgets every view and waiting load (tests, between cases); answers still under way
   // then change nothing.
   void reset();
-  // Prunes the disk cache on the loader's worker (ImageCache::pruneDisk); the app calls it
-  // at start-up.
+  // Prunes the disk cache on the loader's worker (ImageCache::DiskPrune), a few files at a
+  // time between the pictures asked for, which go first; the app calls it at start-up.
   void pruneDiskCache();
   // Loads not yet delivered to their views (fetching, decoding or waiting for the main queue).
   std::size_t loadsUnderWay() const { return pending_.size(); }
@@ -85,8 +85,9 @@ class ImageLoader {
   // Main queue: the load's picture (nullptr: none) for the views waiting for it.
   void loaded(const std::string& url, unsigned long long epoch, const std::shared_ptr<Bitmap>& image);
 
-  // Decodes downloads, reads and decodes disk-cache files, prunes the cache. Shared so that
-  // an HTTP answer arriving while the process ends finds it gone rather than destroyed.
+  // Decodes downloads, reads and decodes disk-cache files, prunes the cache when no picture
+  // waits. Shared so that an HTTP answer arriving while the process ends finds it gone
+  // rather than destroyed.
   std::shared_ptr<Worker> worker_;
   std::map<std::weak_ptr<ui::ImageView>, Current, std::owner_less<>> views_;
   std::map<std::string, std::vector<Waiter>> pending_;  // one load a URL, however many views wait

@@ -7,10 +7,10 @@
 #include <jpeglib.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 
 #include "tests/platform/media/JpegSamples.h"
+#include "tests/platform/media/PeakMemory.h"
 
 namespace {
 
@@ -162,17 +162,100 @@ TEST(ImageCodecTest, HeaderClaimingAHugePictureIsNotDecoded) {
   EXPECT_EQ(media::decodeImage(png), nullptr);
 }
 
-double secondsToDecode(const std::string& bytes, std::shared_ptr<media::Bitmap>& out) {
-  const auto start = std::chrono::steady_clock::now();
-  out = media::decodeImage(bytes);
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+// A PNG chunk: length, type, data and the CRC of type and data.
+std::string pngChunk(const std::string& type, const std::string& data) {
+  std::string out;
+  auto put32 = [&out](std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) out += static_cast<char>(value >> (24 - 8 * i));
+  };
+  put32(static_cast<std::uint32_t>(data.size()));
+  const std::string body = type + data;
+  out += body;
+  put32(static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
+  return out;
 }
 
-TEST(ImageCodecTest, AJpegOfEndlessScansIsRefusedFast) {
-  // 4096 x 4096, one DC scan and 2,000 AC scans of a few bytes each: about 100 KB.
-  std::shared_ptr<media::Bitmap> decoded;
-  EXPECT_LT(secondsToDecode(jpegsamples::scanBomb(4096, 4096, 2000), decoded), 0.5);
-  EXPECT_FALSE(decoded);
+// An 8-bit grey or RGBA picture's header chunk.
+std::string pngHeader(std::uint32_t width, std::uint32_t height, bool grey) {
+  std::string header;
+  for (std::uint32_t value : {width, height}) {
+    for (int i = 0; i < 4; ++i) header += static_cast<char>(value >> (24 - 8 * i));
+  }
+  header += std::string{8, static_cast<char>(grey ? 0 : 6), 0, 0, 0};
+  return "\x89PNG\r\n\x1a\n" + pngChunk("IHDR", header);
+}
+
+// The zlib stream of a grey picture all of zeros (each row's filter byte is a zero too),
+// compressed as far as zlib goes: about 1029:1, next to deflate's bound of 1032:1.
+std::string zerosStream(std::uint32_t width, std::uint32_t height) {
+  z_stream z{};
+  EXPECT_EQ(deflateInit(&z, 9), Z_OK);
+  const std::vector<Bytef> zeros(1 << 16);
+  std::string out;
+  std::vector<Bytef> buffer(1 << 16);
+  for (std::uint64_t left = std::uint64_t{height} * (width + 1);;) {
+    const auto n = static_cast<uInt>(std::min<std::uint64_t>(left, zeros.size()));
+    left -= n;
+    z.next_in = const_cast<Bytef*>(zeros.data());
+    z.avail_in = n;
+    int result;
+    do {
+      z.next_out = buffer.data();
+      z.avail_out = static_cast<uInt>(buffer.size());
+      result = deflate(&z, left ? Z_NO_FLUSH : Z_FINISH);
+      out.append(reinterpret_cast<const char*>(buffer.data()), buffer.size() - z.avail_out);
+    } while (z.avail_out == 0);
+    if (result == Z_STREAM_END) break;
+  }
+  deflateEnd(&z);
+  return out;
+}
+
+// Deflate expands a byte into 1032 at most: a file whose picture data is shorter than its
+// claimed pixels need by more than that is refused before the pixels are allocated (each
+// claim here is past the size malloc always takes fresh from the system, so the pages it
+// touches show), while a picture as compressed as deflate gets still decodes.
+TEST(ImageCodecTest, APngWhoseDataCannotFillItsPictureIsRefusedWithoutTouchingItsSize) {
+  const std::string zeros = zerosStream(16384, 2441);
+  const std::string end = pngChunk("IEND", "");
+  const std::string whole = pngHeader(16384, 2441, true) + pngChunk("IDAT", zeros) + end;
+  const std::string emptyStream("\x78\x9c\x03\x00\x00\x00\x00\x01", 8);
+  const long long grey = 16384LL * 2441, rgba = grey * 4;
+  struct Case {
+    const char* name;
+    std::string file;
+    long long claimedBytes;
+  };
+  const Case cases[] = {
+      {"header and an empty stream, 16384 x 2441 RGBA (53 bytes)",
+       pngHeader(16384, 2441, false) + pngChunk("IDAT", emptyStream), rgba},
+      {"header, an empty stream and IEND, 16384 x 2441 grey",
+       pngHeader(16384, 2441, true) + pngChunk("IDAT", emptyStream) + end, grey},
+      {"16384 x 2441 grey of zeros cut after 2 KB", whole.substr(0, 2048), grey},
+      {"16384 x 2441 grey of zeros cut at half its data", whole.substr(0, whole.size() / 2), grey},
+      {"the same data under a header claiming RGBA",
+       pngHeader(16384, 2441, false) + pngChunk("IDAT", zeros) + end, rgba},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::shared_ptr<media::Bitmap> refused;
+    EXPECT_LT(peakmemory::growthDuring([&] { refused = media::decodeImage(c.file); }), c.claimedBytes / 4);
+    EXPECT_EQ(refused, nullptr);
+  }
+
+  ASSERT_GT(grey / static_cast<long long>(zeros.size()), 1020);
+  auto decoded = media::decodeImage(whole);
+  ASSERT_NE(decoded, nullptr);
+  EXPECT_EQ(decoded->format(), Format::grey);
+  EXPECT_EQ(decoded->width(), 16384);
+  EXPECT_EQ(decoded->height(), 2441);
+  EXPECT_EQ(std::count(decoded->pixels().begin(), decoded->pixels().end(), 0), grey);
+}
+
+TEST(ImageCodecTest, AJpegOfEndlessScansIsRefusedAtItsBounds) {
+  // 4096 x 4096, one DC scan and 2,000 AC scans of a few bytes each: about 100 KB that
+  // libjpeg alone decodes, pass after pass, for seconds (the image bench times it).
+  EXPECT_FALSE(media::decodeImage(jpegsamples::scanBomb(4096, 4096, 2000)));
 
   // Up to the bounds a picture still decodes: a small one up to a number of scans, a larger
   // one up to a number of passes over its pixels.
@@ -188,22 +271,96 @@ TEST(ImageCodecTest, EveryCutShortJpegIsRefused) {
   struct Case {
     const char* name;
     std::string file;
+    bool wholeWithoutEndMarker;  // its rows decode whole without the end marker
   };
   const Case cases[] = {
-      {"baseline colour", jpegsamples::encode(48, 32, 3, false)},
-      {"progressive colour", jpegsamples::encode(48, 32, 3, true)},
-      {"baseline grey", jpegsamples::encode(40, 24, 1, false)},
+      {"baseline colour", jpegsamples::encode(48, 32, 3, false), true},
+      {"progressive colour", jpegsamples::encode(48, 32, 3, true), false},
+      {"baseline grey", jpegsamples::encode(40, 24, 1, false), true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_NE(media::decodeImage(c.file), nullptr);
+    ASSERT_EQ(c.file.substr(c.file.size() - 2), "\xFF\xD9");
+    // Every cut that loses picture data; those into the end marker alone are the next test's.
+    const std::size_t cuts = c.file.size() - (c.wholeWithoutEndMarker ? 2 : 0);
     int decoded = 0;
-    for (std::size_t size = 0; size < c.file.size(); ++size) {
+    for (std::size_t size = 0; size < cuts; ++size) {
       if (media::decodeImage(std::string_view(c.file).substr(0, size))) {
         ADD_FAILURE() << "cut at " << size << " of " << c.file.size() << " decoded";
         if (++decoded > 3) break;
       }
     }
+  }
+}
+
+// Some encoders leave out the end marker. A file of one Huffman-coded scan whose rows all
+// decode without a warning is whole; where a cut can pass unnoticed (at a scan boundary, or
+// in arithmetic-coded data, whose gaps are filled with zeros silently) the end marker is the
+// only proof, and a file without it is refused.
+TEST(ImageCodecTest, AJpegLackingOnlyItsEndMarkerDecodesWhenItsRowsCannotHaveBeenCut) {
+  auto withoutEnd = [](const std::string& file) {
+    EXPECT_EQ(file.substr(file.size() - 2), "\xFF\xD9");
+    return file.substr(0, file.size() - 2);
+  };
+  const auto restarts = [](jpeg_compress_struct& info) { info.restart_interval = 1; };
+  const auto arithmetic = [](jpeg_compress_struct& info) { info.arith_code = TRUE; };
+  const std::string baseline = jpegsamples::encode(48, 32, 3, false);
+  const std::string grey = jpegsamples::encode(40, 24, 1, false);
+  const std::string restarted = jpegsamples::encode(48, 32, 3, false, false, {}, 90, restarts);
+  // One scan a component, each over the whole picture: sequential, yet three scans.
+  const std::vector<jpeg_scan_info> threeScans = {
+      {1, {0, 0, 0, 0}, 0, 63, 0, 0}, {1, {1, 0, 0, 0}, 0, 63, 0, 0}, {1, {2, 0, 0, 0}, 0, 63, 0, 0}};
+  const std::string sequentialScans = jpegsamples::encode(48, 32, 3, false, false, threeScans);
+  const std::string arithmeticCoded = jpegsamples::encode(48, 32, 3, false, false, {}, 90, arithmetic);
+
+  // The restarted file cut just before its first restart marker: whole rows, then nothing.
+  const auto firstRestart = restarted.find("\xFF\xD0");
+  ASSERT_NE(firstRestart, std::string::npos);
+  std::size_t lastScan = 0;
+  for (const auto& s : jpegsamples::segments(sequentialScans)) {
+    if (s.marker == 0xDA) lastScan = s.begin;
+  }
+  const auto parts = jpegsamples::segments(baseline);
+  const auto scan = std::find_if(parts.begin(), parts.end(), [](const auto& s) { return s.marker == 0xDA; });
+  ASSERT_NE(scan, parts.end());
+
+  struct Case {
+    const char* name;
+    std::string file;
+    const std::string* whole;  // the file it must decode like; nullptr: refused
+  };
+  const Case cases[] = {
+      {"baseline colour without the end marker", withoutEnd(baseline), &baseline},
+      {"baseline grey without the end marker", withoutEnd(grey), &grey},
+      {"baseline colour with half the end marker", baseline.substr(0, baseline.size() - 1), &baseline},
+      {"baseline with restarts without the end marker", withoutEnd(restarted), &restarted},
+      {"baseline with restarts cut at a restart marker", restarted.substr(0, firstRestart), nullptr},
+      {"baseline cut inside its scan data", baseline.substr(0, (scan->begin + scan->end) / 2), nullptr},
+      {"baseline cut four bytes before its end", baseline.substr(0, baseline.size() - 4), nullptr},
+      {"progressive without the end marker", withoutEnd(jpegsamples::encode(48, 32, 3, true)), nullptr},
+      {"sequential in three scans without the end marker", withoutEnd(sequentialScans), nullptr},
+      {"sequential in three scans, the last one missing", sequentialScans.substr(0, lastScan), nullptr},
+      {"arithmetic-coded without the end marker", withoutEnd(arithmeticCoded), nullptr},
+  };
+  ASSERT_NE(media::decodeImage(sequentialScans), nullptr);
+  ASSERT_NE(media::decodeImage(arithmeticCoded), nullptr);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto decoded = media::decodeImage(c.file);
+    if (!c.whole) {
+      EXPECT_EQ(decoded, nullptr);
+      continue;
+    }
+    auto expected = media::decodeImage(*c.whole);
+    ASSERT_NE(expected, nullptr);
+    if (!decoded) {
+      ADD_FAILURE() << "refused";
+      continue;
+    }
+    EXPECT_EQ(decoded->format(), expected->format());
+    EXPECT_EQ(decoded->width(), expected->width());
+    EXPECT_EQ(decoded->pixels(), expected->pixels());
   }
 }
 
@@ -217,6 +374,8 @@ TEST(ImageCodecTest, JpegWithCorruptOrMissingDataIsRefused) {
   broken[middle] = '\xFF';
   broken[middle + 1] = '\xD9';
 
+  // The claimed picture in RGBA bytes: a refusal touches far less than that.
+  constexpr long long kClaimed = 16384LL * 2441 * 4;
   struct Case {
     const char* name;
     std::string file;
@@ -230,7 +389,7 @@ TEST(ImageCodecTest, JpegWithCorruptOrMissingDataIsRefused) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::shared_ptr<media::Bitmap> decoded;
-    EXPECT_LT(secondsToDecode(c.file, decoded), 0.5);
+    EXPECT_LT(peakmemory::growthDuring([&] { decoded = media::decodeImage(c.file); }), kClaimed / 4);
     EXPECT_FALSE(decoded);
   }
 }

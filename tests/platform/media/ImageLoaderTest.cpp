@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "platform/media/ImageCache.h"
 #include "platform/media/ImageCodec.h"
@@ -129,6 +132,7 @@ TEST_F(ImageLoaderTest, DiskFilesAreNamedByDigestInsideTheCachesFolder) {
 }
 
 TEST_F(ImageLoaderTest, AFailedOrUndecodableAnswerKeepsThePlaceholderAndCachesNothing) {
+  const std::string baseline = jpegsamples::encode(48, 32, 3, false);
   struct Case {
     const char* name;
     FakeAnswer answer;
@@ -140,6 +144,7 @@ TEST_F(ImageLoaderTest, AFailedOrUndecodableAnswerKeepsThePlaceholderAndCachesNo
       {"empty", FakeAnswer(200, {}, "")},
       {"dropped", FakeAnswer::dropped()},
       {"JPEG cut short", FakeAnswer(200, {}, jpeg_.substr(0, jpeg_.size() - 10))},
+      {"baseline JPEG cut short", FakeAnswer(200, {}, baseline.substr(0, baseline.size() - 10))},
       {"JPEG headers of 16384 x 2441, no data", FakeAnswer(200, {}, jpegsamples::headerOnly(16384, 2441, false))},
       {"JPEG of endless scans", FakeAnswer(200, {}, jpegsamples::scanBomb(64, 64, 5000))},
   };
@@ -233,6 +238,36 @@ TEST_F(ImageLoaderTest, ACutShortFileOnDiskIsDroppedAndTheNetworkAsked) {
   EXPECT_EQ(cache().diskSize(), static_cast<std::int64_t>(jpeg_.size()));  // the whole file now
 }
 
+// A cached file that no longer decodes goes as soon as it is read, not once a download
+// replaces it: with the server failing it would otherwise be read and refused at every showing.
+TEST_F(ImageLoaderTest, ACachedPictureThatNoLongerDecodesIsRemovedEvenWhenTheNetworkThenFails) {
+  struct Case {
+    const char* name;
+    std::string file;
+    FakeAnswer answer;
+  };
+  const Case cases[] = {
+      {"JPEG cut short, server error", jpeg_.substr(0, jpeg_.size() / 2), FakeAnswer(500)},
+      {"PNG cut short, connection dropped", png_.substr(0, png_.size() / 2), FakeAnswer::dropped()},
+      {"not a picture, not found", "<html>gone</html>", FakeAnswer(404, {}, png_)},
+  };
+  int asked = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = "/broken" + std::to_string(asked) + ".img";
+    server_.answer("GET", path, c.answer);
+    const std::string url = server_.url(path);
+    const auto file = media::ImageCache::diskPath(url);
+    std::ofstream(file, std::ios::binary) << c.file;
+    auto view = newView();
+    EXPECT_EQ(load(view, url), nullptr);
+    EXPECT_EQ(view->image(), placeholder_);
+    EXPECT_EQ(server_.requests().size(), static_cast<std::size_t>(++asked));  // the file was tried, then the network
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_EQ(cache().diskSize(), 0);
+  }
+}
+
 TEST_F(ImageLoaderTest, PicturesAreDecodedOffTheMainQueue) {
   const std::string big = jpegsamples::encode(2000, 2000, 3, true);
   const double start = mainThreadCpuSeconds();
@@ -254,6 +289,66 @@ TEST_F(ImageLoaderTest, PicturesAreDecodedOffTheMainQueue) {
     EXPECT_LT(onMain, decoding / 4) << "decoding took " << decoding << " s";
   }
   EXPECT_EQ(server_.requests().size(), 1u);
+}
+
+// The prune at start-up runs a few files at a time: a picture asked for meanwhile is read
+// from the disk cache before the prune is over, and the prune still removes what it should.
+// The folder's own record (inotify, in order) tells when the picture was opened among the
+// removals.
+TEST_F(ImageLoaderTest, APictureOnDiskIsShownWhileTheCacheIsPruned) {
+  constexpr int kOld = 8000;  // within inotify's queue of 16384 events
+  const auto dir = media::ImageCache::diskDirectory();
+  const auto weekAndADay = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 8);
+  for (int i = 0; i < kOld; ++i) {
+    const auto path = dir / ("old-" + std::to_string(i));
+    std::ofstream(path) << "x";
+    std::filesystem::last_write_time(path, weekAndADay);
+  }
+  for (const char* name : {"fresh-1", "fresh-2"}) std::ofstream(dir / name) << "y";
+  const std::string url = server_.url("/shown.png");
+  const auto picture = media::ImageCache::diskPath(url);
+  std::ofstream(picture, std::ios::binary) << png_;
+
+  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(::inotify_add_watch(watch, dir.c_str(), IN_OPEN | IN_DELETE | IN_Q_OVERFLOW), 0);
+  int removed = 0, removedBeforeOpened = -1;
+  bool overflowed = false;
+  auto readEvents = [&] {
+    alignas(inotify_event) char buffer[64 * 1024];
+    for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;) {
+      for (ssize_t at = 0; at < n;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        const std::string name = event->len ? event->name : "";
+        overflowed = overflowed || (event->mask & IN_Q_OVERFLOW);
+        if (event->mask & IN_DELETE) ++removed;
+        if ((event->mask & IN_OPEN) && name == picture.filename() && removedBeforeOpened < 0) {
+          removedBeforeOpened = removed;
+        }
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      }
+    }
+  };
+
+  media::ImageLoader::shared().pruneDiskCache();
+  auto view = newView();
+  auto loaded = load(view, url);
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(bitmapOn(*view), loaded);
+  for (int waited = 0; removed < kOld && !overflowed && waited < 3000; ++waited) {
+    readEvents();
+    ::usleep(10'000);
+  }
+  readEvents();
+  ::close(watch);
+  ASSERT_FALSE(overflowed);
+  EXPECT_EQ(removed, kOld);
+  ASSERT_GE(removedBeforeOpened, 0);
+  EXPECT_LT(removedBeforeOpened, kOld);  // the picture was read while old files were left
+  std::set<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) left.insert(entry.path().filename().string());
+  EXPECT_EQ(left, (std::set<std::string>{"fresh-1", "fresh-2", picture.filename().string()}));
+  EXPECT_TRUE(server_.requests().empty());
 }
 
 TEST_F(ImageLoaderTest, APictureShownFromTheDiskCacheCountsAsUsed) {

@@ -1,7 +1,7 @@
 #pragma once
-// JPEG files written here with libjpeg itself, for the decoder's tests and benchmark: plain
-// and progressive pictures, a progressive file of endless identical scans, and the headers
-// of a huge picture with no data behind them.
+// JPEG files written here with libjpeg itself, for the decoder's tests and benchmark: plain,
+// progressive, multi-scan and arithmetic-coded pictures, a progressive file of endless
+// identical scans, and the headers of a huge picture with no data behind them.
 //
 //   auto photo = jpegsamples::encode(48, 32, 3, /*progressive=*/true);
 //   auto bomb = jpegsamples::scanBomb(4096, 4096, 2000);
@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -22,9 +23,10 @@ namespace jpegsamples {
 
 // A picture of `components` channels (1 grey, 3 RGB): smooth, or one flat colour, whose
 // blocks then carry a DC value and no AC coefficients at all. `script`, when given, is the
-// progressive scan script.
+// scan script; `tune`, when given, sets more of the encoder (arithmetic coding, restarts).
 inline std::string encode(int width, int height, int components, bool progressive, bool flat = false,
-                          const std::vector<jpeg_scan_info>& script = {}, int quality = 90) {
+                          const std::vector<jpeg_scan_info>& script = {}, int quality = 90,
+                          const std::function<void(jpeg_compress_struct&)>& tune = {}) {
   jpeg_compress_struct info;
   jpeg_error_mgr error;
   info.err = jpeg_std_error(&error);
@@ -43,6 +45,7 @@ inline std::string encode(int width, int height, int components, bool progressiv
     info.scan_info = script.data();
     info.num_scans = static_cast<int>(script.size());
   }
+  if (tune) tune(info);
   jpeg_start_compress(&info, TRUE);
   std::vector<JSAMPLE> row(static_cast<std::size_t>(width) * components);
   while (info.next_scanline < info.image_height) {
