@@ -61,7 +61,11 @@ std::shared_ptr<VKTMessageSqliteEngine> VKTMessageSqliteEngine::sharedMessageSql
 }
 
 VKTMessageSqliteEngine::VKTMessageSqliteEngine(const std::filesystem::path& file) {
-  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) logError();
+  // A link at the database's name is refused, not followed: the messages stay in the app's own file.
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr) !=
+      SQLITE_OK) {
+    logError();
+  }
   createTableWithUser_id("0");
 }
 

@@ -129,6 +129,47 @@ TEST_F(ProcessTest, AHomeOthersCouldHavePlantedIsRefusedWithStatus3) {
   }
 }
 
+TEST_F(ProcessTest, WhatOthersPlantedInTheHomeIsRefusedWithStatus3) {
+  // The home is the user's; its Documents folder was left open, and a database waits there.
+  const auto elsewhere = home() / "elsewhere.db";
+  std::ofstream(elsewhere) << "not the app's";
+  const struct {
+    const char* what;
+    bool needsRoot;
+    std::function<void(const std::filesystem::path&)> plant;
+    std::string message;
+  } cases[] = {
+      {"a link to a file elsewhere", false,
+       [&](const auto& db) { std::filesystem::create_symlink(elsewhere, db); }, " is a link"},
+      {"another user's database", true,
+       [](const auto& db) {
+         std::ofstream(db) << "theirs";
+         ::chmod(db.c_str(), 0666);
+         ASSERT_EQ(::chown(db.c_str(), 65534, 65534), 0);
+       },
+       " belongs to another user (uid 65534)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.needsRoot && ::geteuid() != 0) continue;
+    const auto dir = home() / (std::string("planted-") + (c.needsRoot ? "file" : "link"));
+    makeHome(dir, refusedBase());
+    std::filesystem::create_directory(dir / "Documents");
+    ::chmod((dir / "Documents").c_str(), 0777);
+    const auto db = dir / "Documents" / "message.db";
+    c.plant(db);
+    AppProcess app({}, environment(dir), scratch());
+    EXPECT_EQ(app.wait(), 3);
+    const std::string err = app.stderrText();
+    EXPECT_EQ(err.rfind("pelorin: " + db.string() + c.message, 0), 0u) << err;
+    EXPECT_EQ(lines(err), 1u) << err;
+    EXPECT_EQ(app.stdoutText(), "");
+    EXPECT_EQ(settingsIn(dir).size(), 4u);
+  }
+  std::ifstream in(elsewhere);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not the app's");
+}
+
 TEST_F(ProcessTest, AnUnwritableHomeIsSaidOnceAndStopsWithStatus4) {
   // Read-only to its owner, with or without the lock file of an earlier run; as root the app
   // runs as nobody, for whom the mode holds.
