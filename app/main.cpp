@@ -73,8 +73,8 @@ Environment:
 
 Exit status: 0 done; 2 bad arguments; 3 no usable home folder (none found, not a folder,
 not yours, writable by group or others, or holding another user's file or folder or a
-link); 4 nothing can be written in the home folder; 5 another pelorin is using the home
-folder.
+link); 4 nothing can be written in the home folder (or its lock file is not its own);
+5 another pelorin is using the home folder.
 )";
 
 struct Options {

@@ -17,6 +17,8 @@ namespace base {
 namespace {
 
 std::mutex homeMutex;
+// The lock file's text: the holder's process id, padded with spaces.
+constexpr std::size_t kLockTextSize = 20;
 std::filesystem::path overridden;
 
 std::filesystem::path fromEnvironment() {
@@ -173,8 +175,9 @@ std::string holderOf(int fd) {
   char text[32] = {};
   const ssize_t n = ::pread(fd, text, sizeof text - 1, 0);
   if (n <= 0) return "";
-  const std::string pid(text, static_cast<std::size_t>(n));
-  return pid.find_first_not_of("0123456789") == std::string::npos ? pid : "";
+  std::string pid(text, static_cast<std::size_t>(n));
+  pid.erase(pid.find_last_not_of(' ') + 1);
+  return !pid.empty() && pid.find_first_not_of("0123456789") == std::string::npos ? pid : "";
 }
 
 }  // namespace
@@ -235,10 +238,21 @@ HomeClaim AppHome::claim() {
   }
 
   const auto lockFile = home / kLockFileName;
-  int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  // Not followed when a link, and never truncated: what is there may not be the app's.
+  int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
   if (fd < 0) {
     return refuse(std::move(claim), HomeStatus::Unwritable,
                   "nothing can be kept in " + home.string() + ": " + reason(errno));
+  }
+  // Written in only when it is a file of its own: the id written into a hard link planted
+  // there would land in the file it shares.
+  struct stat lockStat {};
+  if (::fstat(fd, &lockStat) != 0 || !S_ISREG(lockStat.st_mode) || lockStat.st_nlink != 1 ||
+      lockStat.st_uid != ::geteuid()) {
+    ::close(fd);
+    return refuse(std::move(claim), HomeStatus::Unwritable,
+                  lockFile.string() + " is not a file of its own (a hard link, not a plain file, or another "
+                                      "user's); refusing to write in it");
   }
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int error = errno;
@@ -253,9 +267,11 @@ HomeClaim AppHome::claim() {
                   "cannot lock " + lockFile.string() + ": " + reason(error));
   }
   claim.lock = std::make_unique<HomeLock>(fd);
-  const std::string pid = std::to_string(::getpid());
+  // Never truncated: written over the start, padded to cover a longer id of an earlier run.
   // Read only for a second instance's message; should the write fail, that message lacks it.
-  if (::ftruncate(fd, 0) == 0) (void)!::pwrite(fd, pid.data(), pid.size(), 0);
+  std::string pid = std::to_string(::getpid());
+  pid.resize(kLockTextSize, ' ');
+  (void)!::pwrite(fd, pid.data(), pid.size(), 0);
 
   if (auto refusal = vetHome(home)) {
     claim.lock.reset();

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -131,6 +130,21 @@ bool writeAll(int fd, std::string_view text) {
   return true;
 }
 
+// Everything `fd` reads to its end; nullopt on an error.
+std::optional<std::string> readAll(int fd) {
+  std::string content;
+  char buffer[65536];
+  while (true) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n == 0) return content;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return std::nullopt;
+    }
+    content.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
 void syncFolder(const std::filesystem::path& dir) {
   int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
@@ -185,19 +199,27 @@ void SettingsStore::setStandard(std::shared_ptr<SettingsStore> store) {
 }
 
 void SettingsStore::load() {
-  std::ifstream in(file_, std::ios::binary);
-  if (!in) {
-    std::error_code ec;
-    if (std::filesystem::exists(file_, ec) || (ec && ec != std::errc::no_such_file_or_directory)) {
-      // There but not to be opened (its mode): left as it is, never written over.
-      writable_ = false;
-      log("settings: cannot read %s; starting empty, and it will not be written over", file_.c_str());
-    }
+  // Not through a link, and without waiting on a pipe planted at the name.
+  const int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) return;  // nothing there yet
+  struct stat st {};
+  std::optional<std::string> read;
+  std::string why;
+  if (fd < 0 || ::fstat(fd, &st) != 0) {
+    why = std::strerror(errno);
+  } else if (!S_ISREG(st.st_mode)) {
+    why = "not a plain file";
+  } else if (!(read = readAll(fd))) {
+    why = std::strerror(errno);
+  }
+  if (fd >= 0) ::close(fd);
+  if (!read) {
+    // There but not to be read (its mode, a link, not a plain file): left as it is, never written over.
+    writable_ = false;
+    log("settings: cannot read %s (%s); starting empty, and it will not be written over", file_.c_str(), why.c_str());
     return;
   }
-  std::ostringstream read;
-  read << in.rdbuf();
-  const std::string content = read.str();
+  const std::string content = std::move(*read);
   if (content.find_first_not_of(" \t\r\n") == std::string::npos) return;  // nothing to lose
   const auto parsed = parseJson(content);
   if (!parsed || !parsed->is_object()) {

@@ -29,6 +29,8 @@ class SettingsStore {
 
   // Opens (or starts) the store kept in `file`. A missing or corrupt file gives an empty
   // store; a corrupt one is kept aside first (when it cannot be, the store never writes).
+  // One that cannot be opened (a link is not followed) or is not a plain file (a pipe) also
+  // gives an empty store, and is never written over.
   explicit SettingsStore(std::filesystem::path file);
 
   // The app's store, in the app home ("settings.json"); opened on first use.

@@ -195,6 +195,37 @@ TEST_F(ProcessTest, AnUnwritableHomeIsSaidOnceAndStopsWithStatus4) {
   }
 }
 
+TEST_F(ProcessTest, ALockFileSharedWithAnotherFileIsRefusedWithStatus4) {
+  const auto dir = appHome();
+  makeHome(dir, refusedBase());
+  const auto elsewhere = home() / "elsewhere";
+  std::ofstream(elsewhere) << "precious";
+  std::filesystem::create_hard_link(elsewhere, dir / ".lock");
+  AppProcess app({}, environment(dir), scratch());
+  EXPECT_EQ(app.wait(), 4);
+  EXPECT_EQ(app.stderrText(), "pelorin: " + (dir / ".lock").string() +
+                                  " is not a file of its own (a hard link, not a plain file, or another user's); "
+                                  "refusing to write in it\n");
+  EXPECT_EQ(app.stdoutText(), "");
+  std::ifstream in(elsewhere);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "precious");
+}
+
+TEST_F(ProcessTest, ASettingsPipeDoesNotHoldTheStartUp) {
+  // A pipe at the settings' name: read as a file that cannot be read, never written over.
+  const auto dir = appHome();
+  std::filesystem::create_directories(dir);
+  ::chmod(dir.c_str(), 0700);
+  ASSERT_EQ(::mkfifo((dir / "settings.json").c_str(), 0600), 0);
+  AppProcess app({}, environment(dir), scratch());
+  EXPECT_EQ(app.wait(), 0);
+  const std::string err = app.stderrText();
+  EXPECT_NE(err.find("settings: cannot read " + (dir / "settings.json").string() + " (not a plain file)"),
+            std::string::npos)
+      << err;
+  EXPECT_TRUE(std::filesystem::is_fifo(dir / "settings.json"));
+}
+
 // A push service of the test's own: the token and server-list requests answered, the long
 // connection on the fake push server.
 class StayingProcessTest : public ProcessTest {

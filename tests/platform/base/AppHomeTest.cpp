@@ -178,6 +178,50 @@ TEST_F(AppHomeTest, OneProcessPerHome) {
   ::close(ready[0]);
 }
 
+TEST_F(AppHomeTest, ALockFileThatIsNotItsOwnIsNeverWrittenIn) {
+  set("PELORIN_HOME", home() / "own");
+  const auto lock = home() / "own" / base::AppHome::kLockFileName;
+  const auto elsewhere = home() / "elsewhere";
+  const struct {
+    const char* what;
+    std::function<void()> plant;
+  } cases[] = {
+      {"a hard link to a file elsewhere", [&] { std::filesystem::create_hard_link(elsewhere, lock); }},
+      {"a pipe", [&] { ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(home() / "own");
+    std::filesystem::create_directory(home() / "own");
+    ::chmod((home() / "own").c_str(), 0700);
+    std::ofstream(elsewhere, std::ios::trunc) << "precious";
+    c.plant();
+    const auto claim = base::AppHome::claim();
+    EXPECT_EQ(claim.status, base::HomeStatus::Unwritable);
+    EXPECT_FALSE(claim.lock);
+    EXPECT_EQ(claim.message, lock.string() + " is not a file of its own (a hard link, not a plain file, or another "
+                                             "user's); refusing to write in it");
+    std::ifstream in(elsewhere);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "precious");
+  }
+}
+
+TEST_F(AppHomeTest, TheLockFileIsWrittenOverNotCut) {
+  // A longer id of an earlier run is covered; the file is never truncated.
+  set("PELORIN_HOME", home() / "own");
+  std::filesystem::create_directory(home() / "own");
+  ::chmod((home() / "own").c_str(), 0700);
+  const auto lock = home() / "own" / base::AppHome::kLockFileName;
+  std::ofstream(lock) << "4194303";
+  const auto claim = base::AppHome::claim();
+  ASSERT_EQ(claim.status, base::HomeStatus::Ready) << claim.message;
+  std::ifstream in(lock);
+  std::string text(std::istreambuf_iterator<char>(in), {});
+  EXPECT_GE(text.size(), 7u);
+  text.erase(text.find_last_not_of(' ') + 1);
+  EXPECT_EQ(text, std::to_string(::getpid()));
+}
+
 // What another user may have planted inside a home while its folders were open to others.
 class AppHomeEntriesTest : public AppHomeTest {
  protected:
@@ -311,7 +355,9 @@ TEST_F(AppHomeEntriesTest, WhatAnotherUserPlantedIsRefused) {
   // Nothing was written through the links.
   EXPECT_EQ(contentOf(theirFile), theirs);
   EXPECT_EQ(contentOf(mine), "mine");
-  if (root) EXPECT_TRUE(std::filesystem::is_empty(theirFolder));
+  if (root) {
+    EXPECT_TRUE(std::filesystem::is_empty(theirFolder));
+  }
 }
 
 }  // namespace

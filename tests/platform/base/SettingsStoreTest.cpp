@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <thread>
@@ -190,6 +191,38 @@ TEST_F(SettingsStoreTest, AFileThatCannotBeKeptAsideIsNeverWrittenOver) {
   EXPECT_FALSE(store.synchronize());
   EXPECT_EQ(contentOf(file()), content);
   EXPECT_EQ(logsWith("cannot be kept aside"), 1u);
+}
+
+TEST_F(SettingsStoreTest, WhatIsNotAPlainFileOfItsOwnIsLeftAsItIs) {
+  // Planted at the store's name: a pipe (a read would wait for a writer forever) or a link to
+  // a settings file elsewhere. Neither is read nor written through; the store starts empty.
+  const auto elsewhere = home() / "elsewhere.json";
+  const std::string theirs = R"({"Token":{"text":"theirs"}})";
+  const struct {
+    const char* what;
+    std::function<void()> plant;
+    std::function<bool()> stillThere;
+  } cases[] = {
+      {"a pipe", [&] { ASSERT_EQ(::mkfifo(file().c_str(), 0600), 0); },
+       [&] { return std::filesystem::is_fifo(std::filesystem::symlink_status(file())); }},
+      {"a link to a file elsewhere", [&] { std::filesystem::create_symlink(elsewhere, file()); },
+       [&] { return std::filesystem::is_symlink(file()) && std::filesystem::read_symlink(file()) == elsewhere; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(file());
+    std::ofstream(elsewhere, std::ios::trunc) << theirs;
+    c.plant();
+    base::SettingsStore store(file());
+    EXPECT_FALSE(store.contains("Token"));
+    store.setString("Token", "mine");
+    EXPECT_EQ(store.string("Token"), "mine");  // kept for this run
+    EXPECT_FALSE(store.synchronize());
+    EXPECT_TRUE(c.stillThere());
+    EXPECT_EQ(contentOf(elsewhere), theirs);
+    EXPECT_TRUE(keptAside().empty());
+  }
+  EXPECT_EQ(logsWith("settings: cannot read " + file().string()), 2u);
 }
 
 TEST_F(SettingsStoreTest, AFailingWriteIsSaidOnceWithItsReason) {
