@@ -206,7 +206,9 @@ HomeClaim AppHome::claim() {
     claim.home = overridden.empty() ? fromEnvironment() : overridden;
   }
   const std::filesystem::path home = claim.home;  // a copy: refuse() takes the claim over
-  if (home.empty()) return refuse(std::move(claim), HomeStatus::NoHome, "no home folder: set PELORIN_HOME or HOME");
+  if (home.empty()) {
+    return refuse(std::move(claim), HomeStatus::NoHome, "no home folder: set PELORIN_HOME, XDG_DATA_HOME or HOME");
+  }
 
   std::error_code ec;
   if (!std::filesystem::exists(home, ec)) {

@@ -111,7 +111,7 @@ TEST_F(ProcessTest, AHomeOthersCouldHavePlantedIsRefusedWithStatus3) {
       {environment(theirs), "pelorin: home folder " + theirs.string() + " belongs to another user"},
       {environment(open), "pelorin: home folder " + open.string() + " is writable by group or others (mode 777)"},
       {environment(group), "pelorin: home folder " + group.string() + " is writable by group or others (mode 770)"},
-      {{"PELORIN_PUSH_SIGN_KEY=k"}, "pelorin: no home folder: set PELORIN_HOME or HOME"},
+      {{"PELORIN_PUSH_SIGN_KEY=k"}, "pelorin: no home folder: set PELORIN_HOME, XDG_DATA_HOME or HOME"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);

@@ -73,7 +73,7 @@ TEST_F(AppHomeTest, NoGuessedFolderWithoutTheVariables) {
   EXPECT_EQ(base::AppHome::path(), std::filesystem::path());
   const auto claim = base::AppHome::claim();
   EXPECT_EQ(claim.status, base::HomeStatus::NoHome);
-  EXPECT_EQ(claim.message, "no home folder: set PELORIN_HOME or HOME");
+  EXPECT_EQ(claim.message, "no home folder: set PELORIN_HOME, XDG_DATA_HOME or HOME");
   EXPECT_FALSE(claim.lock);
 }
 
