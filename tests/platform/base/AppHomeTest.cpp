@@ -338,6 +338,8 @@ TEST_F(AppHomeEntriesTest, WhatAnotherUserPlantedIsRefused) {
        [&](const auto& p) { std::filesystem::create_symlink(mine, p); }, false, "is a link"},
       {"settings as a link", own() / "settings.json", [&](const auto& p) { std::filesystem::create_symlink(mine, p); },
        false, "is a link"},
+      {"settings as a link to itself", own() / "settings.json",
+       [&](const auto& p) { std::filesystem::create_symlink(p.filename(), p); }, false, "is a link"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -243,6 +243,20 @@ TEST_F(SettingsStoreTest, AFileThatCannotBeKeptAsideIsNeverWrittenOver) {
   EXPECT_EQ(logsWith("cannot be kept aside"), 1u);
 }
 
+TEST_F(SettingsStoreTest, AFileThatCannotBeOpenedIsNeverWrittenOver) {
+  // A link to itself fails every open (ELOOP), root's too, unlike a file of mode 0000.
+  std::filesystem::create_symlink(file().filename(), file());
+  base::SettingsStore store(file());
+  EXPECT_FALSE(store.contains("Token"));
+  store.setString("Token", "new");
+  EXPECT_EQ(store.string("Token"), "new");  // kept for this run
+  EXPECT_FALSE(store.synchronize());
+  ASSERT_TRUE(std::filesystem::is_symlink(file()));
+  EXPECT_EQ(std::filesystem::read_symlink(file()), file().filename());
+  EXPECT_EQ(logsWith("settings: cannot read " + file().string()), 1u);
+  EXPECT_EQ(logsWith("will not be written over"), 1u);
+}
+
 TEST_F(SettingsStoreTest, WhatIsNotAPlainFileOfItsOwnIsLeftAsItIs) {
   // Planted at the store's name: a pipe (a read would wait for a writer forever) or a link to
   // a settings file elsewhere. Neither is read nor written through; the store starts empty.
