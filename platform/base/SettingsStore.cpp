@@ -215,7 +215,8 @@ class ObjectScanner {
       if (!eat('}')) return std::nullopt;
     }
     skipSpace();
-    if (pos_ != text_.size()) return std::nullopt;
+    // The parser ends the text at a NUL byte; what follows one (zeros a crash left) was never read.
+    if (pos_ != text_.size() && text_[pos_] != '\0') return std::nullopt;
     return out;
   }
 

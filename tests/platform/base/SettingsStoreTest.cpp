@@ -226,6 +226,10 @@ TEST_F(SettingsStoreTest, AValueNoParseCanHoldCostsOnlyItself) {
   // The last of a name given twice counts, readable or not.
   std::ofstream(file(), std::ios::trunc) << R"({"n":{"integer":1e400},"n":{"integer":2}})";
   EXPECT_EQ(base::SettingsStore(file()).integer("n"), 2);
+  // Zeros after the object (a crash may leave them) end the text, as they always did.
+  std::ofstream(file(), std::ios::trunc | std::ios::binary) << R"({"Token":{"text":"abc"}})" << std::string(8, '\0')
+                                                            << "x";
+  EXPECT_EQ(base::SettingsStore(file()).string("Token"), "abc");
 }
 
 TEST_F(SettingsStoreTest, AFileThatCannotBeKeptAsideIsNeverWrittenOver) {
