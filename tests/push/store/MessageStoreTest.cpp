@@ -296,6 +296,23 @@ TEST_F(MessageStoreTest, BatchStoresNothingWhenTheDatabaseFails) {
   EXPECT_EQ(store->selectUnreadMessageWithUserId("5"), 2);
 }
 
+TEST_F(MessageStoreTest, ADatabaseInAFolderReachedThroughALinkOpens) {
+  // A home below a linked folder, or Documents kept on another disk: only the file itself
+  // must not be a link.
+  const auto real = home() / "real";
+  std::filesystem::create_directory(real);
+  std::filesystem::create_directory_symlink(real, home() / "linked");
+  {
+    VKTMessageSqliteEngine engine(home() / "linked" / "message.db");
+    engine.createTableWithUser_id("25");
+    engine.saveMessage(std::string("hello"), std::string("t"), 1, std::string("1"), "25");
+    EXPECT_EQ(engine.selectUnreadMessageWithUserId("25"), 1);
+  }
+  EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(real / "message.db")));
+  VKTMessageSqliteEngine reopened(home() / "linked" / "message.db");
+  EXPECT_EQ(reopened.selectUnreadMessageWithUserId("25"), 1);
+}
+
 TEST_F(MessageStoreTest, ADatabaseLinkedElsewhereIsNotOpened) {
   // Another database planted behind the store's name: nothing of the app's goes into it.
   const auto elsewhere = home() / "elsewhere.db";
