@@ -120,33 +120,34 @@ std::optional<Refusal> vetEntries(int dir, const std::filesystem::path& path,
 
 // One folder the app keeps in its home: when there, it (and what a link there points to) must
 // be the user's folder; it is closed to group and others, and its entries are checked.
-// Returns the open folder in `fd` (-1 when missing).
 std::optional<Refusal> vetFolder(const std::filesystem::path& path, std::initializer_list<const char*> folders,
-                                 bool withEntries, int& fd) {
-  fd = -1;
+                                 bool withEntries) {
   struct stat link {};
   if (::lstat(path.c_str(), &link) != 0) {
     if (errno == ENOENT) return std::nullopt;  // made private when first used
     return Refusal{HomeStatus::Unsafe, path.string() + ": " + reason(errno)};
   }
   if (link.st_uid != ::geteuid()) return Refusal{HomeStatus::Unsafe, belongsToAnother(path, link.st_uid)};
-  fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOTDIR) return Refusal{HomeStatus::NoHome, path.string() + " is not a folder"};
     return Refusal{HomeStatus::Unsafe, path.string() + ": " + reason(errno)};
   }
+  std::optional<Refusal> refusal;
   struct stat st {};
-  if (::fstat(fd, &st) != 0) return Refusal{HomeStatus::Unsafe, path.string() + ": " + reason(errno)};
-  if (st.st_uid != ::geteuid()) {
-    return Refusal{HomeStatus::Unsafe, path.string() + " is a link to a folder of another user (uid " +
-                                           std::to_string(st.st_uid) + "); refusing to use it"};
+  if (::fstat(fd, &st) != 0) {
+    refusal = Refusal{HomeStatus::Unsafe, path.string() + ": " + reason(errno)};
+  } else if (st.st_uid != ::geteuid()) {
+    refusal = Refusal{HomeStatus::Unsafe, path.string() + " is a link to a folder of another user (uid " +
+                                              std::to_string(st.st_uid) + "); refusing to use it"};
+  } else if ((st.st_mode & 077) && ::fchmod(fd, 0700) != 0) {
+    refusal = Refusal{HomeStatus::Unsafe, "cannot close " + path.string() + " (mode " + modeText(st.st_mode) +
+                                              ") to group and others: " + reason(errno)};
+  } else if (withEntries) {
+    refusal = vetEntries(fd, path, folders);
   }
-  if ((st.st_mode & 077) && ::fchmod(fd, 0700) != 0) {
-    return Refusal{HomeStatus::Unsafe, "cannot close " + path.string() + " (mode " + modeText(st.st_mode) +
-                                           ") to group and others: " + reason(errno)};
-  }
-  if (withEntries) return vetEntries(fd, path, folders);
-  return std::nullopt;
+  ::close(fd);
+  return refusal;
 }
 
 // The folders the app keeps in its home (Documents/, Caches/, Caches/images/) and the files in
@@ -157,16 +158,9 @@ std::optional<Refusal> vetHome(const std::filesystem::path& home) {
   if (homeFd < 0) return Refusal{HomeStatus::Unsafe, home.string() + ": " + reason(errno)};
   auto refusal = vetEntries(homeFd, home, {"Documents", "Caches"});
   ::close(homeFd);
-  if (refusal) return refusal;
-  int fd = -1;
-  refusal = vetFolder(home / "Documents", {}, true, fd);
-  if (fd >= 0) ::close(fd);
-  if (refusal) return refusal;
-  refusal = vetFolder(home / "Caches", {"images"}, true, fd);
-  if (fd >= 0) ::close(fd);
-  if (refusal) return refusal;
-  refusal = vetFolder(home / "Caches" / "images", {}, false, fd);
-  if (fd >= 0) ::close(fd);
+  if (!refusal) refusal = vetFolder(home / "Documents", {}, true);
+  if (!refusal) refusal = vetFolder(home / "Caches", {"images"}, true);
+  if (!refusal) refusal = vetFolder(home / "Caches" / "images", {}, false);
   return refusal;
 }
 
