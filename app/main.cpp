@@ -39,7 +39,8 @@ namespace {
 
 // Exit statuses besides 0.
 constexpr int kExitUsage = 2;
-constexpr int kExitHomeUnusable = 3;  // none found, not a folder, not the user's, or writable by others
+constexpr int kExitHomeUnusable = 3;  // none found, not a folder, not the user's, writable by others,
+                                      // or holding another user's file or folder, or a link
 constexpr int kExitHomeUnwritable = 4;
 constexpr int kExitHomeInUse = 5;
 
@@ -74,7 +75,8 @@ Environment:
   TZ                     the time zone dates are shown in; default: /etc/localtime
 
 Exit status: 0 done; 2 bad arguments; 3 no usable home folder (none found, not a folder,
-not yours, or writable by group or others); 4 nothing can be written in the home folder;
+not yours, writable by group or others, or holding another user's file or folder or a
+link); 4 nothing can be written in the home folder (or its lock file is not its own);
 5 another pelorin is using the home folder.
 )";
 

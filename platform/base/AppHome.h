@@ -18,7 +18,7 @@ namespace base {
 enum class HomeStatus {
   Ready,
   NoHome,      // no home to be found, or the path is not a folder
-  Unsafe,      // owned by another user, or writable by group or others
+  Unsafe,      // it or what it holds owned by another user, writable by group or others, or a link
   Unwritable,  // nothing can be kept there
   InUse,       // another process holds it
 };
@@ -55,6 +55,10 @@ class AppHome {
   // Makes the home this process's own: creates it when missing (0700), refuses one that is
   // not the user's or that group or others may write (another user could plant a settings
   // file there), takes the one-instance lock and checks that a file can be written there.
+  // The folders kept in it (Documents/, Caches/, Caches/images/) and the files in the home and
+  // in the first two are closed to group and others (0700, 0600); the claim is refused when one
+  // is another user's, when a folder there leads to another user's folder, or when a file
+  // there is a link (the app opens its files only as themselves).
   // From here on every file the process creates is private to the user (umask 077).
   static HomeClaim claim();
 };

@@ -4,11 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -131,6 +132,21 @@ bool writeAll(int fd, std::string_view text) {
   return true;
 }
 
+// Everything `fd` reads to its end; nullopt on an error.
+std::optional<std::string> readAll(int fd) {
+  std::string content;
+  char buffer[65536];
+  while (true) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n == 0) return content;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return std::nullopt;
+    }
+    content.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
 void syncFolder(const std::filesystem::path& dir) {
   int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
@@ -162,6 +178,156 @@ std::optional<std::filesystem::path> writeAside(const std::filesystem::path& fil
   return std::nullopt;
 }
 
+// The members of a JSON object as raw text, its structure checked and nothing more: strings,
+// numbers, literals, brackets, colons and commas in their places, nested no deeper than a
+// parse allows. What a value means (a number no double holds, a lone surrogate, bytes that
+// are not UTF-8) is left to the parse of each member alone, so that such a value costs only
+// itself. One pass, no recursion.
+class ObjectScanner {
+ public:
+  struct Member {
+    std::string_view key;  // with its quotes
+    std::string_view value;
+  };
+
+  explicit ObjectScanner(std::string_view text) : text_(text) {}
+
+  std::optional<std::vector<Member>> members() {
+    if (text_.starts_with("\xEF\xBB\xBF")) pos_ = 3;  // a byte order mark, skipped as the parser does
+    skipSpace();
+    if (!eat('{')) return std::nullopt;
+    std::vector<Member> out;
+    skipSpace();
+    if (!eat('}')) {
+      do {
+        skipSpace();
+        const std::size_t keyStart = pos_;
+        if (!string()) return std::nullopt;
+        const std::string_view key = text_.substr(keyStart, pos_ - keyStart);
+        skipSpace();
+        if (!eat(':')) return std::nullopt;
+        skipSpace();
+        const std::size_t valueStart = pos_;
+        if (!value()) return std::nullopt;
+        out.push_back({key, text_.substr(valueStart, pos_ - valueStart)});
+        skipSpace();
+      } while (eat(','));
+      if (!eat('}')) return std::nullopt;
+    }
+    skipSpace();
+    // The parser ends the text at a NUL byte; what follows one (zeros a crash left) was never read.
+    if (pos_ != text_.size() && text_[pos_] != '\0') return std::nullopt;
+    return out;
+  }
+
+ private:
+  // One value of a member of the outer object (which is the first level).
+  bool value() {
+    std::vector<char> open;  // the closing brackets still due, innermost last
+    while (true) {
+      skipSpace();
+      if (pos_ < text_.size() && (text_[pos_] == '{' || text_[pos_] == '[')) {
+        const char close = text_[pos_++] == '{' ? '}' : ']';
+        if (open.size() + 2 > static_cast<std::size_t>(kMaxNesting)) return false;
+        skipSpace();
+        if (!eat(close)) {
+          open.push_back(close);
+          if (close == '}' && !memberName()) return false;
+          continue;
+        }
+      } else if (!string() && !number() && !literal()) {
+        return false;
+      }
+      // After a value: closing brackets, then a comma before the next one, or the end.
+      while (true) {
+        if (open.empty()) return true;
+        skipSpace();
+        if (eat(open.back())) {
+          open.pop_back();
+        } else if (eat(',')) {
+          if (open.back() == '}' && !memberName()) return false;
+          break;
+        } else {
+          return false;
+        }
+      }
+    }
+  }
+
+  bool memberName() {
+    skipSpace();
+    if (!string()) return false;
+    skipSpace();
+    return eat(':');
+  }
+
+  bool string() {
+    if (!eat('"')) return false;
+    while (pos_ < text_.size()) {
+      const auto c = static_cast<unsigned char>(text_[pos_++]);
+      if (c == '"') return true;
+      if (c < 0x20) return false;
+      if (c != '\\') continue;
+      if (pos_ >= text_.size()) return false;
+      const char escaped = text_[pos_++];
+      if (escaped == 'u') {
+        for (int i = 0; i < 4; ++i) {
+          if (pos_ >= text_.size() || !std::isxdigit(static_cast<unsigned char>(text_[pos_++]))) return false;
+        }
+      } else if (std::string_view("\"\\/bfnrt").find(escaped) == std::string_view::npos) {
+        return false;
+      }
+    }
+    return false;
+  }
+
+  bool number() {
+    const std::size_t start = pos_;
+    eat('-');
+    if (eat('0')) {
+    } else if (!digits()) {
+      pos_ = start;
+      return false;
+    }
+    if (eat('.') && !digits()) return false;
+    if (eat('e') || eat('E')) {
+      if (!eat('+')) eat('-');
+      if (!digits()) return false;
+    }
+    return true;
+  }
+
+  bool digits() {
+    const std::size_t start = pos_;
+    while (pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '9') ++pos_;
+    return pos_ > start;
+  }
+
+  bool literal() {
+    for (std::string_view word : {"true", "false", "null"}) {
+      if (text_.substr(pos_).starts_with(word)) {
+        pos_ += word.size();
+        return true;
+      }
+    }
+    return false;
+  }
+
+  void skipSpace() {
+    while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t' || text_[pos_] == '\n' || text_[pos_] == '\r')) ++pos_;
+  }
+  bool eat(char c) {
+    if (pos_ < text_.size() && text_[pos_] == c) {
+      ++pos_;
+      return true;
+    }
+    return false;
+  }
+
+  std::string_view text_;
+  std::size_t pos_ = 0;
+};
+
 std::string numberText(double d) {
   std::ostringstream out;
   out.precision(17);
@@ -185,30 +351,50 @@ void SettingsStore::setStandard(std::shared_ptr<SettingsStore> store) {
 }
 
 void SettingsStore::load() {
-  std::ifstream in(file_, std::ios::binary);
-  if (!in) {
-    std::error_code ec;
-    if (std::filesystem::exists(file_, ec) || (ec && ec != std::errc::no_such_file_or_directory)) {
-      // There but not to be opened (its mode): left as it is, never written over.
-      writable_ = false;
-      log("settings: cannot read %s; starting empty, and it will not be written over", file_.c_str());
-    }
+  // Not through a link, and without waiting on a pipe planted at the name.
+  const int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) return;  // nothing there yet
+  struct stat st {};
+  std::optional<std::string> read;
+  std::string why;
+  if (fd < 0 || ::fstat(fd, &st) != 0) {
+    why = std::strerror(errno);
+  } else if (!S_ISREG(st.st_mode)) {
+    why = "not a plain file";
+  } else if (!(read = readAll(fd))) {
+    why = std::strerror(errno);
+  }
+  if (fd >= 0) ::close(fd);
+  if (!read) {
+    // There but not to be read (its mode, a link, not a plain file): left as it is, never written over.
+    writable_ = false;
+    log("settings: cannot read %s (%s); starting empty, and it will not be written over", file_.c_str(), why.c_str());
     return;
   }
-  std::ostringstream read;
-  read << in.rdbuf();
-  const std::string content = read.str();
+  const std::string content = std::move(*read);
   if (content.find_first_not_of(" \t\r\n") == std::string::npos) return;  // nothing to lose
-  const auto parsed = parseJson(content);
-  if (!parsed || !parsed->is_object()) {
+  // Only a broken structure costs the whole file; each value is read on its own.
+  const auto members = ObjectScanner(content).members();
+  if (!members) {
     keepAside(content, "is unreadable; starting empty");
     return;
   }
   bool dropped = false;
-  for (const auto& [key, entry] : parsed->items()) {
-    if (auto value = decode(entry)) {
-      values_.emplace(key, std::move(*value));
+  for (const auto& member : *members) {
+    const auto name = parseJson(member.key);
+    if (!name || !name->is_string()) {
+      log("settings: dropped an entry whose name cannot be read (%.*s)",
+          static_cast<int>(std::min<std::size_t>(member.key.size(), 80)), member.key.data());
+      dropped = true;
+      continue;
+    }
+    const std::string key = name->get<std::string>();
+    const auto entry = parseJson(member.value);
+    // A name given twice: the last entry counts, as when the file was read whole.
+    if (auto value = entry ? decode(*entry) : std::nullopt) {
+      values_[key] = std::move(*value);
     } else {
+      values_.erase(key);
       log("settings: dropped the unreadable value of %s", key.c_str());
       dropped = true;
     }

@@ -4,7 +4,8 @@
 // written is visible at once to every later read; every change is written to one file,
 // atomically (a temp file of its own, flushed to disk, renamed into place), readable only by
 // its owner. A file that is not JSON, or nests too deeply, reads as empty, and a value that
-// cannot be read is left out; either way the file as it was is first kept beside it
+// cannot be read (of the wrong kind, a number no double holds, a lone surrogate) is left out
+// alone; either way the file as it was is first kept beside it
 // ("settings.json.unreadable-<UTC time>") and a log line says where. A registration
 // domain holds process-only defaults that are never written. Thread-safe: the HTTP worker
 // writes too.
@@ -29,6 +30,8 @@ class SettingsStore {
 
   // Opens (or starts) the store kept in `file`. A missing or corrupt file gives an empty
   // store; a corrupt one is kept aside first (when it cannot be, the store never writes).
+  // One that cannot be opened (a link is not followed) or is not a plain file (a pipe) also
+  // gives an empty store, and is never written over.
   explicit SettingsStore(std::filesystem::path file);
 
   // The app's store, in the app home ("settings.json"); opened on first use.

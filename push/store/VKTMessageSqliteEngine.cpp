@@ -61,7 +61,16 @@ std::shared_ptr<VKTMessageSqliteEngine> VKTMessageSqliteEngine::sharedMessageSql
 }
 
 VKTMessageSqliteEngine::VKTMessageSqliteEngine(const std::filesystem::path& file) {
-  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) logError();
+  // A link at the database's name is refused, not followed: the messages stay in the app's own
+  // file. SQLite refuses a link anywhere in the path, so the folder is named as it really is
+  // (a home below a linked folder, or a Documents folder the user linked elsewhere).
+  std::error_code ec;
+  const auto folder = std::filesystem::canonical(file.parent_path().empty() ? "." : file.parent_path(), ec);
+  const auto path = ec ? file : folder / file.filename();
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr) !=
+      SQLITE_OK) {
+    logError();
+  }
   createTableWithUser_id("0");
 }
 

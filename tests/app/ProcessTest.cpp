@@ -160,7 +160,7 @@ TEST_F(ProcessTest, AHomeOthersCouldHavePlantedIsRefusedWithStatus3) {
       {environment(theirs), "pelorin: home folder " + theirs.string() + " belongs to another user"},
       {environment(open), "pelorin: home folder " + open.string() + " is writable by group or others (mode 777)"},
       {environment(group), "pelorin: home folder " + group.string() + " is writable by group or others (mode 770)"},
-      {{"PELORIN_PUSH_SIGN_KEY=k"}, "pelorin: no home folder: set PELORIN_HOME or HOME"},
+      {{"PELORIN_PUSH_SIGN_KEY=k"}, "pelorin: no home folder: set PELORIN_HOME, XDG_DATA_HOME or HOME"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
@@ -176,6 +176,47 @@ TEST_F(ProcessTest, AHomeOthersCouldHavePlantedIsRefusedWithStatus3) {
     EXPECT_FALSE(std::filesystem::exists(dir / ".lock")) << dir;
     EXPECT_EQ(settingsIn(dir).size(), 4u) << dir;
   }
+}
+
+TEST_F(ProcessTest, WhatOthersPlantedInTheHomeIsRefusedWithStatus3) {
+  // The home is the user's; its Documents folder was left open, and a database waits there.
+  const auto elsewhere = home() / "elsewhere.db";
+  std::ofstream(elsewhere) << "not the app's";
+  const struct {
+    const char* what;
+    bool needsRoot;
+    std::function<void(const std::filesystem::path&)> plant;
+    std::string message;
+  } cases[] = {
+      {"a link to a file elsewhere", false,
+       [&](const auto& db) { std::filesystem::create_symlink(elsewhere, db); }, " is a link"},
+      {"another user's database", true,
+       [](const auto& db) {
+         std::ofstream(db) << "theirs";
+         ::chmod(db.c_str(), 0666);
+         ASSERT_EQ(::chown(db.c_str(), 65534, 65534), 0);
+       },
+       " belongs to another user (uid 65534)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.needsRoot && ::geteuid() != 0) continue;
+    const auto dir = home() / (std::string("planted-") + (c.needsRoot ? "file" : "link"));
+    makeHome(dir, refusedBase());
+    std::filesystem::create_directory(dir / "Documents");
+    ::chmod((dir / "Documents").c_str(), 0777);
+    const auto db = dir / "Documents" / "message.db";
+    c.plant(db);
+    AppProcess app({}, environment(dir), scratch());
+    EXPECT_EQ(app.wait(), 3);
+    const std::string err = app.stderrText();
+    EXPECT_EQ(err.rfind("pelorin: " + db.string() + c.message, 0), 0u) << err;
+    EXPECT_EQ(lines(err), 1u) << err;
+    EXPECT_EQ(app.stdoutText(), "");
+    EXPECT_EQ(settingsIn(dir).size(), 4u);
+  }
+  std::ifstream in(elsewhere);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not the app's");
 }
 
 TEST_F(ProcessTest, AnUnwritableHomeIsSaidOnceAndStopsWithStatus4) {
@@ -201,6 +242,37 @@ TEST_F(ProcessTest, AnUnwritableHomeIsSaidOnceAndStopsWithStatus4) {
     EXPECT_EQ(app.stdoutText(), "");
     ::chmod(dir.c_str(), 0700);
   }
+}
+
+TEST_F(ProcessTest, ALockFileSharedWithAnotherFileIsRefusedWithStatus4) {
+  const auto dir = appHome();
+  makeHome(dir, refusedBase());
+  const auto elsewhere = home() / "elsewhere";
+  std::ofstream(elsewhere) << "precious";
+  std::filesystem::create_hard_link(elsewhere, dir / ".lock");
+  AppProcess app({}, environment(dir), scratch());
+  EXPECT_EQ(app.wait(), 4);
+  EXPECT_EQ(app.stderrText(), "pelorin: " + (dir / ".lock").string() +
+                                  " is not a file of its own (a hard link, not a plain file, or another user's); "
+                                  "refusing to write in it\n");
+  EXPECT_EQ(app.stdoutText(), "");
+  std::ifstream in(elsewhere);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "precious");
+}
+
+TEST_F(ProcessTest, ASettingsPipeDoesNotHoldTheStartUp) {
+  // A pipe at the settings' name: read as a file that cannot be read, never written over.
+  const auto dir = appHome();
+  std::filesystem::create_directories(dir);
+  ::chmod(dir.c_str(), 0700);
+  ASSERT_EQ(::mkfifo((dir / "settings.json").c_str(), 0600), 0);
+  AppProcess app({}, environment(dir), scratch());
+  EXPECT_EQ(app.wait(), 0);
+  const std::string err = app.stderrText();
+  EXPECT_NE(err.find("settings: cannot read " + (dir / "settings.json").string() + " (not a plain file)"),
+            std::string::npos)
+      << err;
+  EXPECT_TRUE(std::filesystem::is_fifo(dir / "settings.json"));
 }
 
 // A push service of the test's own: the token and server-list requests answered, the long

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <thread>
@@ -125,8 +126,16 @@ TEST_F(SettingsStoreTest, AnUnreadableFileIsKeptAsideBeforeStartingEmpty) {
       R"({"Token":{"text":"abc"},"user_id":{"integer":25},})",  // one trailing comma, added by hand
       "{not json",
       "[1,2]",
-      R"({"Token":{"text":"abc"},"r":{"real":1e999}})",  // the reader refuses a number past the double range
       std::string("{\"Token\":{\"text\":\"abc\"}") + std::string(600, '['),
+      // Broken inside one value: the structure is broken all the same.
+      R"({"Token":{"text":"abc"},"n":{"array":["a",]}})",
+      R"({"Token":{"text":"abc"},"n":{"integer":01}})",
+      R"({"Token":{"text":"abc"},"n":{"text" "a"}})",
+      std::string("{\"Token\":{\"text\":\"abc\"},\"n\":{\"text\":\"a\x01\"}}"),
+      R"({"Token":{"text":"abc"},"n":{"text":"\q"}})",
+      R"({"Token":{"text":"abc"}} {})",
+      // Whole, but nested deeper than any file is read.
+      "{\"Token\":{\"text\":\"abc\"},\"deep\":" + std::string(600, '[') + std::string(600, ']') + "}",
   };
   for (std::size_t i = 0; i < contents.size(); ++i) {
     SCOPED_TRACE(i);
@@ -177,6 +186,52 @@ TEST_F(SettingsStoreTest, AValueOutOfItsRangeIsUnreadableAndTheFileIsKept) {
   EXPECT_EQ(logsWith("dropped the unreadable value of n"), cases.size());
 }
 
+TEST_F(SettingsStoreTest, AValueNoParseCanHoldCostsOnlyItself) {
+  // A number no double holds, a lone surrogate, bytes that are not UTF-8: the value is
+  // dropped, the other entries are read, and the file as it was is kept aside.
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {R"("n":{"integer":1e400})", "an integer past the double range"},
+      {R"("n":{"integer":-1e400})", "a negative one"},
+      {R"("n":{"real":1e309})", "a real just past it"},
+      {R"("n":{"real":1e999})", "a real far past it"},
+      {R"("n":{"text":"\ud800"})", "a lone high surrogate"},
+      {R"("n":{"text":"a\udc00b"})", "a lone low surrogate"},
+      {R"("n":{"array":["ok","\ud83d"]})", "a lone surrogate in an array"},
+      {"\"n\":{\"text\":\"\xff\xfe\"}", "bytes that are not UTF-8"},
+      {R"("n":{"integer":1},"n":{"integer":1e400})", "a name given twice, the last unreadable"},
+      {R"("\ud800":{"text":"x"},"n":{"text":"\udfff"})", "a name that cannot be read"},
+  };
+  for (const auto& [entry, what] : cases) {
+    SCOPED_TRACE(what);
+    for (const auto& old : keptAside()) std::filesystem::remove(old);
+    const std::string content =
+        R"({"Token":{"text":"abc"},)" + entry + R"(,"user_id":{"integer":25},"server":{"text":"http://127.0.0.1/"}})";
+    std::ofstream(file(), std::ios::trunc | std::ios::binary) << content;
+    base::SettingsStore store(file());
+    EXPECT_FALSE(store.contains("n"));
+    EXPECT_EQ(store.string("Token"), "abc");
+    EXPECT_EQ(store.integer("user_id"), 25);
+    EXPECT_EQ(store.string("server"), "http://127.0.0.1/");
+    store.setString("other", "x");
+    const auto kept = keptAside();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(contentOf(kept[0]), content);
+    base::SettingsStore reopened(file());
+    EXPECT_EQ(reopened.string("Token"), "abc");
+    EXPECT_EQ(reopened.string("other"), "x");
+    EXPECT_FALSE(reopened.contains("n"));
+  }
+  EXPECT_EQ(logsWith("dropped the unreadable value of n"), cases.size());
+  EXPECT_EQ(logsWith("dropped an entry whose name cannot be read (\"\\ud800\")"), 1u);
+  // The last of a name given twice counts, readable or not.
+  std::ofstream(file(), std::ios::trunc) << R"({"n":{"integer":1e400},"n":{"integer":2}})";
+  EXPECT_EQ(base::SettingsStore(file()).integer("n"), 2);
+  // Zeros after the object (a crash may leave them) end the text, as they always did.
+  std::ofstream(file(), std::ios::trunc | std::ios::binary) << R"({"Token":{"text":"abc"}})" << std::string(8, '\0')
+                                                            << "x";
+  EXPECT_EQ(base::SettingsStore(file()).string("Token"), "abc");
+}
+
 TEST_F(SettingsStoreTest, AFileThatCannotBeKeptAsideIsNeverWrittenOver) {
   const std::string content = "{broken";
   std::ofstream(file(), std::ios::trunc) << content;
@@ -190,6 +245,52 @@ TEST_F(SettingsStoreTest, AFileThatCannotBeKeptAsideIsNeverWrittenOver) {
   EXPECT_FALSE(store.synchronize());
   EXPECT_EQ(contentOf(file()), content);
   EXPECT_EQ(logsWith("cannot be kept aside"), 1u);
+}
+
+TEST_F(SettingsStoreTest, AFileThatCannotBeOpenedIsNeverWrittenOver) {
+  // A link to itself fails every open (ELOOP), root's too, unlike a file of mode 0000.
+  std::filesystem::create_symlink(file().filename(), file());
+  base::SettingsStore store(file());
+  EXPECT_FALSE(store.contains("Token"));
+  store.setString("Token", "new");
+  EXPECT_EQ(store.string("Token"), "new");  // kept for this run
+  EXPECT_FALSE(store.synchronize());
+  ASSERT_TRUE(std::filesystem::is_symlink(file()));
+  EXPECT_EQ(std::filesystem::read_symlink(file()), file().filename());
+  EXPECT_EQ(logsWith("settings: cannot read " + file().string()), 1u);
+  EXPECT_EQ(logsWith("will not be written over"), 1u);
+}
+
+TEST_F(SettingsStoreTest, WhatIsNotAPlainFileOfItsOwnIsLeftAsItIs) {
+  // Planted at the store's name: a pipe (a read would wait for a writer forever) or a link to
+  // a settings file elsewhere. Neither is read nor written through; the store starts empty.
+  const auto elsewhere = home() / "elsewhere.json";
+  const std::string theirs = R"({"Token":{"text":"theirs"}})";
+  const struct {
+    const char* what;
+    std::function<void()> plant;
+    std::function<bool()> stillThere;
+  } cases[] = {
+      {"a pipe", [&] { ASSERT_EQ(::mkfifo(file().c_str(), 0600), 0); },
+       [&] { return std::filesystem::is_fifo(std::filesystem::symlink_status(file())); }},
+      {"a link to a file elsewhere", [&] { std::filesystem::create_symlink(elsewhere, file()); },
+       [&] { return std::filesystem::is_symlink(file()) && std::filesystem::read_symlink(file()) == elsewhere; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(file());
+    std::ofstream(elsewhere, std::ios::trunc) << theirs;
+    c.plant();
+    base::SettingsStore store(file());
+    EXPECT_FALSE(store.contains("Token"));
+    store.setString("Token", "mine");
+    EXPECT_EQ(store.string("Token"), "mine");  // kept for this run
+    EXPECT_FALSE(store.synchronize());
+    EXPECT_TRUE(c.stillThere());
+    EXPECT_EQ(contentOf(elsewhere), theirs);
+    EXPECT_TRUE(keptAside().empty());
+  }
+  EXPECT_EQ(logsWith("settings: cannot read " + file().string()), 2u);
 }
 
 TEST_F(SettingsStoreTest, AFailingWriteIsSaidOnceWithItsReason) {

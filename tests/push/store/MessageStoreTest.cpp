@@ -296,4 +296,47 @@ TEST_F(MessageStoreTest, BatchStoresNothingWhenTheDatabaseFails) {
   EXPECT_EQ(store->selectUnreadMessageWithUserId("5"), 2);
 }
 
+TEST_F(MessageStoreTest, ADatabaseInAFolderReachedThroughALinkOpens) {
+  // A home below a linked folder, or Documents kept on another disk: only the file itself
+  // must not be a link.
+  const auto real = home() / "real";
+  std::filesystem::create_directory(real);
+  std::filesystem::create_directory_symlink(real, home() / "linked");
+  {
+    VKTMessageSqliteEngine engine(home() / "linked" / "message.db");
+    engine.createTableWithUser_id("25");
+    engine.saveMessage(std::string("hello"), std::string("t"), 1, std::string("1"), "25");
+    EXPECT_EQ(engine.selectUnreadMessageWithUserId("25"), 1);
+  }
+  EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(real / "message.db")));
+  VKTMessageSqliteEngine reopened(home() / "linked" / "message.db");
+  EXPECT_EQ(reopened.selectUnreadMessageWithUserId("25"), 1);
+}
+
+TEST_F(MessageStoreTest, ADatabaseLinkedElsewhereIsNotOpened) {
+  // Another database planted behind the store's name: nothing of the app's goes into it.
+  const auto elsewhere = home() / "elsewhere.db";
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(elsewhere.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "CREATE TABLE theirs (x);", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(other);
+  const auto linked = home() / "linked.db";
+  std::filesystem::create_symlink(elsewhere, linked);
+
+  VKTMessageSqliteEngine engine(linked);
+  engine.createTableWithUser_id("25");
+  engine.saveMessage(std::string("secret"), std::string("t"), 1, std::string("1"), "25");
+  EXPECT_EQ(engine.selectUnreadMessageWithUserId("25"), 0);
+
+  ASSERT_EQ(sqlite3_open_v2(elsewhere.c_str(), &other, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  sqlite3_stmt* count = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(other, "SELECT count(*) FROM sqlite_master WHERE type='table';", -1, &count, nullptr),
+            SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(count, 0), 1);  // only its own table
+  sqlite3_finalize(count);
+  sqlite3_close(other);
+  EXPECT_TRUE(std::filesystem::is_symlink(linked));
+}
+
 }  // namespace
