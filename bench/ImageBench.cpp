@@ -28,6 +28,7 @@
 #include "platform/media/ImageLoader.h"
 #include "platform/ui/ImageView.h"
 #include "tests/platform/media/JpegSamples.h"
+#include "tests/platform/media/PngSamples.h"
 
 namespace {
 
@@ -138,24 +139,8 @@ void BM_DecodeScanBomb(benchmark::State& state) {
 
 // A PNG of a 16384 x 2441 RGBA picture's header and an empty zlib stream: 53 bytes.
 std::string pngHeaderOnly() {
-  auto chunk = [](const std::string& type, const std::string& data) {
-    std::string out;
-    auto put32 = [&out](std::uint32_t v) {
-      for (int i = 0; i < 4; ++i) out += static_cast<char>(v >> (24 - 8 * i));
-    };
-    put32(static_cast<std::uint32_t>(data.size()));
-    const std::string body = type + data;
-    out += body;
-    put32(static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
-    return out;
-  };
-  std::string header;
-  for (std::uint32_t v : {16384u, 2441u}) {
-    for (int i = 0; i < 4; ++i) header += static_cast<char>(v >> (24 - 8 * i));
-  }
-  header += std::string{8, 6, 0, 0, 0};  // 8-bit RGBA, not interlaced
-  return "\x89PNG\r\n\x1a\n" + chunk("IHDR", header) +
-         chunk("IDAT", std::string("\x78\x9c\x03\x00\x00\x00\x00\x01", 8));
+  return pngsamples::header(16384, 2441, false) +
+         pngsamples::chunk("IDAT", std::string("\x78\x9c\x03\x00\x00\x00\x00\x01", 8));
 }
 
 void BM_DecodeHeaderOnlyPng(benchmark::State& state) {

@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "tests/platform/media/JpegSamples.h"
+#include "tests/platform/media/PngSamples.h"
 #include "tests/platform/media/PeakMemory.h"
 
 namespace {
@@ -162,29 +163,6 @@ TEST(ImageCodecTest, HeaderClaimingAHugePictureIsNotDecoded) {
   EXPECT_EQ(media::decodeImage(png), nullptr);
 }
 
-// A PNG chunk: length, type, data and the CRC of type and data.
-std::string pngChunk(const std::string& type, const std::string& data) {
-  std::string out;
-  auto put32 = [&out](std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) out += static_cast<char>(value >> (24 - 8 * i));
-  };
-  put32(static_cast<std::uint32_t>(data.size()));
-  const std::string body = type + data;
-  out += body;
-  put32(static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
-  return out;
-}
-
-// An 8-bit grey or RGBA picture's header chunk.
-std::string pngHeader(std::uint32_t width, std::uint32_t height, bool grey) {
-  std::string header;
-  for (std::uint32_t value : {width, height}) {
-    for (int i = 0; i < 4; ++i) header += static_cast<char>(value >> (24 - 8 * i));
-  }
-  header += std::string{8, static_cast<char>(grey ? 0 : 6), 0, 0, 0};
-  return "\x89PNG\r\n\x1a\n" + pngChunk("IHDR", header);
-}
-
 // The zlib stream of a grey picture all of zeros (each row's filter byte is a zero too),
 // compressed as far as zlib goes: about 1029:1, next to deflate's bound of 1032:1.
 std::string zerosStream(std::uint32_t width, std::uint32_t height) {
@@ -217,8 +195,8 @@ std::string zerosStream(std::uint32_t width, std::uint32_t height) {
 // touches show), while a picture as compressed as deflate gets still decodes.
 TEST(ImageCodecTest, APngWhoseDataCannotFillItsPictureIsRefusedWithoutTouchingItsSize) {
   const std::string zeros = zerosStream(16384, 2441);
-  const std::string end = pngChunk("IEND", "");
-  const std::string whole = pngHeader(16384, 2441, true) + pngChunk("IDAT", zeros) + end;
+  const std::string end = pngsamples::chunk("IEND", "");
+  const std::string whole = pngsamples::header(16384, 2441, true) + pngsamples::chunk("IDAT", zeros) + end;
   const std::string emptyStream("\x78\x9c\x03\x00\x00\x00\x00\x01", 8);
   const long long grey = 16384LL * 2441, rgba = grey * 4;
   struct Case {
@@ -228,13 +206,13 @@ TEST(ImageCodecTest, APngWhoseDataCannotFillItsPictureIsRefusedWithoutTouchingIt
   };
   const Case cases[] = {
       {"header and an empty stream, 16384 x 2441 RGBA (53 bytes)",
-       pngHeader(16384, 2441, false) + pngChunk("IDAT", emptyStream), rgba},
+       pngsamples::header(16384, 2441, false) + pngsamples::chunk("IDAT", emptyStream), rgba},
       {"header, an empty stream and IEND, 16384 x 2441 grey",
-       pngHeader(16384, 2441, true) + pngChunk("IDAT", emptyStream) + end, grey},
+       pngsamples::header(16384, 2441, true) + pngsamples::chunk("IDAT", emptyStream) + end, grey},
       {"16384 x 2441 grey of zeros cut after 2 KB", whole.substr(0, 2048), grey},
       {"16384 x 2441 grey of zeros cut at half its data", whole.substr(0, whole.size() / 2), grey},
       {"the same data under a header claiming RGBA",
-       pngHeader(16384, 2441, false) + pngChunk("IDAT", zeros) + end, rgba},
+       pngsamples::header(16384, 2441, false) + pngsamples::chunk("IDAT", zeros) + end, rgba},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
