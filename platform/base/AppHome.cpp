@@ -69,8 +69,8 @@ struct Refusal {
   std::string message;
 };
 
-std::string belongsToAnother(const std::filesystem::path& path, uid_t uid) {
-  return path.string() + " belongs to another user (uid " + std::to_string(uid) + "); refusing to use it";
+std::string belongsToAnother(const std::string& what, uid_t uid) {
+  return what + " belongs to another user (uid " + std::to_string(uid) + "); refusing to use it";
 }
 
 // Checks the entries of one of the app's folders (open as `dir`): none may be another user's
@@ -99,7 +99,7 @@ std::optional<Refusal> vetEntries(int dir, const std::filesystem::path& path,
       if (errno == ENOENT) continue;  // gone meanwhile (a probe file of another process)
       refusal = Refusal{HomeStatus::Unsafe, (path / name).string() + ": " + reason(errno)};
     } else if (st.st_uid != ::geteuid()) {
-      refusal = Refusal{HomeStatus::Unsafe, belongsToAnother(path / name, st.st_uid)};
+      refusal = Refusal{HomeStatus::Unsafe, belongsToAnother((path / name).string(), st.st_uid)};
     } else if (S_ISLNK(st.st_mode)) {
       bool folder = false;
       for (const char* kept : folders) folder = folder || name == kept;
@@ -127,7 +127,7 @@ std::optional<Refusal> vetFolder(const std::filesystem::path& path, std::initial
     if (errno == ENOENT) return std::nullopt;  // made private when first used
     return Refusal{HomeStatus::Unsafe, path.string() + ": " + reason(errno)};
   }
-  if (link.st_uid != ::geteuid()) return Refusal{HomeStatus::Unsafe, belongsToAnother(path, link.st_uid)};
+  if (link.st_uid != ::geteuid()) return Refusal{HomeStatus::Unsafe, belongsToAnother(path.string(), link.st_uid)};
   const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOTDIR) return Refusal{HomeStatus::NoHome, path.string() + " is not a folder"};
@@ -221,15 +221,11 @@ HomeClaim AppHome::claim() {
     return refuse(std::move(claim), HomeStatus::NoHome, "home folder " + home.string() + " is not a folder");
   }
   if (st.st_uid != ::geteuid()) {
-    return refuse(std::move(claim), HomeStatus::Unsafe,
-                  "home folder " + home.string() + " belongs to another user (uid " + std::to_string(st.st_uid) +
-                      "); refusing to use it");
+    return refuse(std::move(claim), HomeStatus::Unsafe, belongsToAnother("home folder " + home.string(), st.st_uid));
   }
   if (st.st_mode & (S_IWGRP | S_IWOTH)) {
-    char mode[8];
-    std::snprintf(mode, sizeof mode, "%03o", static_cast<unsigned>(st.st_mode & 0777));
     return refuse(std::move(claim), HomeStatus::Unsafe,
-                  "home folder " + home.string() + " is writable by group or others (mode " + mode +
+                  "home folder " + home.string() + " is writable by group or others (mode " + modeText(st.st_mode) +
                       "); refusing to use it (chmod go-w it)");
   }
 

@@ -15,6 +15,7 @@
 
 #include "platform/base/AppHome.h"
 #include "platform/base/Digest.h"
+#include "platform/base/FileIo.h"
 #include "platform/base/Json.h"
 #include "platform/base/Log.h"
 #include "platform/base/MainQueue.h"
@@ -118,33 +119,6 @@ std::optional<SettingsStore::Value> decode(const json& entry) {
     return array;
   }
   return std::nullopt;
-}
-
-bool writeAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
-// Everything `fd` reads to its end; nullopt on an error.
-std::optional<std::string> readAll(int fd) {
-  std::string content;
-  char buffer[65536];
-  while (true) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n == 0) return content;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return std::nullopt;
-    }
-    content.append(buffer, static_cast<std::size_t>(n));
-  }
 }
 
 void syncFolder(const std::filesystem::path& dir) {

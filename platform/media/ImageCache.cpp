@@ -15,6 +15,7 @@
 
 #include "platform/base/AppHome.h"
 #include "platform/base/Digest.h"
+#include "platform/base/FileIo.h"
 #include "platform/base/Log.h"
 #include "platform/media/ImageCodec.h"
 
@@ -86,13 +87,7 @@ void ImageCache::writeFile(const std::filesystem::path& path, std::string_view b
     base::log("image cache: cannot write beside %s: %s", path.c_str(), std::strerror(errno));
     return;
   }
-  bool written = true;
-  for (std::size_t done = 0; written && done < bytes.size();) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    written = n > 0;
-    if (written) done += static_cast<std::size_t>(n);
-  }
+  bool written = base::writeAll(fd, bytes);
   if (::close(fd) != 0) written = false;
   if (!written) {
     ::unlink(temp.c_str());

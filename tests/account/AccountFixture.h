@@ -96,6 +96,13 @@ class AccountTest : public testsupport::AppTest {
     }
     return true;
   }
+  // Lets the answer the server holds for `method` `path` go, and runs the main queue until it
+  // has been delivered; the clock stays where it is, so a running transition still runs.
+  void releaseAndWait(const std::string& method, const std::string& path) {
+    const auto before = answered();
+    server_.release(method, path);
+    waitForAnswerAfter(before);
+  }
   // Requests the server got, the probes left out.
   std::vector<testsupport::RecordedRequest> sent() const {
     std::vector<testsupport::RecordedRequest> out;

@@ -131,9 +131,7 @@ TEST_F(LoginTest, SuccessDuringASwipeBackClosesTheScreen) {
     ASSERT_TRUE(tapLabelled("立即登录"));
     ASSERT_TRUE(runUntilHeld());
     ASSERT_TRUE(releasedEarly ? ui_.swipeBackReleasedEarly() : ui_.swipeBack());
-    const auto before = answered();
-    server_.release("POST", "/v1/user/login");
-    waitForAnswerAfter(before);  // handled while the swipe still runs on the stopped clock
+    releaseAndWait("POST", "/v1/user/login");  // handled while the swipe still runs
     expectLoggedIn("57");
   }
 }

@@ -24,6 +24,16 @@ class SecondSuccessTest : public accounttest::ProfileTest {
     std::function<std::shared_ptr<ui::ViewController>(SecondSuccessTest&)> open;
     std::function<void(SecondSuccessTest&)> submit;
   };
+  // A fresh window with a plain page, and `screen` opened over it.
+  struct Opened {
+    std::shared_ptr<ui::ViewController> beneath, page;
+  };
+  Opened openOverAPage(const Screen& screen, bool swipeBack) {
+    showWindow();
+    if (swipeBack) nav_->setSwipeBackEnabled(true);
+    auto beneath = push(std::make_shared<ui::ViewController>());
+    return {beneath, screen.open(*this)};
+  }
   void fill(std::initializer_list<std::pair<long, const char*>> texts) {
     for (const auto& [tag, text] : texts) ui_.type(field(tag), text);
   }
@@ -69,21 +79,17 @@ TEST_F(SecondSuccessTest, TheSecondSuccessLeavesTheScreenBeneath) {
   for (const auto& screen : screens()) {
     for (const bool withinTransition : {true, false}) {
       SCOPED_TRACE(std::string(screen.name) + (withinTransition ? ", within the transition" : ", after it"));
-      showWindow();
-      auto beneath = push(std::make_shared<ui::ViewController>());
-      auto page = screen.open(*this);
+      const auto opened = openOverAPage(screen, false);
       server_.answerInTurn("POST", screen.path, {FakeAnswer(200, {}, "{}"), FakeAnswer::held({200, {}, "{}"})});
       screen.submit(*this);
       screen.submit(*this);
       // The first success pops; its transition runs on the stopped clock.
-      ASSERT_TRUE(queue().runUntil([&] { return nav_->topViewController() != page; }, 5));
+      ASSERT_TRUE(queue().runUntil([&] { return nav_->topViewController() != opened.page; }, 5));
       ASSERT_TRUE(runUntilHeld());
       if (!withinTransition) queue().advance(ui::kTransitionDuration + 0.1);
 
-      const auto before = answered();
-      server_.release("POST", screen.path);
-      waitForAnswerAfter(before);
-      EXPECT_EQ(nav_->viewControllers(), (std::vector<std::shared_ptr<ui::ViewController>>{root_, beneath}));
+      releaseAndWait("POST", screen.path);
+      EXPECT_EQ(nav_->viewControllers(), (std::vector<std::shared_ptr<ui::ViewController>>{root_, opened.beneath}));
       server_.answer("POST", screen.path, FakeAnswer(200, {}, "{}"));
     }
   }
@@ -94,21 +100,16 @@ TEST_F(SecondSuccessTest, ASuccessDuringASwipeBackClosesTheScreenAlone) {
   for (const auto& screen : screens()) {
     for (const bool releasedEarly : {true, false}) {
       SCOPED_TRACE(std::string(screen.name) + (releasedEarly ? ", swipe let go early" : ", swipe all the way"));
-      showWindow();
-      nav_->setSwipeBackEnabled(true);
-      auto beneath = push(std::make_shared<ui::ViewController>());
-      auto page = screen.open(*this);
+      const auto opened = openOverAPage(screen, true);
       server_.answerInTurn("POST", screen.path, {FakeAnswer::held({200, {}, "{}"})});
       screen.submit(*this);
       ASSERT_TRUE(runUntilHeld());
 
       ASSERT_TRUE(releasedEarly ? ui_.swipeBackReleasedEarly() : ui_.swipeBack());
       ASSERT_TRUE(nav_->isTransitioning());
-      const auto before = answered();
-      server_.release("POST", screen.path);
-      waitForAnswerAfter(before);  // handled while the swipe still runs on the stopped clock
-      EXPECT_EQ(nav_->viewControllers(), (std::vector<std::shared_ptr<ui::ViewController>>{root_, beneath}));
-      EXPECT_EQ(page->parentViewController(), nullptr);
+      releaseAndWait("POST", screen.path);  // handled while the swipe still runs
+      EXPECT_EQ(nav_->viewControllers(), (std::vector<std::shared_ptr<ui::ViewController>>{root_, opened.beneath}));
+      EXPECT_EQ(opened.page->parentViewController(), nullptr);
     }
   }
 }

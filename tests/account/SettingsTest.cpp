@@ -306,9 +306,7 @@ TEST_F(SettingsTest, ALogOutLetInLateClosesOnlyTheSettingsScreen) {
 
     ASSERT_TRUE(meanwhile == Meanwhile::SwipeLetGoEarly ? ui_.swipeBackReleasedEarly() : ui_.swipeBack());
     if (meanwhile == Meanwhile::WentBackEarlier) settle();
-    const auto before = answered();
-    server_.release("GET", "/v1/user/logout");
-    waitForAnswerAfter(before);
+    releaseAndWait("GET", "/v1/user/logout");
     EXPECT_EQ(nav_->viewControllers(), (std::vector<std::shared_ptr<ui::ViewController>>{root_, beneath}));
     EXPECT_EQ(screen->parentViewController(), nullptr);
     EXPECT_EQ(settings().string(keys::kUserId), "");
