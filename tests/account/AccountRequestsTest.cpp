@@ -117,7 +117,9 @@ TEST_F(AccountRequestsTest, PushTokenIsSentEmptyWhenNoneIsStored) {
 
 TEST_F(AccountRequestsTest, LoginsReadTheUserIdAsAnInteger) {
   const std::pair<const char*, int> answers[] = {
-      {R"({"userId":57})", 57}, {R"({"userId":"57"})", 57}, {R"({"userId":null})", 0}, {"{}", 0}};
+      {R"({"userId":57})", 57}, {R"({"userId":"57"})", 57}, {R"({"userId":null})", 0}, {"{}", 0},
+      // Out of range reads like the wrong type: a wrapped id would name another user.
+      {R"({"userId":4294967353})", 0}, {R"({"userId":-2147483649})", 0}};
   std::size_t n = 0;
   for (const auto& [body, id] : answers) {
     SCOPED_TRACE(body);
