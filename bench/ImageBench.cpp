@@ -1,8 +1,9 @@
 // Pictures through the image loader: the main queue's own time per 2000 x 2000 JPEG loaded
 // (over loopback and from the disk cache), against decoding the same file; the time a JPEG
 // of endless scans, or a PNG of a huge picture's header alone, costs the decoder before it
-// is refused; and the time a picture already on disk takes to show while the loader prunes
-// a disk cache of 100,000 files.
+// is refused; flat pictures claiming 16384 x 2441, from a few hundred bytes to 240 KB, decoded
+// or refused; and the time a picture already on disk takes to show while the loader prunes a
+// disk cache of 100,000 files.
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -155,6 +157,67 @@ void BM_DecodeHeaderOnlyPng(benchmark::State& state) {
   state.counters["refused"] = refused ? 1 : 0;
 }
 
+// The growth of the peak resident set while `work` runs (writing 5 to clear_refs resets the
+// peak to what is resident now).
+long long residentGrowth(const std::function<void()>& work) {
+  auto status = [](const char* name) {
+    std::ifstream in("/proc/self/status");
+    for (std::string line; std::getline(in, line);) {
+      if (line.rfind(name, 0) == 0) return std::stoll(line.substr(std::string(name).size())) * 1024;
+    }
+    return -1LL;
+  };
+  std::ofstream("/proc/self/clear_refs") << "5";
+  const long long before = status("VmRSS:");
+  work();
+  return status("VmHWM:") - before;
+}
+
+// Flat pictures claiming 16384 x 2441, the largest width at the pixel bound: the PNGs are a
+// real deflate of the flat picture, the JPEGs written by libjpeg.
+struct FlatPicture {
+  const char* name;
+  std::function<std::string()> make;
+};
+
+const std::vector<FlatPicture>& flatPictures() {
+  const auto huffman = [](jpeg_compress_struct& info) { info.optimize_coding = TRUE; };
+  const auto arithmetic = [](jpeg_compress_struct& info) { info.arith_code = TRUE; };
+  static const std::vector<FlatPicture> pictures = {
+      {"PNG 1-bit palette", [] { return pngsamples::flat(16384, 2441, 1, pngsamples::kPalette); }},
+      {"PNG 1-bit grey", [] { return pngsamples::flat(16384, 2441, 1, pngsamples::kGrey); }},
+      {"PNG 8-bit palette", [] { return pngsamples::flat(16384, 2441, 8, pngsamples::kPalette); }},
+      {"PNG 8-bit grey", [] { return pngsamples::flat(16384, 2441, 8, pngsamples::kGrey); }},
+      {"JPEG arithmetic baseline colour",
+       [=] { return jpegsamples::encode(16384, 2441, 3, false, true, {}, 90, arithmetic); }},
+      {"JPEG arithmetic progressive colour",
+       [=] { return jpegsamples::encode(16384, 2441, 3, true, true, {}, 90, arithmetic); }},
+      {"JPEG Huffman baseline grey", [=] { return jpegsamples::encode(16384, 2441, 1, false, true, {}, 90, huffman); }},
+      {"JPEG Huffman baseline colour",
+       [=] { return jpegsamples::encode(16384, 2441, 3, false, true, {}, 90, huffman); }},
+      {"JPEG Huffman progressive colour",
+       [=] { return jpegsamples::encode(16384, 2441, 3, true, true, {}, 90, huffman); }},
+  };
+  return pictures;
+}
+
+void BM_DecodeFlat(benchmark::State& state) {
+  const auto& picture = flatPictures().at(static_cast<std::size_t>(state.range(0)));
+  const std::string file = picture.make();
+  bool decoded = true;
+  long long touched = 0;
+  for (auto _ : state) {
+    std::shared_ptr<media::Bitmap> image;
+    touched = std::max(touched, residentGrowth([&] { image = media::decodeImage(file); }));
+    decoded = decoded && image;
+    benchmark::DoNotOptimize(image);
+  }
+  state.SetLabel(picture.name);
+  state.counters["file_bytes"] = static_cast<double>(file.size());
+  state.counters["decoded"] = decoded ? 1 : 0;
+  state.counters["touched_mb"] = static_cast<double>(touched) / (1 << 20);
+}
+
 // From asking for a picture already in the disk cache to its completion (the time measured),
 // with the start-up prune of a cache of `state.range(0)` files unused for a week asked for
 // just before; and how long the prune took in all.
@@ -223,6 +286,7 @@ BENCHMARK(BM_DecodeScanBomb)
     ->Args({16384, 2441, 20000})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeHeaderOnlyPng)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DecodeFlat)->DenseRange(0, 8)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CachedPictureWhilePruning)->Arg(100'000)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -163,38 +163,12 @@ TEST(ImageCodecTest, HeaderClaimingAHugePictureIsNotDecoded) {
   EXPECT_EQ(media::decodeImage(png), nullptr);
 }
 
-// The zlib stream of a grey picture all of zeros (each row's filter byte is a zero too),
-// compressed as far as zlib goes: about 1029:1, next to deflate's bound of 1032:1.
-std::string zerosStream(std::uint32_t width, std::uint32_t height) {
-  z_stream z{};
-  EXPECT_EQ(deflateInit(&z, 9), Z_OK);
-  const std::vector<Bytef> zeros(1 << 16);
-  std::string out;
-  std::vector<Bytef> buffer(1 << 16);
-  for (std::uint64_t left = std::uint64_t{height} * (width + 1);;) {
-    const auto n = static_cast<uInt>(std::min<std::uint64_t>(left, zeros.size()));
-    left -= n;
-    z.next_in = const_cast<Bytef*>(zeros.data());
-    z.avail_in = n;
-    int result;
-    do {
-      z.next_out = buffer.data();
-      z.avail_out = static_cast<uInt>(buffer.size());
-      result = deflate(&z, left ? Z_NO_FLUSH : Z_FINISH);
-      out.append(reinterpret_cast<const char*>(buffer.data()), buffer.size() - z.avail_out);
-    } while (z.avail_out == 0);
-    if (result == Z_STREAM_END) break;
-  }
-  deflateEnd(&z);
-  return out;
-}
-
 // Deflate expands a byte into 1032 at most: a file whose picture data is shorter than its
 // claimed pixels need by more than that is refused before the pixels are allocated (each
 // claim here is past the size malloc always takes fresh from the system, so the pages it
 // touches show), while a picture as compressed as deflate gets still decodes.
 TEST(ImageCodecTest, APngWhoseDataCannotFillItsPictureIsRefusedWithoutTouchingItsSize) {
-  const std::string zeros = zerosStream(16384, 2441);
+  const std::string zeros = pngsamples::zerosStream(16384, 2441);
   const std::string end = pngsamples::chunk("IEND", "");
   const std::string whole = pngsamples::header(16384, 2441, true) + pngsamples::chunk("IDAT", zeros) + end;
   const std::string emptyStream("\x78\x9c\x03\x00\x00\x00\x00\x01", 8);
