@@ -206,9 +206,10 @@ void BM_DecodeFlat(benchmark::State& state) {
   const std::string file = picture.make();
   bool decoded = true;
   long long touched = 0;
+  media::DecodeCost cost;
   for (auto _ : state) {
     std::shared_ptr<media::Bitmap> image;
-    touched = std::max(touched, residentGrowth([&] { image = media::decodeImage(file); }));
+    touched = std::max(touched, residentGrowth([&] { image = media::decodeImage(file, {}, &cost); }));
     decoded = decoded && image;
     benchmark::DoNotOptimize(image);
   }
@@ -216,6 +217,7 @@ void BM_DecodeFlat(benchmark::State& state) {
   state.counters["file_bytes"] = static_cast<double>(file.size());
   state.counters["decoded"] = decoded ? 1 : 0;
   state.counters["touched_mb"] = static_cast<double>(touched) / (1 << 20);
+  state.counters["allocated_mb"] = static_cast<double>(cost.allocatedBytes) / (1 << 20);
 }
 
 // From asking for a picture already in the disk cache to its completion (the time measured),

@@ -105,16 +105,8 @@ std::uint32_t bigEndian32(std::string_view bytes, std::size_t at) {
 // Deflate turns a byte into at most 1032 (a 258-byte copy coded in two bits, at best).
 constexpr std::uint64_t kMostDeflateExpansion = 1032;
 
-// Whether the file's picture data (its IDAT chunks, as far as they are present) could
-// inflate to the pixels its header claims. A header-only or cut file claiming a large
-// picture is told here, before its pixels are allocated and zero-filled.
-bool pngDataCanFill(std::string_view bytes) {
-  // After the signature comes IHDR, which libpng has read: width, height, bit depth, colour type.
-  const std::uint64_t width = bigEndian32(bytes, 16), height = bigEndian32(bytes, 20);
-  const unsigned depth = static_cast<unsigned char>(bytes[24]), colourType = static_cast<unsigned char>(bytes[25]);
-  const unsigned channels = colourType == 2 ? 3 : colourType == 4 ? 2 : colourType == 6 ? 4 : 1;
-  // The packed pixels alone, without the filter byte each row also carries.
-  const std::uint64_t needed = (width * height * depth * channels + 7) / 8;
+// The bytes of the file's picture data (its IDAT chunks), as far as they are present.
+std::uint64_t pngDataBytes(std::string_view bytes) {
   std::uint64_t data = 0;
   for (std::size_t at = 8; at + 8 <= bytes.size();) {
     const std::uint64_t length = bigEndian32(bytes, at);
@@ -124,24 +116,41 @@ bool pngDataCanFill(std::string_view bytes) {
     if (type == "IDAT") data += present;
     at += 8 + present + 4;  // the chunk, then its CRC
   }
-  return data * kMostDeflateExpansion >= needed;
+  return data;
 }
 
-std::shared_ptr<Bitmap> decodePng(std::string_view bytes, std::string name) {
+// Whether the picture data could fill the picture the header claims, `output` bytes once
+// decoded. A header-only or cut file is told here, before its pixels are allocated; and
+// past a logo's size, so is one too small to plausibly fill its output.
+bool pngDataCanFill(std::string_view bytes, std::uint64_t output) {
+  // After the signature comes IHDR, which libpng has read: width, height, bit depth, colour type.
+  const std::uint64_t width = bigEndian32(bytes, 16), height = bigEndian32(bytes, 20);
+  const unsigned depth = static_cast<unsigned char>(bytes[24]), colourType = static_cast<unsigned char>(bytes[25]);
+  const unsigned channels = colourType == 2 ? 3 : colourType == 4 ? 2 : colourType == 6 ? 4 : 1;
+  // The packed pixels alone, without the filter byte each row also carries.
+  const std::uint64_t packed = (width * height * depth * channels + 7) / 8;
+  const std::uint64_t data = pngDataBytes(bytes);
+  if (data * kMostDeflateExpansion < packed) return false;
+  return width * height <= static_cast<std::uint64_t>(kSmallPicturePixels) ||
+         data * static_cast<std::uint64_t>(kMostPngOutputPerByte) >= output;
+}
+
+std::shared_ptr<Bitmap> decodePng(std::string_view bytes, std::string name, DecodeCost& cost) {
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return nullptr;
-  if (!acceptableSize(image.width, image.height) || !pngDataCanFill(bytes)) {
-    png_image_free(&image);
-    return nullptr;
-  }
   // Grey without transparency stays grey; everything else is read as RGBA.
   const bool grey = (image.format & (PNG_FORMAT_FLAG_COLOR | PNG_FORMAT_FLAG_ALPHA)) == 0 &&
                     (image.format & PNG_FORMAT_FLAG_COLORMAP) == 0;
   image.format = grey ? PNG_FORMAT_GRAY : PNG_FORMAT_RGBA;
+  if (!acceptableSize(image.width, image.height) || !pngDataCanFill(bytes, PNG_IMAGE_SIZE(image))) {
+    png_image_free(&image);
+    return nullptr;
+  }
   const int width = static_cast<int>(image.width), height = static_cast<int>(image.height);
   std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
+  cost.allocatedBytes += pixels.size();
   if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
     png_image_free(&image);
     return nullptr;
@@ -156,9 +165,69 @@ struct JpegRead {
   jpeg_decompress_struct info;
   JpegError error;
   jpeg_progress_mgr progress;
+  jpeg_memory_mgr allocate;  // libjpeg's own methods, which the counting ones call
+  DecodeCost* cost = nullptr;
   std::vector<std::uint8_t> pixels;
   int width = 0, height = 0, components = 0;
 };
+
+// libjpeg's modules allocate through its memory manager's methods; these count what each
+// asks for (a virtual array is held whole in memory, as libjpeg without backing store does).
+JpegRead& readOf(j_common_ptr info) { return *static_cast<JpegRead*>(info->client_data); }
+
+void* countedSmall(j_common_ptr info, int pool, std::size_t size) {
+  readOf(info).cost->allocatedBytes += size;
+  return readOf(info).allocate.alloc_small(info, pool, size);
+}
+
+void* countedLarge(j_common_ptr info, int pool, std::size_t size) {
+  readOf(info).cost->allocatedBytes += size;
+  return readOf(info).allocate.alloc_large(info, pool, size);
+}
+
+JSAMPARRAY countedSampleRows(j_common_ptr info, int pool, JDIMENSION perRow, JDIMENSION rows) {
+  readOf(info).cost->allocatedBytes += std::size_t{rows} * (perRow * sizeof(JSAMPLE) + sizeof(JSAMPROW));
+  return readOf(info).allocate.alloc_sarray(info, pool, perRow, rows);
+}
+
+JBLOCKARRAY countedBlockRows(j_common_ptr info, int pool, JDIMENSION perRow, JDIMENSION rows) {
+  readOf(info).cost->allocatedBytes += std::size_t{rows} * (perRow * sizeof(JBLOCK) + sizeof(JBLOCKROW));
+  return readOf(info).allocate.alloc_barray(info, pool, perRow, rows);
+}
+
+jvirt_sarray_ptr countedSampleArray(j_common_ptr info, int pool, boolean zero, JDIMENSION perRow, JDIMENSION rows,
+                                    JDIMENSION access) {
+  readOf(info).cost->allocatedBytes += std::size_t{rows} * (perRow * sizeof(JSAMPLE) + sizeof(JSAMPROW));
+  return readOf(info).allocate.request_virt_sarray(info, pool, zero, perRow, rows, access);
+}
+
+jvirt_barray_ptr countedBlockArray(j_common_ptr info, int pool, boolean zero, JDIMENSION perRow, JDIMENSION rows,
+                                   JDIMENSION access) {
+  readOf(info).cost->allocatedBytes += std::size_t{rows} * (perRow * sizeof(JBLOCK) + sizeof(JBLOCKROW));
+  return readOf(info).allocate.request_virt_barray(info, pool, zero, perRow, rows, access);
+}
+
+void countAllocations(JpegRead& r) {
+  r.info.client_data = &r;
+  r.allocate = *r.info.mem;
+  r.info.mem->alloc_small = countedSmall;
+  r.info.mem->alloc_large = countedLarge;
+  r.info.mem->alloc_sarray = countedSampleRows;
+  r.info.mem->alloc_barray = countedBlockRows;
+  r.info.mem->request_virt_sarray = countedSampleArray;
+  r.info.mem->request_virt_barray = countedBlockArray;
+}
+
+// Whether the data from the first scan on (all that is left to read once the headers are)
+// holds the bits the picture's blocks need at least. A logo's size decodes whatever it holds.
+bool jpegDataCanFill(const jpeg_decompress_struct& info) {
+  if (static_cast<long long>(info.image_width) * info.image_height <= kSmallPicturePixels) return true;
+  std::uint64_t blocks = 0;
+  for (int c = 0; c < info.num_components; ++c) {
+    blocks += std::uint64_t{info.comp_info[c].width_in_blocks} * info.comp_info[c].height_in_blocks;
+  }
+  return std::uint64_t{info.src->bytes_in_buffer} * 8 >= blocks * kLeastJpegBitsPerBlock;
+}
 
 bool runJpegRead(JpegRead& r, std::string_view bytes) {
   r.info.err = jpeg_std_error(&r.error.manager);
@@ -166,6 +235,7 @@ bool runJpegRead(JpegRead& r, std::string_view bytes) {
   r.error.manager.output_message = jpegQuiet;
   r.error.manager.emit_message = jpegMessage;
   jpeg_create_decompress(&r.info);
+  countAllocations(r);
   r.progress.progress_monitor = jpegProgress;
   r.info.progress = &r.progress;
   if (setjmp(r.error.jump)) {
@@ -174,7 +244,7 @@ bool runJpegRead(JpegRead& r, std::string_view bytes) {
   }
   jpeg_mem_src(&r.info, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
   jpeg_read_header(&r.info, TRUE);
-  if (!acceptableSize(r.info.image_width, r.info.image_height)) {
+  if (!acceptableSize(r.info.image_width, r.info.image_height) || !jpegDataCanFill(r.info)) {
     jpeg_destroy_decompress(&r.info);
     return false;
   }
@@ -204,6 +274,7 @@ bool runJpegRead(JpegRead& r, std::string_view bytes) {
   // Rows are taken as they are read: a file that claims a huge picture and ends early costs
   // no more than it holds.
   r.pixels.reserve(stride * r.height);
+  r.cost->allocatedBytes += r.pixels.capacity();
   while (r.info.output_scanline < r.info.output_height) {
     r.pixels.resize(stride * (r.info.output_scanline + 1));
     JSAMPROW row = r.pixels.data() + stride * r.info.output_scanline;
@@ -214,8 +285,9 @@ bool runJpegRead(JpegRead& r, std::string_view bytes) {
   return true;
 }
 
-std::shared_ptr<Bitmap> decodeJpeg(std::string_view bytes, std::string name) {
+std::shared_ptr<Bitmap> decodeJpeg(std::string_view bytes, std::string name, DecodeCost& cost) {
   auto read = std::make_unique<JpegRead>();
+  read->cost = &cost;
   if (!runJpegRead(*read, bytes)) return nullptr;
   const auto format = read->components == 1                           ? Bitmap::PixelFormat::grey
                       : read->info.out_color_space == JCS_CMYK ? Bitmap::PixelFormat::cmyk
@@ -300,10 +372,13 @@ std::optional<std::string> encodeJPEG(const Bitmap& bitmap, double quality) {
   return out;
 }
 
-std::shared_ptr<Bitmap> decodeImage(std::string_view bytes, std::string name) {
-  if (isPng(bytes)) return decodePng(bytes, std::move(name));
-  if (isJpeg(bytes)) return decodeJpeg(bytes, std::move(name));
-  return nullptr;
+std::shared_ptr<Bitmap> decodeImage(std::string_view bytes, std::string name, DecodeCost* cost) {
+  DecodeCost counted;
+  std::shared_ptr<Bitmap> image;
+  if (isPng(bytes)) image = decodePng(bytes, std::move(name), counted);
+  if (isJpeg(bytes)) image = decodeJpeg(bytes, std::move(name), counted);
+  if (cost) *cost = counted;
+  return image;
 }
 
 }  // namespace media

@@ -5,7 +5,10 @@
 //   auto png = media::encodePNG(*bitmap);          // nullopt for a CMYK bitmap
 //   auto jpeg = media::encodeJPEG(*bitmap, 0.85);  // quality 0 to 1
 //   auto again = media::decodeImage(*png);         // nullptr when undecodable
+//   media::DecodeCost cost;
+//   media::decodeImage(*png, {}, &cost);           // cost.allocatedBytes: its pixels and more
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +29,29 @@ inline constexpr long long kMaxDecodedPixels = 40'000'000;
 inline constexpr int kMaxJpegScans = 100;
 inline constexpr long long kMaxJpegScanPixels = 10 * kMaxDecodedPixels;
 
+// A decode's cost follows the bytes received. A picture of up to kSmallPicturePixels (a
+// logo of 1024 x 1024) decodes whatever its file's size; past that, the file must hold
+// enough data to plausibly fill what the decode allocates, or it is refused before then:
+// - a PNG, one byte of picture data (its IDAT chunks) for every kMostPngOutputPerByte bytes
+//   the decode writes (1 a pixel for grey, 4 for RGBA). Deflate makes a byte into 1032 at
+//   most, and a pixel of 8 bits or more into 4 bytes at most, so every such PNG decodes, flat
+//   or not; only a flat picture of fewer bits a pixel (1-bit, a small palette) is refused;
+// - a JPEG, one bit of data from its first scan on for every 8 x 8 block of each component.
+//   Huffman coding spends a bit at least on each block's DC value, so every Huffman-coded
+//   JPEG decodes; an arithmetic-coded one, or one of progressive end-of-band runs, can
+//   spend less, and a flat one of a few hundred bytes claiming a huge picture is refused.
+//   In output that is 512 bytes a byte for grey, 683 for 4:4:4 colour, 1365 for 4:2:0.
+inline constexpr long long kSmallPicturePixels = 1024 * 1024;
+inline constexpr long long kMostPngOutputPerByte = 4 * 1032;
+inline constexpr long long kLeastJpegBitsPerBlock = 1;
+
+// What a decode allocated, counted as it asked: its pixels and libjpeg's working memory
+// (libjpeg frees nothing before the end, so this is also the most held at once). libpng's
+// own is a few rows. The same count under every build, sanitizers included.
+struct DecodeCost {
+  std::size_t allocatedBytes = 0;
+};
+
 // Grey or RGBA (alpha kept) as an 8-bit PNG; nullopt for CMYK or a malformed bitmap.
 std::optional<std::string> encodePNG(const Bitmap& bitmap);
 
@@ -34,7 +60,8 @@ std::optional<std::string> encodePNG(const Bitmap& bitmap);
 std::optional<std::string> encodeJPEG(const Bitmap& bitmap, double quality);
 
 // A PNG or JPEG (told by its first bytes) as a Bitmap of one point a pixel: grey stays grey,
-// CMYK stays CMYK, everything else becomes RGBA. nullptr when the bytes are neither or broken.
-std::shared_ptr<Bitmap> decodeImage(std::string_view bytes, std::string name = {});
+// CMYK stays CMYK, everything else becomes RGBA. nullptr when the bytes are neither or broken,
+// or too few for the picture they claim. `cost`, when given, receives what the decode allocated.
+std::shared_ptr<Bitmap> decodeImage(std::string_view bytes, std::string name = {}, DecodeCost* cost = nullptr);
 
 }  // namespace media

@@ -11,7 +11,6 @@
 
 #include "tests/platform/media/JpegSamples.h"
 #include "tests/platform/media/PngSamples.h"
-#include "tests/platform/media/PeakMemory.h"
 
 namespace {
 
@@ -164,9 +163,8 @@ TEST(ImageCodecTest, HeaderClaimingAHugePictureIsNotDecoded) {
 }
 
 // Deflate expands a byte into 1032 at most: a file whose picture data is shorter than its
-// claimed pixels need by more than that is refused before the pixels are allocated (each
-// claim here is past the size malloc always takes fresh from the system, so the pages it
-// touches show), while a picture as compressed as deflate gets still decodes.
+// claimed pixels need by more than that is refused before the pixels are allocated, while a
+// picture as compressed as deflate gets still decodes.
 TEST(ImageCodecTest, APngWhoseDataCannotFillItsPictureIsRefusedWithoutTouchingItsSize) {
   const std::string zeros = pngsamples::zerosStream(16384, 2441);
   const std::string end = pngsamples::chunk("IEND", "");
@@ -190,14 +188,16 @@ TEST(ImageCodecTest, APngWhoseDataCannotFillItsPictureIsRefusedWithoutTouchingIt
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::shared_ptr<media::Bitmap> refused;
-    EXPECT_LT(peakmemory::growthDuring([&] { refused = media::decodeImage(c.file); }), c.claimedBytes / 4);
-    EXPECT_EQ(refused, nullptr);
+    media::DecodeCost cost;
+    EXPECT_EQ(media::decodeImage(c.file, {}, &cost), nullptr);
+    EXPECT_LT(static_cast<long long>(cost.allocatedBytes), c.claimedBytes / 1000);
   }
 
   ASSERT_GT(grey / static_cast<long long>(zeros.size()), 1020);
-  auto decoded = media::decodeImage(whole);
+  media::DecodeCost cost;
+  auto decoded = media::decodeImage(whole, {}, &cost);
   ASSERT_NE(decoded, nullptr);
+  EXPECT_EQ(cost.allocatedBytes, static_cast<std::size_t>(grey));
   EXPECT_EQ(decoded->format(), Format::grey);
   EXPECT_EQ(decoded->width(), 16384);
   EXPECT_EQ(decoded->height(), 2441);
@@ -326,7 +326,7 @@ TEST(ImageCodecTest, JpegWithCorruptOrMissingDataIsRefused) {
   broken[middle] = '\xFF';
   broken[middle + 1] = '\xD9';
 
-  // The claimed picture in RGBA bytes: a refusal touches far less than that.
+  // The claimed picture in RGBA bytes: a refusal allocates far less than that.
   constexpr long long kClaimed = 16384LL * 2441 * 4;
   struct Case {
     const char* name;
@@ -340,9 +340,62 @@ TEST(ImageCodecTest, JpegWithCorruptOrMissingDataIsRefused) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::shared_ptr<media::Bitmap> decoded;
-    EXPECT_LT(peakmemory::growthDuring([&] { decoded = media::decodeImage(c.file); }), kClaimed / 4);
-    EXPECT_FALSE(decoded);
+    media::DecodeCost cost;
+    EXPECT_FALSE(media::decodeImage(c.file, {}, &cost));
+    EXPECT_LT(static_cast<long long>(cost.allocatedBytes), kClaimed / 1000);
+  }
+}
+
+// Past a logo's size a decode allocates only what the file's bytes can plausibly fill. Flat
+// pictures claiming 16384 x 2441 in a few hundred bytes (arithmetic coding) or a few KB (a
+// 1-bit PNG, its deflate as tight as it goes) are refused before their pixels are allocated;
+// flat ones whose coding spends what any such file must (8-bit PNG, Huffman-coded JPEG)
+// decode, and so does every coding at a logo's size.
+TEST(ImageCodecTest, APictureDecodesOnlyWhenItsBytesCanFillIt) {
+  const auto huffman = [](jpeg_compress_struct& info) { info.optimize_coding = TRUE; };
+  const auto arithmetic = [](jpeg_compress_struct& info) { info.arith_code = TRUE; };
+  constexpr int kWide = 16384, kHigh = 2441;
+  struct Case {
+    const char* name;
+    std::string file;
+    bool decodes;
+    Format format;  // when decoded
+  };
+  const Case cases[] = {
+      {"1-bit palette PNG", pngsamples::flat(kWide, kHigh, 1, pngsamples::kPalette), false},
+      {"1-bit grey PNG", pngsamples::flat(kWide, kHigh, 1, pngsamples::kGrey), false},
+      {"4-bit palette PNG", pngsamples::flat(kWide, kHigh, 4, pngsamples::kPalette), false},
+      {"arithmetic-coded baseline JPEG", jpegsamples::encode(kWide, kHigh, 3, false, true, {}, 90, arithmetic), false},
+      {"arithmetic-coded progressive JPEG", jpegsamples::encode(kWide, kHigh, 3, true, true, {}, 90, arithmetic),
+       false},
+      {"arithmetic-coded grey JPEG", jpegsamples::encode(kWide, kHigh, 1, false, true, {}, 90, arithmetic), false},
+      {"8-bit palette PNG", pngsamples::flat(kWide, kHigh, 8, pngsamples::kPalette), true, Format::rgba},
+      {"2-bit grey PNG", pngsamples::flat(kWide, kHigh, 2, pngsamples::kGrey), true, Format::grey},
+      {"Huffman baseline grey JPEG", jpegsamples::encode(kWide, kHigh, 1, false, true, {}, 90, huffman), true,
+       Format::grey},
+      {"Huffman baseline colour JPEG", jpegsamples::encode(kWide, kHigh, 3, false, true, {}, 90, huffman), true,
+       Format::rgba},
+      {"Huffman progressive colour JPEG", jpegsamples::encode(kWide, kHigh, 3, true, true, {}, 90, huffman), true,
+       Format::rgba},
+      {"1-bit palette PNG of 1024 x 1024", pngsamples::flat(1024, 1024, 1, pngsamples::kPalette), true, Format::rgba},
+      {"arithmetic-coded progressive JPEG of 1024 x 1024",
+       jpegsamples::encode(1024, 1024, 3, true, true, {}, 90, arithmetic), true, Format::rgba},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    media::DecodeCost cost;
+    auto decoded = media::decodeImage(c.file, {}, &cost);
+    if (!c.decodes) {
+      EXPECT_EQ(decoded, nullptr);
+      EXPECT_LT(cost.allocatedBytes, 64u << 10) << c.file.size() << " bytes";
+      continue;
+    }
+    ASSERT_NE(decoded, nullptr) << c.file.size() << " bytes";
+    EXPECT_EQ(decoded->format(), c.format);
+    const auto output = decoded->pixels().size();
+    EXPECT_EQ(output, static_cast<std::size_t>(decoded->width()) * decoded->height() * decoded->bytesPerPixel());
+    EXPECT_GE(cost.allocatedBytes, output);
+    EXPECT_LT(cost.allocatedBytes, 2 * output);  // the pixels, and a progressive file's coefficients
   }
 }
 

@@ -147,6 +147,9 @@ TEST_F(ImageLoaderTest, AFailedOrUndecodableAnswerKeepsThePlaceholderAndCachesNo
       {"baseline JPEG cut short", FakeAnswer(200, {}, baseline.substr(0, baseline.size() - 10))},
       {"JPEG headers of 16384 x 2441, no data", FakeAnswer(200, {}, jpegsamples::headerOnly(16384, 2441, false))},
       {"JPEG of endless scans", FakeAnswer(200, {}, jpegsamples::scanBomb(64, 64, 5000))},
+      {"flat arithmetic-coded JPEG of 16384 x 2441 in a few hundred bytes",
+       FakeAnswer(200, {}, jpegsamples::encode(16384, 2441, 3, false, true, {}, 90,
+                                               [](jpeg_compress_struct& info) { info.arith_code = TRUE; }))},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
