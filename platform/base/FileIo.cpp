@@ -19,7 +19,7 @@ bool writeAll(int fd, std::string_view bytes) {
   return true;
 }
 
-std::optional<std::string> readAll(int fd) {
+std::optional<std::string> readAll(int fd, std::size_t most) {
   std::string content;
   char buffer[65536];
   while (true) {
@@ -30,6 +30,10 @@ std::optional<std::string> readAll(int fd) {
       return std::nullopt;
     }
     content.append(buffer, static_cast<std::size_t>(n));
+    if (content.size() > most) {
+      errno = EFBIG;
+      return std::nullopt;
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/media/ImageCache.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <openssl/evp.h>
 #include <unistd.h>
 
@@ -8,9 +9,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "platform/base/AppHome.h"
@@ -63,18 +63,47 @@ void ImageCache::store(const std::string& url, const std::shared_ptr<Bitmap>& im
 }
 
 std::shared_ptr<Bitmap> ImageCache::readFile(const std::filesystem::path& path, std::string name) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return nullptr;
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  in.close();
-  auto image = decodeImage(bytes, std::move(name));
-  std::error_code ec;
-  if (!image) {
-    std::filesystem::remove(path, ec);
+  // As the settings store opens its file: no link followed, no wait on a pipe at the name.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) {
+    const int error = errno;
+    if (error == ENOENT || error == ENOTDIR) return nullptr;  // nothing there
+    // Out of descriptors or memory for now: the entry may be sound, and the download replaces it.
+    if (error == EMFILE || error == ENFILE || error == ENOMEM || error == EINTR) return nullptr;
+    base::log("image cache: removed %s, which cannot be read (%s)", path.c_str(), std::strerror(error));
+    if (::unlink(path.c_str()) != 0 && errno == EISDIR) ::rmdir(path.c_str());
     return nullptr;
   }
+  struct stat st {};
+  const char* refused = nullptr;
+  if (::fstat(fd, &st) != 0) {
+    refused = "it cannot be examined";
+  } else if (S_ISDIR(st.st_mode)) {
+    refused = "a folder";
+  } else if (!S_ISREG(st.st_mode)) {
+    refused = "not a plain file";
+  } else if (st.st_nlink != 1) {
+    refused = "a file of more than one link";
+  } else if (static_cast<std::uint64_t>(st.st_size) > kMaxFileBytes) {
+    refused = "larger than a download can be";
+  }
+  std::optional<std::string> bytes;
+  if (!refused && !(bytes = base::readAll(fd, kMaxFileBytes))) refused = "it cannot be read whole";
+  std::shared_ptr<Bitmap> image;
+  if (bytes) image = decodeImage(*bytes, std::move(name));
   // Access times are often not kept (noatime), so the file's own time marks its last use.
-  std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now(), ec);
+  if (image) ::futimens(fd, nullptr);
+  ::close(fd);
+  if (refused) {
+    base::log("image cache: removed %s, %s", path.c_str(), refused);
+    if (S_ISDIR(st.st_mode)) {
+      ::rmdir(path.c_str());  // only when empty: nothing in it is ours to judge
+    } else {
+      ::unlink(path.c_str());
+    }
+  } else if (!image) {
+    ::unlink(path.c_str());
+  }
   return image;
 }
 

@@ -34,6 +34,8 @@ class ImageCache {
   // Files unused for longer are pruned, and then the least recently used past the size limit.
   static constexpr std::chrono::hours kDiskMaxAge{24 * 7};
   static constexpr std::int64_t kDiskSizeLimit = 100 << 20;
+  // The most a picture's download may bring, and so the largest file the disk cache reads.
+  static constexpr std::size_t kMaxFileBytes = 16 << 20;
 
   static ImageCache& shared();
 
@@ -48,7 +50,9 @@ class ImageCache {
   void store(const std::string& url, const std::shared_ptr<Bitmap>& image, std::string_view bytes);
 
   // The file at `path` decoded, its time set to now as it is used; nullptr when it is
-  // missing, and a file that does not decode is removed. Any thread.
+  // missing. What is there and is not a plain file of one link and kMaxFileBytes at most (a
+  // link, a pipe, a hard link, a huge file), or does not decode, is removed unread (a folder
+  // only when empty), so that the picture is fetched again. Never waits on a pipe. Any thread.
   static std::shared_ptr<Bitmap> readFile(const std::filesystem::path& path, std::string name);
   // Writes the bytes whole or not at all. Any thread.
   static void writeFile(const std::filesystem::path& path, std::string_view bytes);

@@ -189,6 +189,7 @@ void ImageLoader::fetch(std::weak_ptr<Worker> worker, const std::string& url, co
   net::HttpRequest request;
   request.url = url;
   request.timeout = kTimeout;
+  request.maxBodyBytes = ImageCache::kMaxFileBytes;  // the disk cache reads no larger file
   net::HttpSession::shared().dataTask(std::move(request), [worker, url, file, epoch](net::HttpResult result) {
     auto decoder = worker.lock();
     if (!decoder || epoch != currentEpoch) return;  // the process is ending, or a reset came

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -11,6 +13,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <set>
 
 #include "platform/media/ImageCache.h"
@@ -269,6 +273,72 @@ TEST_F(ImageLoaderTest, ACachedPictureThatNoLongerDecodesIsRemovedEvenWhenTheNet
     EXPECT_FALSE(std::filesystem::exists(file));
     EXPECT_EQ(cache().diskSize(), 0);
   }
+}
+
+// What lies at a picture's name in the cache folder is opened as the settings store opens
+// its file: a pipe, a link, a hard link or a file larger than a download can be is removed
+// unread, the picture fetched again, and the worker goes on to the next picture. Each planted
+// entry would show a picture of its own (7 x 5) if it were read; the server's is 6 x 4.
+TEST_F(ImageLoaderTest, WhatIsNotAPlainFileOfAPictureInTheCacheIsRemovedAndFetchedAgain) {
+  const std::string other = pngOf(7, 5);
+  const auto usersPicture = home() / "Documents" / "own.png";
+  std::filesystem::create_directories(usersPicture.parent_path());
+  std::ofstream(usersPicture, std::ios::binary) << other;
+  // A picture's bytes, then zeros to `size` without writing them (a sparse file).
+  auto sparse = [&other](const std::filesystem::path& path, std::uintmax_t size) {
+    std::ofstream(path, std::ios::binary) << other;
+    std::filesystem::resize_file(path, size);
+  };
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> plant;
+    bool fetched;
+  };
+  const Case cases[] = {
+      {"a pipe", [](const auto& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, true},
+      {"a link to the user's picture", [&](const auto& path) { std::filesystem::create_symlink(usersPicture, path); },
+       true},
+      {"a hard link to the user's picture", [&](const auto& path) { std::filesystem::create_hard_link(usersPicture, path); },
+       true},
+      {"a file past the download limit",
+       [&](const auto& path) { sparse(path, media::ImageCache::kMaxFileBytes + 1); }, true},
+      {"a sparse file of 4 GB", [&](const auto& path) { sparse(path, 4ULL << 30); }, true},
+      {"a folder", [](const auto& path) { std::filesystem::create_directory(path); }, true},
+      {"a file at the download limit, read", [&](const auto& path) { sparse(path, media::ImageCache::kMaxFileBytes); },
+       false},
+  };
+  std::size_t asked = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = "/planted" + std::to_string(asked) + ".png";
+    server_.answer("GET", path, {200, {}, png_});
+    const std::string url = server_.url(path);
+    const auto file = media::ImageCache::diskPath(url);
+    c.plant(file);
+    auto loaded = load(newView(), url);
+    // Were the worker stuck reading a pipe, a writer's open and close lets it go on.
+    if (std::filesystem::is_fifo(file)) ::close(::open(file.c_str(), O_WRONLY | O_NONBLOCK));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->width(), c.fetched ? 6 : 7);
+    asked += c.fetched;
+    EXPECT_EQ(server_.requests().size(), asked);
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(file)));
+    EXPECT_EQ(std::filesystem::hard_link_count(file), 1u);
+    if (c.fetched) {
+      EXPECT_EQ(std::filesystem::file_size(file), png_.size());  // the download, in its place
+    }
+
+    // The worker goes on: a later picture loads.
+    const std::string later = "/later" + std::to_string(asked) + ".png";
+    server_.answer("GET", later, {200, {}, png_});
+    EXPECT_NE(load(newView(), server_.url(later)), nullptr);
+    ++asked;
+    cache().clearMemory();
+  }
+  // The user's picture is as it was.
+  std::ifstream in(usersPicture, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), other);
+  EXPECT_EQ(std::filesystem::hard_link_count(usersPicture), 1u);
 }
 
 TEST_F(ImageLoaderTest, PicturesAreDecodedOffTheMainQueue) {
