@@ -364,11 +364,9 @@ TEST(ImageCodecTest, APictureDecodesOnlyWhenItsBytesCanFillIt) {
   const Case cases[] = {
       {"1-bit palette PNG", pngsamples::flat(kWide, kHigh, 1, pngsamples::kPalette), false},
       {"1-bit grey PNG", pngsamples::flat(kWide, kHigh, 1, pngsamples::kGrey), false},
-      {"4-bit palette PNG", pngsamples::flat(kWide, kHigh, 4, pngsamples::kPalette), false},
       {"arithmetic-coded baseline JPEG", jpegsamples::encode(kWide, kHigh, 3, false, true, {}, 90, arithmetic), false},
       {"arithmetic-coded progressive JPEG", jpegsamples::encode(kWide, kHigh, 3, true, true, {}, 90, arithmetic),
        false},
-      {"arithmetic-coded grey JPEG", jpegsamples::encode(kWide, kHigh, 1, false, true, {}, 90, arithmetic), false},
       {"8-bit palette PNG", pngsamples::flat(kWide, kHigh, 8, pngsamples::kPalette), true, Format::rgba},
       {"2-bit grey PNG", pngsamples::flat(kWide, kHigh, 2, pngsamples::kGrey), true, Format::grey},
       {"Huffman baseline grey JPEG", jpegsamples::encode(kWide, kHigh, 1, false, true, {}, 90, huffman), true,

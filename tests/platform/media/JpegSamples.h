@@ -50,7 +50,7 @@ inline std::string encode(int width, int height, int components, bool progressiv
   std::vector<JSAMPLE> row(static_cast<std::size_t>(width) * components);
   while (info.next_scanline < info.image_height) {
     const int y = static_cast<int>(info.next_scanline);
-    for (int x = 0; x < width; ++x) {
+    for (int x = 0; x < width && (!flat || y == 0); ++x) {  // a flat picture's row is made once
       for (int c = 0; c < components; ++c) {
         row[static_cast<std::size_t>(x) * components + c] =
             flat ? JSAMPLE(128) : static_cast<JSAMPLE>((x * 3 + y * 2 + c * 50) % 256);
