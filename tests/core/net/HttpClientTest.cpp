@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include <nlohmann/json.hpp>
 
 #include "core/app/AppKeys.h"
