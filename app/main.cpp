@@ -155,14 +155,15 @@ void runUntilSettled(double quiet, double limit) {
 
 int main(int argc, char** argv) {
   const Options options = parseArguments(argc, argv);
-  if (options.help) {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
+  // Refused wherever it stands, even beside --help.
   if (options.unknown) {
     std::fprintf(stderr, "pelorin: unknown argument '%s'\nusage: pelorin [--stay]; pelorin --help tells more\n",
                  options.unknown->c_str());
     return kExitUsage;
+  }
+  if (options.help) {
+    std::fputs(kUsage, stdout);
+    return 0;
   }
 
   // Before any thread starts, so that every thread leaves the signals to the main queue.

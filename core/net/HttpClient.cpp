@@ -211,9 +211,13 @@ HttpClient::Delivery HttpClient::successDelivery(const net::HttpResponse& respon
 
 HttpClient::Delivery HttpClient::failureDelivery(const std::optional<net::HttpResponse>& response,
                                                  const std::optional<net::TransportError>& error) {
-  base::log("Httperror:%s%ld", error ? error->description.c_str() : "(null)", static_cast<long>(error ? error->code : 0));
   const int status = response ? response->status : 0;
-  if (response) base::log("response header: %s", logmask::headers(response->headers).c_str());
+  // One line: the answer's status and the transport's failure, whichever there are (the
+  // answer's header is logged once, as it is mapped).
+  std::string failure;
+  if (response) failure = "HTTP status " + std::to_string(status);
+  if (error) failure += (failure.empty() ? "" : "; ") + error->description + " (" + std::to_string(error->code) + ")";
+  base::log("Httperror: %s", failure.empty() ? "no answer" : failure.c_str());
   std::string message;
   if (response) {
     if (auto header = response->header("Message")) message = _859ToUTF8(latin1Text(*header));

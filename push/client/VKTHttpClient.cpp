@@ -101,7 +101,7 @@ void VKTHttpClient::performSuccessfulCallback(const net::HttpResponse& response)
 void VKTHttpClient::performFailedCallback(const std::optional<net::HttpResponse>& response,
                                           const net::TransportError& error) {
   base::log("response code: %ld", static_cast<long>(response ? response->status : 0));
-  base::log("Httperror:%s%ld", error.description.c_str(), static_cast<long>(error.code));
+  base::log("Httperror: %s (%ld)", error.description.c_str(), static_cast<long>(error.code));
   if (error.code == 9999 || error.code == -1009) return failOnMain("9999", kLoadFailed);
   failOnMain("-1001", kNetworkWeak);
 }

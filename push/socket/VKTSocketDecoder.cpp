@@ -112,6 +112,7 @@ void VKTSocketDecoder::handleBatch(const VKTBytes& body) {
   VKTBytes key;
   if (auto it = object.find("secret_key"); it != object.end() && it->is_string()) {
     key = VKTSocketUtils::dataFromHexString(it->get<std::string>());
+    VKTSocketUtils::logIfNotHex("the batch's secret_key", it->get_ref<const std::string&>(), key.size());
   }
   settings->setBytes(keys::kSocketSecretKey, std::move(key));
   settings->setInteger(keys::kMsgIdMax, static_cast<std::int64_t>(*batchMax));

@@ -46,6 +46,7 @@ VKTBytes VKTSocketEncoder::encodeWithData(const nlohmann::json& object, std::int
     case vktframe::kHello: {
       auto token = base::SettingsStore::standard()->string(keys::kPushToken);
       const VKTBytes body = token ? VKTSocketUtils::dataFromHexString(*token) : VKTBytes();
+      if (token) VKTSocketUtils::logIfNotHex("the push token", *token, body.size());
       if (!body.empty()) compressed = base::zlibCompress(body, frame);
       break;
     }

@@ -1,7 +1,12 @@
 #include "push/socket/VKTSocketUtils.h"
 
 #include <cstring>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
 
+#include "platform/base/Log.h"
 #include "platform/base/Text.h"
 
 namespace {
@@ -42,4 +47,27 @@ VKTBytes VKTSocketUtils::dataFromHexString(std::string_view text) {
     out.push_back(static_cast<std::uint8_t>(value));
   }
   return out;
+}
+
+bool VKTSocketUtils::isHexString(std::string_view text) {
+  if (text.size() % 2 != 0) return false;
+  for (char c : text) {
+    if (base::text::hexDigitValue(c) < 0) return false;
+  }
+  return true;
+}
+
+void VKTSocketUtils::logIfNotHex(const char* what, std::string_view text, std::size_t bytesMade) {
+  if (isHexString(text)) return;
+  static std::mutex mutex;
+  static std::map<std::string, std::size_t> lastLogged;  // by `what`: the hash of the value last logged
+  const std::size_t hash = std::hash<std::string_view>()(text);
+  {
+    const std::lock_guard lock(mutex);
+    auto [it, added] = lastLogged.try_emplace(what, hash);
+    if (!added && it->second == hash) return;
+    it->second = hash;
+  }
+  base::log("push: %s is not hex (%zu characters); it goes out as %zu byte%s read from it pair by pair", what,
+            text.size(), bytesMade, bytesMade == 1 ? "" : "s");
 }

@@ -3,6 +3,7 @@
 // byte order; the codec swaps with bigEndian() so that the wire is big-endian.
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -22,6 +23,11 @@ class VKTSocketUtils {
   // One byte per pair of characters from the start, each pair read as a hexadecimal number
   // (its leading hex digits; none read as 0); a last lone character is ignored.
   static VKTBytes dataFromHexString(std::string_view text);
+  // Whether `text` is whole pairs of hexadecimal digits ("" is).
+  static bool isHexString(std::string_view text);
+  // Logs that the `what` (the push token, the batch's secret_key) is not hex and what is made
+  // of it; once for each value, so a reconnection does not repeat it. The value is not logged.
+  static void logIfNotHex(const char* what, std::string_view text, std::size_t bytesMade);
 };
 
 // A value swapped between native and big-endian order (the same operation both ways).

@@ -126,12 +126,19 @@ TEST_F(ProcessTest, HelpNamesEveryEnvironmentVariableTheAppReads) {
 }
 
 TEST_F(ProcessTest, AnUnknownArgumentIsRefusedWithStatus2) {
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"--stai"}, {"stay"}, {"--stay", "-x"}, {""}, {"--STAY"}}) {
-    SCOPED_TRACE(args.back());
+  // The first argument not understood is named, wherever it stands, --help or not.
+  const struct {
+    std::vector<std::string> args;
+    std::string unknown;
+  } cases[] = {{{"--stai"}, "--stai"}, {{"stay"}, "stay"},           {{"--stay", "-x"}, "-x"},
+               {{""}, ""},             {{"--STAY"}, "--STAY"},       {{"--bogus", "--help"}, "--bogus"},
+               {{"--help", "--bogus"}, "--bogus"}, {{"-h", "-x", "-y"}, "-x"}};
+  for (const auto& c : cases) {
+    const auto& args = c.args;
+    SCOPED_TRACE(c.unknown);
     AppProcess app(args, environment(appHome()), scratch());
     EXPECT_EQ(app.wait(), 2);
-    EXPECT_EQ(app.stderrText(), "pelorin: unknown argument '" + args.back() +
+    EXPECT_EQ(app.stderrText(), "pelorin: unknown argument '" + c.unknown +
                                     "'\nusage: pelorin [--stay]; pelorin --help tells more\n");
     EXPECT_EQ(app.stdoutText(), "");
     EXPECT_FALSE(std::filesystem::exists(appHome()));

@@ -459,6 +459,38 @@ TEST_F(HttpClientTest, MapsTheUnreadableTransportCode) {
   EXPECT_EQ(toasts(), std::vector<std::string>{"加载失败,请重新尝试"});
 }
 
+TEST_F(HttpClientTest, AFailureLogsItsStatusAndTheAnswersHeaderOnce) {
+  server_.answer("GET", "/v1/missing", {404, {{"Message", "没有"}}, ""});
+  server_.answer("GET", "/v1/expired", {412, {}, "{}"});
+  server_.answer("GET", "/v1/broken", {500, {}, R"({"a":1})"});
+  server_.answer("GET", "/v1/drop", FakeAnswer::dropped());
+  const struct {
+    const char* path;
+    std::string failure;  // the one Httperror line
+    std::size_t headers;  // "response header:" lines
+  } cases[] = {
+      {"missing", "Httperror: HTTP status 404", 1},
+      {"expired", "Httperror: HTTP status 412", 1},
+      {"broken", "Httperror: HTTP status 500", 1},
+      {"drop", "Httperror: Empty reply from server (-1005)", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const std::size_t before = logLines().size();
+    send("GET", c.path, {});
+    const auto all = logLines();
+    std::vector<std::string> failures;
+    std::size_t headers = 0;
+    for (std::size_t i = before; i < all.size(); ++i) {
+      if (all[i].rfind("Httperror:", 0) == 0) failures.push_back(all[i]);
+      headers += all[i].rfind("response header:", 0) == 0;
+    }
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0], c.failure);
+    EXPECT_EQ(headers, c.headers);
+  }
+}
+
 TEST_F(HttpClientTest, DecodesTheMessageHeader) {
   EXPECT_EQ(HttpClient::_859ToUTF8(HttpClient::latin1Text("登录已过期")), "登录已过期");
   EXPECT_EQ(HttpClient::_859ToUTF8(HttpClient::latin1Text("plain text")), "plain text");

@@ -121,6 +121,34 @@ TEST_F(FrameCodecTest, HexTextToBytes) {
     Bytes bytes;
   } cases[] = {{"", {}}, {"00ff10", {0x00, 0xff, 0x10}}, {"ABcd", {0xab, 0xcd}}, {"abc", {0xab}}, {"1z0g", {0x01, 0x00}}};
   for (const auto& c : cases) EXPECT_EQ(VKTSocketUtils::dataFromHexString(c.text), c.bytes) << c.text;
+  for (const char* hex : {"", "00ff10", "ABcd"}) EXPECT_TRUE(VKTSocketUtils::isHexString(hex)) << hex;
+  for (const char* other : {"abc", "1z0g", "local-1", "k1", "0x12", " 12"}) EXPECT_FALSE(VKTSocketUtils::isHexString(other)) << other;
+}
+
+TEST_F(FrameCodecTest, AHelloFromATokenThatIsNotHexIsSaidOncePerToken) {
+  static int run = 0;  // a fresh token each run: what was said is remembered for the process
+  const std::string token = "local-" + std::to_string(++run), other = token + "x";
+  const auto said = [this] {
+    std::vector<std::string> lines;
+    for (const auto& line : logLines()) {
+      if (line.rfind("push: the push token is not hex", 0) == 0) lines.push_back(line);
+    }
+    return lines;
+  };
+  settings().setString(keys::kPushToken, "0a0b");
+  encoder.encodeWithData(nullptr, 101);
+  EXPECT_TRUE(said().empty());
+
+  // The wire stays as it was: each pair read for its leading hex digits.
+  settings().setString(keys::kPushToken, token);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(bodyOf(encoder.encodeWithData(nullptr, 101), 101), (Bytes{0x00, 0xca, 0x00}));
+  ASSERT_EQ(said().size(), 1u);
+  EXPECT_EQ(said()[0], "push: the push token is not hex (" + std::to_string(token.size()) +
+                           " characters); it goes out as 3 bytes read from it pair by pair");
+  EXPECT_EQ(said()[0].find(token), std::string::npos);
+  settings().setString(keys::kPushToken, other);
+  encoder.encodeWithData(nullptr, 101);
+  EXPECT_EQ(said().size(), 2u);
 }
 
 class FrameReaderTest : public ::testing::Test {

@@ -136,6 +136,26 @@ TEST_F(MessageExchangeTest, SavedMaximumDecidesWhatIsStoredAndAcknowledged) {
   }
 }
 
+TEST_F(MessageExchangeTest, ASecretKeyThatIsNotHexIsSaidOnceAndKeptAsRead) {
+  static int run = 0;  // a fresh key each run: what was said is remembered for the process
+  const std::string key = "k" + std::to_string(++run);
+  const std::string text = json{{"data", json::array({entry(12)})}, {"msg_id_max", 12}, {"secret_key", key}}.dump();
+  server.reply(201, {{FakePushServer::frame(202, Bytes(text.begin(), text.end()))}});
+  fetch(1);
+  ASSERT_TRUE(waitFor([&] { return server.frames(203).size() == 1; }));
+  EXPECT_EQ(settings().bytes(keys::kSocketSecretKey), (Bytes{0x00}));
+  EXPECT_EQ(server.frames(203)[0].body, FakePushServer::concat({FakePushServer::u64(12), Bytes{0x00}}));
+  const std::string said = "push: the batch's secret_key is not hex (" + std::to_string(key.size()) +
+                           " characters); it goes out as 1 byte read from it pair by pair";
+  EXPECT_EQ(logCount(said), 1u);
+
+  // The same key again is not said again.
+  server.reply(201, {{FakePushServer::frame(202, Bytes(text.begin(), text.end()))}});
+  fetch(1);
+  ASSERT_TRUE(waitFor([&] { return server.frames(203).size() == 2; }));
+  EXPECT_EQ(logCount(said), 1u);
+}
+
 TEST_F(MessageExchangeTest, FirstBatchStoresEveryIdAboveZero) {
   server.reply(201, {{batch(18446744073709551610ULL, {entry(0), entry(1), entry(18446744073709551610ULL)})}});
   fetch(1);
