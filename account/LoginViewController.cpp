@@ -8,6 +8,7 @@
 #include "account/ProfileRows.h"
 #include "account/VerifyViewController.h"
 #include "account/registerViewController.h"
+#include "core/net/LoginAfter412.h"
 #include "platform/base/Log.h"
 #include "platform/sdk/SocialKit.h"
 #include "platform/ui/Application.h"
@@ -265,13 +266,10 @@ void LoginViewController::loginWithP(const std::string& platform, const std::str
 
 void LoginViewController::loginSucceeded(int userId) {
   account::becomeLoggedIn(userId);
-  // This screen goes with whatever stands above it; after back it is in no stack any more.
-  if (auto nav = navigationController()) {
-    nav->finishTransition();  // a swipe back let go early puts this screen back first
-    const auto& stack = nav->viewControllers();
-    const auto it = std::find(stack.begin(), stack.end(), shared_from_this());
-    if (it != stack.end() && it != stack.begin()) nav->popToViewController(*(it - 1), true);
-  }
+  // This screen goes with whatever stands above it, and so does any other login screen a
+  // second failed request left beneath it or on another tab: logged in, none stays open.
+  if (auto nav = navigationController()) closeLoginScreensIn(*nav);
+  closeLoginScreens();
   account::toast("登录成功");
 }
 

@@ -75,7 +75,10 @@ void NewPasswordViewController::loadForgetPasswordRequest() {
                                               [me](bool success, const std::optional<std::string>&) {
                                                 me->commonHelper->stopActivityIndicator();
                                                 if (!success) return;
-                                                me->returnToLogin();
+                                                // Left while the change was under way, the screen
+                                                // closes nothing: the user is still logged out and
+                                                // the toast says to log in, from wherever they went.
+                                                if (me->isInNavigationStack()) me->returnToLogin();
                                                 account::toast("修改成功，请登录");
                                               });
 }

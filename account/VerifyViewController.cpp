@@ -77,6 +77,8 @@ void VerifyViewController::loadVerifyCodeRequest(const std::string& phone, const
                                                       if (!success) return;
                                                       auto next = std::make_shared<NewPasswordViewController>();
                                                       next->mobile = phone;
+                                                      // Left while verifying: nothing opens over the login.
+                                                      if (!me->isInNavigationStack()) return;
                                                       if (auto nav = me->navigationController()) {
                                                         nav->pushViewController(next, true);
                                                       }

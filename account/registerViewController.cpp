@@ -7,6 +7,7 @@
 #include "account/LoginState.h"
 #include "account/ProfileRows.h"
 #include "core/app/AppKeys.h"
+#include "core/net/LoginAfter412.h"
 #include "core/web/WebDetailPage.h"
 #include "platform/base/Log.h"
 #include "platform/base/SettingsStore.h"
@@ -210,6 +211,12 @@ void registerViewController::loadRegisterRequest() {
         if (!success) return;
         account::becomeLoggedIn(account::userIdValue(userId));
         account::toast("注册成功");
-        if (auto nav = me->navigationController()) nav->popToRootViewControllerAnimated(true);
+        // Still open, the screen goes back to the root as ever. Left, it opens and closes
+        // nothing itself; but the user is now logged in, so no login screen stays open
+        // either way, and the stack ends the same whenever the answer lands.
+        if (me->isInNavigationStack()) {
+          if (auto nav = me->navigationController()) nav->popToRootViewControllerAnimated(true);
+        }
+        closeLoginScreens();
       });
 }

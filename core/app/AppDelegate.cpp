@@ -1,5 +1,6 @@
 #include "core/app/AppDelegate.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include <nlohmann/json.hpp>
@@ -8,6 +9,7 @@
 #include "core/app/AppKeys.h"
 #include "core/app/AppServices.h"
 #include "core/app/JMRootViewController.h"
+#include "core/app/MessageCentrePage.h"
 #include "core/common/CommonHelper.h"
 #include "platform/base/AppInfo.h"
 #include "platform/base/Digest.h"
@@ -19,6 +21,10 @@
 #include "platform/ui/LaunchAnimation.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
+
+namespace {
+constexpr const char* kMessageCentreClass = "MassageCViewController";
+}  // namespace
 
 bool AppDelegate::didFinishLaunching(ui::Application& app, const nlohmann::json& options) {
   base::AppInfo::pause(2.0);
@@ -117,8 +123,25 @@ void AppDelegate::didReceiveRemoteNotification(ui::Application& app, const nlohm
 void AppDelegate::jumpToMessageViewController() {
   if (CommonHelper::getUserId() == 0 || !window) return;
   auto outer = std::dynamic_pointer_cast<ui::NavigationController>(window->rootViewController());
-  auto centre = ui::ControllerRegistry::create("MassageCViewController");
-  if (outer && centre) outer->pushViewController(centre, true);
+  if (!outer) return;
+  // One centre on the stack: one already open comes to the top and shows the new messages.
+  outer->finishTransition();
+  auto stack = outer->viewControllers();
+  const auto open = std::find_if(stack.begin(), stack.end(), [](const std::shared_ptr<ui::ViewController>& c) {
+    return c->className() == kMessageCentreClass;
+  });
+  if (open != stack.end()) {
+    auto centre = *open;
+    if (centre != stack.back()) {
+      stack.erase(open);
+      stack.push_back(centre);
+      outer->setViewControllers(std::move(stack), true);
+    }
+    if (auto page = std::dynamic_pointer_cast<MessageCentrePage>(centre)) page->reloadMessages();
+    return;
+  }
+  auto centre = ui::ControllerRegistry::create(kMessageCentreClass);
+  if (centre) outer->pushViewController(centre, true);
 }
 
 void AppDelegate::didEnterBackground(ui::Application& app) {

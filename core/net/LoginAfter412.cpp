@@ -1,11 +1,42 @@
 #include "core/net/LoginAfter412.h"
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 #include "platform/base/Log.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ControllerRegistry.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Window.h"
+
+namespace {
+
+constexpr const char* kLoginClass = "LoginViewController";
+
+bool isLogin(const std::shared_ptr<ui::ViewController>& controller) {
+  return controller && controller->className() == kLoginClass;
+}
+
+// Whether the stack holds a login screen now or once its running transition settles.
+bool holdsLogin(const ui::NavigationController& nav) {
+  const auto& stack = nav.viewControllers();
+  if (std::any_of(stack.begin(), stack.end(), isLogin)) return true;
+  auto context = nav.transitionContext();
+  return context && context->transitionWasCancelled() && isLogin(context->fromViewController());
+}
+
+// Every navigation controller under the controller: its children's and what it presents.
+void collectStacks(const std::shared_ptr<ui::ViewController>& controller,
+                   std::vector<std::shared_ptr<ui::NavigationController>>& out) {
+  if (!controller) return;
+  if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(controller)) out.push_back(nav);
+  for (const auto& child : controller->childViewControllers()) collectStacks(child, out);
+  collectStacks(controller->presentedViewController(), out);
+}
+
+}  // namespace
 
 void presentLoginAfter412() {
   // Key window → outer navigation controller → root tab controller → the selected tab.
@@ -15,10 +46,27 @@ void presentLoginAfter412() {
                   ? std::dynamic_pointer_cast<ui::TabBarController>(outer->viewControllers().front())
                   : nullptr;
   auto nav = tabs ? std::dynamic_pointer_cast<ui::NavigationController>(tabs->selectedViewController()) : nullptr;
-  auto login = nav ? ui::ControllerRegistry::create("LoginViewController") : nullptr;
+  if (nav && holdsLogin(*nav)) return;  // one login screen serves every failed request
+  auto login = nav ? ui::ControllerRegistry::create(kLoginClass) : nullptr;
   if (!login) {
     base::log("login screen not available");
     return;
   }
   nav->pushViewController(login, true);
+}
+
+void closeLoginScreensIn(ui::NavigationController& nav) {
+  auto keep = nav.shared_from_this();
+  nav.finishTransition();  // a swipe let go early puts its screen back first
+  const auto& stack = nav.viewControllers();
+  const auto it = std::find_if(stack.begin(), stack.end(), isLogin);
+  if (it != stack.end() && it != stack.begin()) nav.popToViewController(*(it - 1), true);
+}
+
+void closeLoginScreens() {
+  auto window = ui::Application::shared().keyWindow();
+  if (!window) return;
+  std::vector<std::shared_ptr<ui::NavigationController>> stacks;
+  collectStacks(window->rootViewController(), stacks);
+  for (const auto& nav : stacks) closeLoginScreensIn(*nav);
 }

@@ -220,6 +220,8 @@ void JavascriptHelper::openStore(const std::vector<std::string>& params,
     return;
   }
   detail->setShopId(base::text::intValue(params[0]));
+  // A page the shopper has left opens nothing over the page beneath.
+  if (!screen->isInNavigationStack()) return;
   if (auto nav = screen->navigationController()) nav->pushViewController(controller, true);
 }
 

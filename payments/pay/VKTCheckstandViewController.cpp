@@ -247,6 +247,8 @@ void VKTCheckstandViewController::loadPayStatusRequestWithAppId(int appId, int t
         auto success = std::make_shared<VKTPaySuccessViewController>();
         success->setMoney(money);
         success->setTitleString(title);
+        // A bill the shopper has left opens no success screen over the page beneath.
+        if (!me->isInNavigationStack()) return;
         if (auto nav = me->navigationController()) nav->pushViewController(success, true);
       });
 }

@@ -72,6 +72,10 @@ void NavigationController::transitionEnded(bool didComplete) {
   if (transitionTask_) base::MainQueue::shared().cancel(*transitionTask_);
   transitionTask_.reset();
   context_.reset();
+  if (touchesHeld_) {
+    touchesHeld_ = false;
+    view()->setUserInteractionEnabled(true);
+  }
   auto finish = std::move(finishTransition_);
   auto undo = std::move(undoTransition_);
   finishTransition_ = nullptr;
@@ -154,6 +158,10 @@ void NavigationController::showTop(std::vector<std::shared_ptr<ViewController>> 
   context_ = std::make_shared<TransitionContext>(view(), oldTop, top, animated, interactive, [weak](bool done) {
     if (auto nav = weak.lock()) nav->transitionEnded(done);
   });
+  if (view()->isUserInteractionEnabled()) {
+    view()->setUserInteractionEnabled(false);
+    touchesHeld_ = true;
+  }
   if (animator) {
     auto context = context_;
     context->setAnimator(animator);

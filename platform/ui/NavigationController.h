@@ -74,7 +74,9 @@ class NavigationController : public ViewController {
   std::vector<std::shared_ptr<ViewController>> popToViewController(const std::shared_ptr<ViewController>& controller,
                                                                    bool animated);
   std::vector<std::shared_ptr<ViewController>> popToRootViewControllerAnimated(bool animated);
-  // Whether a push or pop is still running.
+  // Whether a push or pop is still running. Meanwhile the controller's view takes no touch,
+  // as on the phone: no tap reaches a screen of the stack (the one leaving, the one coming,
+  // the one a swipe let go early slides back) before the stack has settled.
   bool isTransitioning() const { return context_ != nullptr; }
   // The running transition's context, if any.
   std::shared_ptr<TransitionContext> transitionContext() const { return context_; }
@@ -126,6 +128,8 @@ class NavigationController : public ViewController {
   std::optional<base::MainQueue::TaskId> transitionTask_;
   std::shared_ptr<TransitionContext> context_;
   std::function<void()> finishTransition_, undoTransition_;
+  // The transition turned the view's touches off; its end turns them back on.
+  bool touchesHeld_ = false;
 };
 
 }  // namespace ui

@@ -97,6 +97,19 @@ bool ViewController::isTopOfNavigationStack() const {
   return nav->topViewController().get() == inStack;
 }
 
+bool ViewController::isInNavigationStack() const {
+  auto nav = navigationController();
+  if (!nav) return false;
+  const ViewController* inStack = this;
+  for (auto p = parent_.lock(); p && p != nav; p = p->parent_.lock()) inStack = p.get();
+  for (const auto& c : nav->viewControllers()) {
+    if (c.get() == inStack) return true;
+  }
+  // A swipe let go early takes the screen off only until it has slid back.
+  auto context = nav->transitionContext();
+  return context && context->transitionWasCancelled() && context->fromViewController().get() == inStack;
+}
+
 bool ViewController::popSelf(bool animated) {
   auto keep = weak_from_this().lock();
   auto nav = navigationController();

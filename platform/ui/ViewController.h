@@ -69,6 +69,13 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   // navigation controller's stack. A screen already popped still finds its navigation
   // controller until the pop's transition ends, but is no longer the top.
   bool isTopOfNavigationStack() const;
+  // Whether this screen (or the container holding it) is still on its navigation
+  // controller's stack: false from the moment a pop that takes it off begins (a back
+  // control, a pop of the stack to a screen beneath, a swipe let go past the point where it
+  // completes), true again while a swipe let go early slides it back. A screen's late answer
+  // opens and closes screens only while this holds; being in a navigation controller is not
+  // enough, since a leaving screen finds it until the pop's transition ends.
+  bool isInNavigationStack() const;
   // A screen closing itself: ends the navigation controller's running transition, as any
   // push or pop does, then pops the screen when it is the top of the
   // stack, and does nothing otherwise (already popped and leaving, a screen pushed over it,

@@ -85,6 +85,10 @@ void MassageCViewController::loadData() {
   list->refresh();
 }
 
+void MassageCViewController::reloadMessages() {
+  if (list) loadData();  // before its view loads, the centre reads the store when it does
+}
+
 void MassageCViewController::loadMoreData() { list->loadMore(); }
 
 void MassageCViewController::backBtnClick() {

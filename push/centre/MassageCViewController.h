@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "core/app/MessageCentrePage.h"
 #include "core/app/VKTBaseViewController.h"
 #include "core/common/PagedList.h"
 #include "platform/ui/TableView.h"
 #include "push/store/VKTMessageModel.h"
 
 class MassageCViewController : public VKTBaseViewController,
+                               public MessageCentrePage,
                                public ui::TableViewDataSource,
                                public ui::TableViewEditingDataSource,
                                public ui::TableViewDelegate {
@@ -34,6 +36,8 @@ class MassageCViewController : public VKTBaseViewController,
 
   void viewDidLoad() override;
   void loadData();
+  // Opened again from a notification: the newest messages, as a new message brings them.
+  void reloadMessages() override;
   void loadMoreData();
   void backBtnClick();
 

@@ -29,8 +29,8 @@ const std::string* textOf(const nlohmann::json* data) {
   return data && data->is_string() ? data->get_ptr<const std::string*>() : nullptr;
 }
 
-void push(ui::ViewController& opener, const std::shared_ptr<ui::ViewController>& page) {
-  if (!page) return;
+void push(ui::ViewController& opener, const std::shared_ptr<ui::ViewController>& page, bool opensPages) {
+  if (!page || !opensPages) return;
   if (auto nav = opener.navigationController()) nav->pushViewController(page, true);
 }
 
@@ -42,12 +42,13 @@ bool isOpenableScanLink(const std::string& link) {
 }
 
 VKTScanViewController::SuccessBlock scanResultActions(std::weak_ptr<ui::ViewController> opener) {
-  return [opener](VKTScanViewController&, const nlohmann::json& answer) {
-    if (auto screen = opener.lock()) runScanResultAction(*screen, answer);
+  return [opener](VKTScanViewController& scanner, const nlohmann::json& answer) {
+    // A scanner the shopper has left opens nothing over the page beneath; its toasts still show.
+    if (auto screen = opener.lock()) runScanResultAction(*screen, answer, scanner.isInNavigationStack());
   };
 }
 
-void runScanResultAction(ui::ViewController& opener, const nlohmann::json& answer) {
+void runScanResultAction(ui::ViewController& opener, const nlohmann::json& answer, bool opensPages) {
   const nlohmann::json* action = answer.is_object() && answer.contains("action") ? &answer["action"] : nullptr;
   const nlohmann::json* data = answer.is_object() && answer.contains("data") ? &answer["data"] : nullptr;
   const std::string name = action && action->is_string() ? action->get<std::string>() : "";
@@ -58,7 +59,7 @@ void runScanResultAction(ui::ViewController& opener, const nlohmann::json& answe
       detail->setShopId(shopIdOf(data));
       detail->setIsFromScanVC(true);
     }
-    push(opener, page);
+    push(opener, page, opensPages);
   } else if (name == "showAlert") {
     const auto* text = textOf(data);
     CommonHelper::showMessage(text ? *text : kUnknown, 3.0);
@@ -70,7 +71,7 @@ void runScanResultAction(ui::ViewController& opener, const nlohmann::json& answe
     }
     auto page = std::make_shared<VKTLabelViewController>();
     page->contentStr = *text;
-    push(opener, page);
+    push(opener, page, opensPages);
   } else if (name == "showImages") {
     if (!data || !data->is_array()) {
       CommonHelper::showMessage(kUnknown, 3.0);
@@ -82,7 +83,7 @@ void runScanResultAction(ui::ViewController& opener, const nlohmann::json& answe
     }
     auto page = ui::ControllerRegistry::create("VKTImageViewController");
     if (auto photos = std::dynamic_pointer_cast<ImageUrlsReceiver>(page)) photos->setImageUrlArr(std::move(urls));
-    push(opener, page);
+    push(opener, page, opensPages);
   } else if (name == "openLink") {
     const auto* link = textOf(data);
     // Only a web address opens; a "javascript:" or file link would run or read on the phone.
@@ -92,7 +93,7 @@ void runScanResultAction(ui::ViewController& opener, const nlohmann::json& answe
     }
     auto page = std::make_shared<VKTScanWebViewController>();
     page->pathUrl = *link;
-    push(opener, page);
+    push(opener, page, opensPages);
   } else if (name == "changeEnvironment") {
     // Switching servers is the developers' own screen's business, not a scanned code's.
   } else {

@@ -13,8 +13,8 @@
 // The scanner's success block for an opener, held weakly.
 VKTScanViewController::SuccessBlock scanResultActions(std::weak_ptr<ui::ViewController> opener);
 
-// Carries out one answer on the opener's stack.
-void runScanResultAction(ui::ViewController& opener, const nlohmann::json& answer);
+// Carries out one answer on the opener's stack; without `opensPages` only its toasts show.
+void runScanResultAction(ui::ViewController& opener, const nlohmann::json& answer, bool opensPages = true);
 
 // Whether a scanned link may open: an absolute http or https URL with a host.
 bool isOpenableScanLink(const std::string& link);

@@ -416,7 +416,7 @@ class LoginScreen : public ui::ViewController {
   std::string className() const override { return "LoginViewController"; }
 };
 
-TEST_F(HttpClientTest, Each412PushesALoginScreenOntoTheSelectedTabBehindAScreenInFront) {
+TEST_F(HttpClientTest, A412PushesOneLoginScreenOntoTheSelectedTabBehindAScreenInFront) {
   ui::ControllerRegistry::registerClass<LoginScreen>("LoginViewController");
   struct Unregister {
     ~Unregister() { ui::ControllerRegistry::unregisterClass("LoginViewController"); }
@@ -441,9 +441,9 @@ TEST_F(HttpClientTest, Each412PushesALoginScreenOntoTheSelectedTabBehindAScreenI
   ASSERT_TRUE(queue().runUntil([&] { return failures == 2; }, 10));
   queue().advance(2);
 
-  ASSERT_EQ(second->viewControllers().size(), 3u);
+  // Two requests failing together: one login screen serves both.
+  ASSERT_EQ(second->viewControllers().size(), 2u);
   EXPECT_EQ(second->viewControllers()[1]->className(), "LoginViewController");
-  EXPECT_EQ(second->viewControllers()[2]->className(), "LoginViewController");
   EXPECT_EQ(first->viewControllers().size(), 1u);
   EXPECT_EQ(outer->viewControllers().size(), 2u);
 }

@@ -217,6 +217,41 @@ TEST_F(JavascriptHelperTest, StoreCommandPushesTheStoreDetailWhenItsScreenExists
   EXPECT_EQ(nav->viewControllers().size(), 2u);
 }
 
+TEST_F(JavascriptHelperTest, StoreCommandFromAPageTheShopperLeftOpensNothing) {
+  // The page is left by its own back, a swipe past half way, or a swipe let go early (which
+  // keeps it); the command comes while the pop still runs or after it.
+  ui::ControllerRegistry::registerClass<StoreDetail>("VKTBindMembershipCardVC");
+  enum class Leave { Back, Swipe, SwipeLetGoEarly };
+  for (const auto how : {Leave::Back, Leave::Swipe, Leave::SwipeLetGoEarly}) {
+    for (const bool inside : {true, false}) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(how)) + (inside ? " inside" : " after"));
+      auto beneath = std::make_shared<ui::ViewController>();
+      auto screen = std::make_shared<ui::ViewController>();
+      auto nav = ui::NavigationController::withRoot(beneath);
+      nav->setSwipeBackEnabled(true);
+      window->setRootViewController(nav);
+      nav->pushViewController(screen, false);
+      queue().advance(ui::kTransitionDuration);
+      if (how == Leave::Back) {
+        ASSERT_TRUE(screen->popSelf(true));
+      } else {
+        ASSERT_TRUE(nav->swipeBack(how == Leave::Swipe ? 0.8 : 0.2));
+      }
+      if (!inside) queue().advance(ui::kTransitionDuration);
+      run("openShopDetail(42)", "null", screen);
+      queue().advance(ui::kTransitionDuration);
+      const auto& stack = nav->viewControllers();
+      if (how == Leave::SwipeLetGoEarly) {
+        ASSERT_EQ(stack.size(), 3u);
+        EXPECT_EQ(stack[1], screen);
+        EXPECT_TRUE(std::dynamic_pointer_cast<StoreDetail>(stack[2]));
+      } else {
+        EXPECT_EQ(stack, std::vector<std::shared_ptr<ui::ViewController>>{beneath});
+      }
+    }
+  }
+}
+
 TEST_F(JavascriptHelperTest, ShareCommandOffersTheShareSheetWithDecodedTitleAndDetail) {
   sdk::WeChatApi::setInstalled(true);
   run("share('%E5%BA%97%E9%93%BA','a%20b','https://h5.pelorin.test/h5/x?id=1','',57,2)");

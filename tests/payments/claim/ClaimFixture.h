@@ -38,14 +38,6 @@ class ClaimTest : public paytest::PayTest {
     for (const auto& r : sent(kClaim)) out.push_back(r.body);
     return out;
   }
-  // The back button of the front screen's top bar.
-  std::shared_ptr<ui::Control> backButton() const {
-    testsupport::UiDriver front(nav_->topViewController()->view());
-    return std::dynamic_pointer_cast<ui::Control>(front.findView([](const ui::View& v) {
-      return dynamic_cast<const ui::Button*>(&v) &&
-             (v.frame() == ui::Rect(5, 24, 45, 40) || v.frame() == ui::Rect(0, 18, 46, 46));
-    }));
-  }
   std::shared_ptr<VKTGetSuccessViewController> successShown() const {
     return std::dynamic_pointer_cast<VKTGetSuccessViewController>(nav_->topViewController());
   }

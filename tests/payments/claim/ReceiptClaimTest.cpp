@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "payments/claim/VKTBankCandViewController.h"
 #include "payments/claim/VKTInputMoneyCodeViewController.h"
 #include "tests/payments/claim/ClaimFixture.h"
 
@@ -119,17 +120,29 @@ TEST_F(ReceiptClaimTest, ARefusalShowsTheHintThenTheClientsToastAndKeepsTheValue
 }
 
 TEST_F(ReceiptClaimTest, LeavingDuringTheClaimOpensNothing) {
-  server_.answer("POST", kClaim, FakeAnswer::held({200, {}, R"({"point":3})"}));
-  auto screen = openReceipt();
-  fill(*screen, "8", "654321");
-  ASSERT_TRUE(ui_.tapButton("立即领取"));
-  ASSERT_TRUE(server_.waitForHeld(1));
-  ASSERT_TRUE(ui_.tap(std::dynamic_pointer_cast<ui::Control>(screen->navgBackView->subviews().front())));
-  settle();
-  EXPECT_EQ(nav_->topViewController(), root_);
-  server_.release("POST", kClaim);
-  waitForAnswers(1);
-  EXPECT_EQ(nav_->viewControllers(), std::vector<std::shared_ptr<ui::ViewController>>{root_});
+  // Both claim screens, left by the back control or a swipe; the grant lands while the pop
+  // still runs or after it: the same stack, and no success screen ever.
+  for (const char* name : {"VKTInputMoneyCodeViewController", "VKTBankCandViewController"}) {
+    for (const auto& leaving : leavings()) {
+      SCOPED_TRACE(std::string(name) + ", " + nameOf(leaving));
+      server_.answer("POST", kClaim, FakeAnswer::held({200, {}, R"({"point":3})"}));
+      showWindow();
+      auto screen = openClaim<VKTBaseViewController>(name);
+      ASSERT_NE(screen, nullptr);
+      if (auto receipt = std::dynamic_pointer_cast<VKTInputMoneyCodeViewController>(screen)) {
+        fill(*receipt, "8", "654321");
+      } else {
+        ui_.type(std::dynamic_pointer_cast<VKTBankCandViewController>(screen)->bankTextField, "6222020200001111");
+      }
+      ASSERT_TRUE(ui_.tapButton("立即领取"));
+      ASSERT_TRUE(server_.waitForHeld(1));
+      leave(leaving);
+      EXPECT_EQ(nav_->topViewController(), root_);
+      server_.release("POST", kClaim);
+      waitForAnswers(1);
+      EXPECT_EQ(nav_->viewControllers(), std::vector<std::shared_ptr<ui::ViewController>>{root_});
+    }
+  }
   EXPECT_TRUE(sent("/v1/user/collect").empty());
 }
 

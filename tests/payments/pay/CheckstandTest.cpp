@@ -171,6 +171,27 @@ TEST_F(CheckstandTest, OneStatusRequestAtATime) {
   EXPECT_EQ(nav_->viewControllers().size(), 3u);  // root, checkstand, one success screen
 }
 
+TEST_F(CheckstandTest, LeavingWhileThePaymentIsCheckedOpensNothing) {
+  // The wallet's result came and the status check is out when the shopper leaves; the paid
+  // answer lands while the pop still runs or after it: no success screen either way.
+  for (const auto& leaving : leavings()) {
+    SCOPED_TRACE(nameOf(leaving));
+    server_.answer("POST", kGetParam, {200, {}, R"({"payNo":"P1","Ali":"order-str"})"});
+    server_.answer("GET", kStatus, FakeAnswer::held({200, {}, R"({"isSuccess":1})"}));
+    scriptAlipay("9000");
+    showWindow();
+    openCheckstand();
+    ASSERT_TRUE(choose(0));
+    waitForAnswers(1);
+    ASSERT_TRUE(server_.waitForHeld(1));
+    leave(leaving);
+    server_.release("GET", kStatus);
+    waitForAnswers(1);
+    EXPECT_EQ(nav_->viewControllers(), std::vector<std::shared_ptr<ui::ViewController>>{root_});
+    EXPECT_TRUE(alerts().empty());
+  }
+}
+
 TEST_F(CheckstandTest, AnAnswerWithoutAPaymentNumberPaysNothing) {
   const struct {
     long row;

@@ -61,6 +61,38 @@ class PayTest : public testsupport::AppTest {
   std::shared_ptr<T> open(const std::string& name) {
     return push(std::dynamic_pointer_cast<T>(ui::ControllerRegistry::create(name)));
   }
+  // The back button of the front screen's top bar.
+  std::shared_ptr<ui::Control> backButton() const {
+    testsupport::UiDriver front(nav_->topViewController()->view());
+    return std::dynamic_pointer_cast<ui::Control>(front.findView([](const ui::View& v) {
+      return dynamic_cast<const ui::Button*>(&v) &&
+             (v.frame() == ui::Rect(5, 24, 45, 40) || v.frame() == ui::Rect(0, 18, 46, 46));
+    }));
+  }
+  // How the shopper leaves the front screen while its answer is held, and whether the answer
+  // then lands inside the pop's transition or after it.
+  enum class Leave { BackControl, SwipeBack };
+  struct Leaving {
+    Leave how;
+    bool inside;
+  };
+  static std::vector<Leaving> leavings() {
+    return {{Leave::BackControl, true}, {Leave::BackControl, false}, {Leave::SwipeBack, true}, {Leave::SwipeBack, false}};
+  }
+  static std::string nameOf(const Leaving& l) {
+    return std::string(l.how == Leave::BackControl ? "back control" : "swipe") + (l.inside ? ", inside" : ", after");
+  }
+  // Leaves the front screen that way; after it, the pop's transition has ended.
+  void leave(const Leaving& l) {
+    if (l.how == Leave::BackControl) {
+      ASSERT_TRUE(ui_.tap(backButton()));
+    } else {
+      nav_->setSwipeBackEnabled(true);
+      ASSERT_TRUE(ui_.swipeBack());
+    }
+    ASSERT_TRUE(nav_->isTransitioning());
+    if (!l.inside) settle();
+  }
   void settle() {
     queue().advance(0.5);
     if (window_) window_->layoutIfNeeded();

@@ -213,6 +213,84 @@ TEST_F(NavigationTest, AScreenClosingItselfDuringASwipeBackClosesOnlyItself) {
   }
 }
 
+TEST_F(NavigationTest, AScreenCountsAsLeftFromTheStartOfItsPop) {
+  // Off the stack from the moment its pop starts, whatever pops it; back on while a swipe
+  // let go early slides it back. A child counts as its container does.
+  enum class Pop { Back, PopToRoot, PopTo, SwipePastHalfWay, SwipeLetGoEarly };
+  for (const auto how : {Pop::Back, Pop::PopToRoot, Pop::PopTo, Pop::SwipePastHalfWay, Pop::SwipeLetGoEarly}) {
+    SCOPED_TRACE(static_cast<int>(how));
+    Log log;
+    auto root = page("A", log), beneath = page("B", log), top = page("C", log), child = page("c", log);
+    top->addChildViewController(child);
+    auto nav = ui::NavigationController::withRoot(root);
+    nav->setSwipeBackEnabled(true);
+    auto window = showInWindow(nav);
+    nav->pushViewController(beneath, false);
+    nav->pushViewController(top, true);
+    EXPECT_TRUE(top->isInNavigationStack());  // on its way in
+    queue().advance(ui::kTransitionDuration);
+    ASSERT_TRUE(child->isInNavigationStack());
+    switch (how) {
+      case Pop::Back: ASSERT_TRUE(top->popSelf(true)); break;
+      case Pop::PopToRoot: nav->popToRootViewControllerAnimated(true); break;
+      case Pop::PopTo: nav->popToViewController(beneath, true); break;
+      case Pop::SwipePastHalfWay: ASSERT_TRUE(nav->swipeBack(0.6)); break;
+      case Pop::SwipeLetGoEarly: ASSERT_TRUE(nav->swipeBack(0.4)); break;
+    }
+    ASSERT_TRUE(nav->isTransitioning());
+    ASSERT_NE(top->navigationController(), nullptr);  // still found while the pop runs
+    const bool stays = how == Pop::SwipeLetGoEarly;
+    EXPECT_EQ(top->isInNavigationStack(), stays);
+    EXPECT_EQ(child->isInNavigationStack(), stays);
+    EXPECT_EQ(beneath->isInNavigationStack(), how != Pop::PopToRoot);
+    queue().advance(ui::kTransitionDuration);
+    EXPECT_EQ(top->isInNavigationStack(), stays);
+    EXPECT_EQ(child->isInNavigationStack(), stays);
+    EXPECT_TRUE(root->isInNavigationStack());
+  }
+  Log log;
+  EXPECT_FALSE(page("alone", log)->isInNavigationStack());
+}
+
+TEST_F(NavigationTest, NoTapReachesAScreenWhileATransitionRuns) {
+  // A push, a pop and a swipe let go early: while each runs, neither screen takes a tap; once
+  // the stack has settled, the top one does.
+  Log log;
+  auto root = page("A", log), top = page("B", log);
+  int rootTaps = 0, topTaps = 0;
+  auto buttonOn = [](ui::ViewController& screen, int& taps) {
+    auto button = std::make_shared<ui::Button>(ui::Rect(0, 100, 320, 60));
+    button->addAction(ui::kTouchUpInside, [&taps](ui::Control&) { ++taps; });
+    screen.view()->addSubview(button);
+    return button;
+  };
+  auto rootButton = buttonOn(*root, rootTaps), topButton = buttonOn(*top, topTaps);
+  auto nav = ui::NavigationController::withRoot(root);
+  nav->setSwipeBackEnabled(true);
+  auto window = showInWindow(nav);
+  testsupport::UiDriver ui;
+  ASSERT_TRUE(ui.tap(rootButton));
+
+  nav->pushViewController(top, true);
+  EXPECT_FALSE(ui.tap(topButton));
+  EXPECT_FALSE(ui.tap(rootButton));
+  queue().advance(ui::kTransitionDuration);
+  ASSERT_TRUE(ui.tap(topButton));
+
+  ASSERT_TRUE(ui.swipeBackReleasedEarly());
+  EXPECT_FALSE(ui.tap(rootButton));  // uncovered by the swipe, but not the top once it settles
+  EXPECT_FALSE(ui.tap(topButton));
+  queue().advance(ui::kTransitionDuration);
+  ASSERT_TRUE(ui.tap(topButton));
+
+  nav->popViewControllerAnimated(true);
+  EXPECT_FALSE(ui.tap(rootButton));
+  queue().advance(ui::kTransitionDuration);
+  ASSERT_TRUE(ui.tap(rootButton));
+  EXPECT_EQ(rootTaps, 2);
+  EXPECT_EQ(topTaps, 2);
+}
+
 TEST_F(NavigationTest, AChildScreenClosesTheContainerItLiesIn) {
   Log log;
   auto root = page("A", log), container = page("B", log), child = page("b", log);

@@ -3,6 +3,7 @@
 
 #include "push/centre/MassageCViewController.h"
 #include "push/centre/PushScreens.h"
+#include "push/store/VKTMessageSqliteEngine.h"
 #include "tests/core/app/ShellFixture.h"
 
 namespace {
@@ -42,6 +43,33 @@ TEST_F(NotificationOpensCentreTest, ATappedNotificationOpensTheCentreForALoggedI
       EXPECT_TRUE(centreOnTop()) << outer()->topViewController()->className();
     }
   }
+}
+
+TEST_F(NotificationOpensCentreTest, ACentreAlreadyOpenComesToTheTopWithTheNewMessages) {
+  loggedIn("12");
+  auto store = VKTMessageSqliteEngine::sharedMessageSqliteEngine();
+  store->createTableWithUser_id("12");
+  launch();
+  auto tap = [&] {
+    ui::Application::shared().enterBackground();
+    ui::Application::shared().deliverRemoteNotification({{"aps", {{"alert", "hi"}}}}, true);
+    queue().advance(ui::kTransitionDuration);
+  };
+  tap();
+  tap();
+  auto centre = centreOnTop();
+  ASSERT_TRUE(centre);
+  EXPECT_EQ(outer()->viewControllers(), (std::vector<std::shared_ptr<ui::ViewController>>{root(), centre}));
+  EXPECT_TRUE(centre->dataArray().empty());
+
+  // A page opened over it: the next tap brings the same centre back on top, the page kept
+  // beneath, and the centre shows what came in meanwhile.
+  auto page = std::make_shared<ui::ViewController>();
+  outer()->pushViewController(page, false);
+  store->saveMessage("新消息", "2024-05-01 11:00:00", 4, "平台通知", "12");
+  tap();
+  EXPECT_EQ(outer()->viewControllers(), (std::vector<std::shared_ptr<ui::ViewController>>{root(), page, centre}));
+  ASSERT_EQ(centre->dataArray().size(), 1u);
 }
 
 TEST_F(NotificationOpensCentreTest, LaunchFromANotificationOpensTheCentre) {

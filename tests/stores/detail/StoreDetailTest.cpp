@@ -332,6 +332,32 @@ TEST_F(StoreDetailTest, TheAddressRowOpensTheMap) {
   EXPECT_EQ(map->address, "路1号");
 }
 
+TEST_F(StoreDetailTest, NoTapReachesTheDetailWhileASwipeLetGoEarlyPutsTheMapBack) {
+  // The swipe uncovers the detail's back arrow and address row; neither takes a tap before
+  // the map is back on top, so the map stays, alone.
+  auto detail = open(store(1, 1, ""));
+  nav_->setSwipeBackEnabled(true);
+  ASSERT_TRUE(ui_.selectRow(detail->tableView, 0, 4));
+  settle();
+  auto map = std::dynamic_pointer_cast<StoreAddressViewController>(top());
+  ASSERT_TRUE(map);
+  const auto stack = nav_->viewControllers();
+  testsupport::UiDriver onDetail(detail->view());
+  auto back = std::dynamic_pointer_cast<ui::Control>(onDetail.findView([](const ui::View& v) {
+    auto b = dynamic_cast<const ui::Button*>(&v);
+    return b && b->imageForState(ui::kStateNormal) && b->imageForState(ui::kStateNormal)->name() == "ico_back";
+  }));
+  ASSERT_TRUE(back);
+
+  ASSERT_TRUE(ui_.swipeBackReleasedEarly());
+  ASSERT_TRUE(nav_->isTransitioning());
+  EXPECT_FALSE(ui_.tap(back));
+  EXPECT_FALSE(ui_.selectRow(detail->tableView, 0, 4));
+  settle();
+  EXPECT_EQ(nav_->viewControllers(), stack);
+  EXPECT_EQ(top(), map);
+}
+
 }  // namespace
 }  // namespace storetest
 

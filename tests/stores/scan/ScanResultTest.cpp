@@ -8,6 +8,7 @@
 #include "stores/scan/VKTScanViewController.h"
 #include "stores/scan/VKTScanWebViewController.h"
 #include "tests/stores/StoreFixture.h"
+#include "tests/support/RestAnswers.h"
 
 namespace {
 
@@ -44,6 +45,43 @@ TEST_F(ScanResultTest, AScannedStoreCodeOpensTheStoreDetail) {
   EXPECT_EQ(detail->shopId, 25);
   EXPECT_TRUE(detail->isFromScanVC);
   EXPECT_EQ(nav_->viewControllers()[1], scanner);  // the scanner stays underneath
+}
+
+TEST_F(ScanResultTest, AStoreScannedOnAScannerTheShopperLeftOpensNothing) {
+  // The scanner is left by a swipe or a pop of the stack while its answer is held; the answer
+  // lands while the pop still runs or after it: the store list stays on top either way.
+  enum class Leave { Swipe, Pop };
+  for (const auto how : {Leave::Swipe, Leave::Pop}) {
+    for (const bool inside : {true, false}) {
+      SCOPED_TRACE(std::string(how == Leave::Swipe ? "swipe" : "pop") + (inside ? ", inside" : ", after"));
+      server_.answer("GET", "/v1/probe", FakeAnswer(200, {}, "{}"));
+      server_.answer("POST", "/v1/common/scan",
+                     FakeAnswer::held({200, {}, R"({"action":"showShopDetail","data":25})"}));
+      auto scanner = openScanner();
+      media::Camera::showFrame({{media::CodeFormat::qrCode, "shop:25", {0.35, 0.3, 0.1, 0.1}}});
+      // In short slices: the request reaching the server posts nothing that would wake the queue.
+      for (int i = 0; i < 1000 && server_.heldCount() < 1; ++i) {
+        queue().runUntil([&] { return server_.heldCount() >= 1; }, 0.005);
+      }
+      ASSERT_EQ(server_.heldCount(), 1u);
+      if (how == Leave::Swipe) {
+        nav_->setSwipeBackEnabled(true);
+        ASSERT_TRUE(ui_.swipeBack());
+      } else {
+        nav_->popViewControllerAnimated(true);
+      }
+      ASSERT_TRUE(nav_->isTransitioning());
+      if (!inside) settle();
+      scanner.reset();
+      // The answer's log line comes from the HTTP worker; a probe sent after it completes after it.
+      const std::size_t before = testsupport::deliveredRestAnswers(logLines());
+      server_.release("POST", "/v1/common/scan");
+      waitFor([&] { return testsupport::deliveredRestAnswers(logLines()) > before; });
+      ASSERT_TRUE(testsupport::probeAnswered(queue()));
+      settle();
+      EXPECT_EQ(nav_->viewControllers(), std::vector<std::shared_ptr<ui::ViewController>>{tab_});
+    }
+  }
 }
 
 TEST_F(ScanResultTest, EachAnswerOpensItsPageOrToastsAndBackLeadsToTheScanner) {
