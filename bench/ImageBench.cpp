@@ -2,7 +2,7 @@
 // (over loopback and from the disk cache), against decoding the same file; the time a JPEG
 // of endless scans, or a PNG of a huge picture's header alone, costs the decoder before it
 // is refused; flat pictures claiming 16384 x 2441, from a few hundred bytes to 240 KB, decoded
-// or refused; and the time a picture already on disk takes to show while the loader prunes a
+// or refused, alone and through the loader ahead of a photo; and the time a picture already on disk takes to show while the loader prunes a
 // disk cache of 100,000 files.
 
 #include <benchmark/benchmark.h>
@@ -45,6 +45,9 @@ struct World {
     server.Get("/photo.jpg", [this](const httplib::Request&, httplib::Response& r) {
       r.set_content(photo, "image/jpeg");
     });
+    server.Get("/flat.jpg", [this](const httplib::Request&, httplib::Response& r) {
+      r.set_content(flat, "image/jpeg");
+    });
     server.set_tcp_nodelay(true);
     port = server.bind_to_any_port("127.0.0.1");
     thread = std::thread([this] { server.listen_after_bind(); });
@@ -57,6 +60,9 @@ struct World {
     std::filesystem::remove_all(home);
   }
   std::string photo;
+  // A flat arithmetic-coded JPEG claiming 16384 x 2441 in 208 bytes.
+  std::string flat = jpegsamples::encode(16384, 2441, 3, false, true, {}, 90,
+                                         [](jpeg_compress_struct& info) { info.arith_code = TRUE; });
   std::filesystem::path home;
   httplib::Server server;
   std::thread thread;
@@ -220,6 +226,47 @@ void BM_DecodeFlat(benchmark::State& state) {
   state.counters["allocated_mb"] = static_cast<double>(cost.allocatedBytes) / (1 << 20);
 }
 
+// Eight flat 208-byte JPEGs claiming 16384 x 2441 asked for, then the photo: the time until
+// the photo is shown, and the memory the process touched meanwhile.
+void BM_LoaderPhotoBehindFlatJpegs(benchmark::State& state) {
+  auto& w = world();
+  auto& queue = base::MainQueue::shared();
+  auto& cache = media::ImageCache::shared();
+  double shown = 0;
+  long long touched = 0;
+  int round = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    cache.clearDisk();
+    cache.clearMemory();
+    std::vector<std::shared_ptr<ui::ImageView>> views;
+    for (int i = 0; i < 9; ++i) views.push_back(std::make_shared<ui::ImageView>(ui::Rect(0, 0, 375, 375)));
+    ++round;
+    state.ResumeTiming();
+    touched = std::max(touched, residentGrowth([&] {
+      const auto start = std::chrono::steady_clock::now();
+      for (int i = 0; i < 8; ++i) {
+        const auto url = w.url.substr(0, w.url.rfind('/')) + "/flat.jpg?" + std::to_string(round) + "-" + std::to_string(i);
+        media::setImageWithURL(views[i], url, nullptr);
+      }
+      bool done = false;
+      std::shared_ptr<media::Bitmap> loaded;
+      media::setImageWithURL(views[8], w.url, nullptr, [&](std::shared_ptr<media::Bitmap> image) {
+        loaded = std::move(image);
+        done = true;
+      });
+      queue.runUntil([&] { return done; }, 60);
+      shown += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      if (!loaded) state.SkipWithError("not loaded");
+    }));
+  }
+  const double n = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+  state.counters["shown_ms"] = shown * 1e3 / n;
+  state.counters["touched_mb"] = static_cast<double>(touched) / (1 << 20);
+  cache.clearDisk();
+  cache.clearMemory();
+}
+
 // From asking for a picture already in the disk cache to its completion (the time measured),
 // with the start-up prune of a cache of `state.range(0)` files unused for a week asked for
 // just before; and how long the prune took in all.
@@ -289,6 +336,7 @@ BENCHMARK(BM_DecodeScanBomb)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeHeaderOnlyPng)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DecodeFlat)->DenseRange(0, 8)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoaderPhotoBehindFlatJpegs)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CachedPictureWhilePruning)->Arg(100'000)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

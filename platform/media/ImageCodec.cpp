@@ -144,7 +144,8 @@ std::shared_ptr<Bitmap> decodePng(std::string_view bytes, std::string name, Deco
   const bool grey = (image.format & (PNG_FORMAT_FLAG_COLOR | PNG_FORMAT_FLAG_ALPHA)) == 0 &&
                     (image.format & PNG_FORMAT_FLAG_COLORMAP) == 0;
   image.format = grey ? PNG_FORMAT_GRAY : PNG_FORMAT_RGBA;
-  if (!acceptableSize(image.width, image.height) || !pngDataCanFill(bytes, PNG_IMAGE_SIZE(image))) {
+  const std::uint64_t output = std::uint64_t{image.width} * image.height * (grey ? 1 : 4);
+  if (!acceptableSize(image.width, image.height) || !pngDataCanFill(bytes, output)) {
     png_image_free(&image);
     return nullptr;
   }

@@ -34,13 +34,15 @@ inline constexpr long long kMaxJpegScanPixels = 10 * kMaxDecodedPixels;
 // enough data to plausibly fill what the decode allocates, or it is refused before then:
 // - a PNG, one byte of picture data (its IDAT chunks) for every kMostPngOutputPerByte bytes
 //   the decode writes (1 a pixel for grey, 4 for RGBA). Deflate makes a byte into 1032 at
-//   most, and a pixel of 8 bits or more into 4 bytes at most, so every such PNG decodes, flat
-//   or not; only a flat picture of fewer bits a pixel (1-bit, a small palette) is refused;
+//   most, and a byte of the rows of a picture of 8 bits a sample or more becomes 4 bytes of
+//   output at most, so every such PNG decodes, flat or not; a flat picture of fewer bits a
+//   pixel (1-bit, a palette of 16 colours) past a logo's size is refused;
 // - a JPEG, one bit of data from its first scan on for every 8 x 8 block of each component.
 //   Huffman coding spends a bit at least on each block's DC value, so every Huffman-coded
-//   JPEG decodes; an arithmetic-coded one, or one of progressive end-of-band runs, can
-//   spend less, and a flat one of a few hundred bytes claiming a huge picture is refused.
-//   In output that is 512 bytes a byte for grey, 683 for 4:4:4 colour, 1365 for 4:2:0.
+//   JPEG decodes; arithmetic coding and progressive end-of-band runs can spend less, and a
+//   flat picture of a few hundred bytes claiming a huge size is refused. In output that is
+//   at most 512 bytes per byte of data for grey, 683 for 4:4:4 colour and 1365 for 4:2:0
+//   (RGBA); a progressive file also holds 128 bytes a block of coefficients.
 inline constexpr long long kSmallPicturePixels = 1024 * 1024;
 inline constexpr long long kMostPngOutputPerByte = 4 * 1032;
 inline constexpr long long kLeastJpegBitsPerBlock = 1;
