@@ -157,13 +157,12 @@ std::optional<std::filesystem::path> writeAside(const std::filesystem::path& fil
 // numbers, literals, brackets, colons and commas in their places. What a value means (a number
 // no double holds, a lone surrogate, bytes that are not UTF-8, nesting deeper than a parse
 // allows) is left to each member alone, so that such a value costs only itself. One pass, no
-// recursion.
+// recursion: the parse of a member refuses its nesting past kMaxNesting.
 class ObjectScanner {
  public:
   struct Member {
     std::string_view key;  // with its quotes
     std::string_view value;
-    bool tooDeep = false;  // the file nests deeper than kMaxNesting in it
   };
 
   explicit ObjectScanner(std::string_view text) : text_(text) {}
@@ -184,9 +183,8 @@ class ObjectScanner {
         if (!eat(':')) return std::nullopt;
         skipSpace();
         const std::size_t valueStart = pos_;
-        tooDeep_ = false;
         if (!value()) return std::nullopt;
-        out.push_back({key, text_.substr(valueStart, pos_ - valueStart), tooDeep_});
+        out.push_back({key, text_.substr(valueStart, pos_ - valueStart)});
         skipSpace();
       } while (eat(','));
       if (!eat('}')) return std::nullopt;
@@ -205,7 +203,6 @@ class ObjectScanner {
       skipSpace();
       if (pos_ < text_.size() && (text_[pos_] == '{' || text_[pos_] == '[')) {
         const char close = text_[pos_++] == '{' ? '}' : ']';
-        if (open.size() + 2 > static_cast<std::size_t>(kMaxNesting)) tooDeep_ = true;
         skipSpace();
         if (!eat(close)) {
           open.push_back(close);
@@ -303,7 +300,6 @@ class ObjectScanner {
 
   std::string_view text_;
   std::size_t pos_ = 0;
-  bool tooDeep_ = false;
 };
 
 std::string numberText(double d) {
@@ -374,7 +370,7 @@ void SettingsStore::load() {
       continue;
     }
     const std::string key = name->get<std::string>();
-    const auto entry = member.tooDeep ? std::optional<json>() : parseJson(member.value);
+    const auto entry = parseJson(member.value);
     // A name given twice: the last entry counts, as when the file was read whole.
     if (auto value = entry ? decode(*entry) : std::nullopt) {
       values_[key] = std::move(*value);
