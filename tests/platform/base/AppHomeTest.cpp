@@ -142,6 +142,8 @@ TEST_F(AppHomeTest, AHomeBelowAFolderOthersCanWriteIsRefused) {
       {"a grandparent open to all", {{"g", 0777}, {"g/p", 0700}}, "g/p/pelorin", "g"},
       {"a link to a folder below one open to all", {{"open", 0777}, {"open/in", 0700}, {"door -> open/in", 0}},
        "door/pelorin", "open"},
+      {"a way out of such a link", {{"open", 0777}, {"open/in", 0700}, {"open/in/a", 0700}, {"door -> open/in/a", 0}},
+       "door/../pelorin", "open"},
       {"a sticky parent open to all", {{"p", 01777}}, "p/pelorin", ""},
       {"a parent of the user's others may read", {{"p", 0755}}, "p/pelorin", ""},
       {"a link to a folder of the user's", {{"in", 0700}, {"door -> in", 0}}, "door/pelorin", ""},
