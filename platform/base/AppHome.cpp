@@ -197,8 +197,9 @@ std::optional<Refusal> vetHome(const std::filesystem::path& home) {
 // claim has passed. Folders not there yet are made by the claim, the user's own.
 std::optional<Refusal> vetAbove(const std::filesystem::path& home) {
   std::error_code ec;
-  std::filesystem::path given = std::filesystem::absolute(home, ec).lexically_normal();
+  const std::filesystem::path absolute = std::filesystem::absolute(home, ec);
   if (ec) return std::nullopt;  // no working folder to start from: the claim fails on its own
+  std::filesystem::path given = absolute.lexically_normal();
   if (!given.has_filename()) given = given.parent_path();
   std::vector<std::filesystem::path> above;
   const auto addParents = [&above](std::filesystem::path folder) {
@@ -208,7 +209,11 @@ std::optional<Refusal> vetAbove(const std::filesystem::path& home) {
     }
   };
   addParents(given);
-  if (auto real = std::filesystem::weakly_canonical(given, ec); !ec && real != given) addParents(real);
+  // Resolved from the path as given: a ".." after a link leads out of the link's target.
+  if (auto real = std::filesystem::weakly_canonical(absolute, ec); !ec) {
+    if (!real.has_filename()) real = real.parent_path();
+    if (real != given) addParents(real);
+  }
   for (const auto& folder : above) {
     struct stat st {};
     if (::stat(folder.c_str(), &st) != 0) continue;  // not there yet, or not to be passed: the home's own checks say
