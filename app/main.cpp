@@ -78,8 +78,8 @@ Environment:
 
 Exit status: 0 done; 2 bad arguments; 3 no usable home folder (none found, not a folder,
 not yours, writable by group or others, below a folder others can write or another user
-owns, or holding another user's file or folder or a link); 4 nothing can be written in the home folder (or its lock file is not its own);
-5 another pelorin is using the home folder.
+owns, or holding another user's file or folder or a link); 4 nothing can be written in the
+home folder (or its lock file is not its own); 5 another pelorin is using the home folder.
 )";
 
 struct Options {

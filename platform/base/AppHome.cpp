@@ -82,7 +82,8 @@ std::string belongsToAnother(const std::string& what, uid_t uid) {
 bool isSettingsTemp(std::string_view name) {
   constexpr std::string_view prefix = "settings.json.";
   return name.size() == prefix.size() + 6 && name.starts_with(prefix) &&
-         std::all_of(name.begin() + prefix.size(), name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+         std::all_of(name.begin() + prefix.size(), name.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
 }
 
 // The files the app opens in each of its folders; whatever else the user keeps there is left alone.
@@ -327,7 +328,8 @@ HomeClaim AppHome::claim() {
     struct stat link {};
     if (error == ELOOP && ::lstat(lockFile.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
       return refuse(std::move(claim), HomeStatus::Unsafe,
-                    lockFile.string() + " is a link; pelorin keeps its lock only in a file of its own (remove the link)");
+                    lockFile.string() +
+                        " is a link; pelorin keeps its lock only in a file of its own (remove the link)");
     }
     return refuse(std::move(claim), HomeStatus::Unwritable,
                   "nothing can be kept in " + home.string() + ": " + reason(error));

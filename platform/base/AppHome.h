@@ -1,6 +1,7 @@
 #pragma once
 // The app's home folder: PELORIN_HOME, else $XDG_DATA_HOME/pelorin (when XDG_DATA_HOME is an
-// absolute path; a relative one is ignored), else $HOME/.local/share/pelorin. It holds the settings file, Documents/ and Caches/ (0700).
+// absolute path; a relative one is ignored), else $HOME/.local/share/pelorin. It holds the
+// settings file, Documents/ and Caches/ (0700).
 // There is no fallback: with none of the three set the path is empty and claim() refuses.
 //
 // The process claims its home once, before anything is read from it:

@@ -38,9 +38,9 @@ std::optional<std::vector<std::string>> serverList(const json& data, const char*
   if (it == data.end() || !it->is_array()) return std::nullopt;
   std::vector<std::string> entries;
   for (const auto& entry : *it) {
-    if (entries.size() < kMaxServers && entry.is_string() && entry.get_ref<const std::string&>().size() <= kMaxServerEntry &&
-        VKTServerAddress::parse(entry.get<std::string>())) {
-      entries.push_back(entry.get<std::string>());
+    const std::string* text = entry.is_string() ? &entry.get_ref<const std::string&>() : nullptr;
+    if (entries.size() < kMaxServers && text && text->size() <= kMaxServerEntry && VKTServerAddress::parse(*text)) {
+      entries.push_back(*text);
     } else {
       ++dropped;
     }
