@@ -40,7 +40,8 @@ namespace {
 // Exit statuses besides 0.
 constexpr int kExitUsage = 2;
 constexpr int kExitHomeUnusable = 3;  // none found, not a folder, not the user's, writable by others,
-                                      // or holding another user's file or folder, or a link
+                                      // below a folder others can write, or holding another user's
+                                      // file or folder, or a link
 constexpr int kExitHomeUnwritable = 4;
 constexpr int kExitHomeInUse = 5;
 
@@ -59,7 +60,8 @@ Environment:
                          yours and not writable by group or others, and one pelorin at a
                          time uses it. Default: $XDG_DATA_HOME/pelorin, else
                          $HOME/.local/share/pelorin
-  XDG_DATA_HOME, HOME    pick the default home, as above
+  XDG_DATA_HOME, HOME    pick the default home, as above (a relative XDG_DATA_HOME
+                         is ignored)
   PELORIN_RESOURCES      the resources folder (config/registration.json,
                          config/push.json, config/upload.json, JSAPI.plist);
                          default: the source tree's resources/
@@ -75,9 +77,9 @@ Environment:
   TZ                     the time zone dates are shown in; default: /etc/localtime
 
 Exit status: 0 done; 2 bad arguments; 3 no usable home folder (none found, not a folder,
-not yours, writable by group or others, or holding another user's file or folder or a
-link); 4 nothing can be written in the home folder (or its lock file is not its own);
-5 another pelorin is using the home folder.
+not yours, writable by group or others, below a folder others can write or another user
+owns, or holding another user's file or folder or a link); 4 nothing can be written in the
+home folder (or its lock file is not its own); 5 another pelorin is using the home folder.
 )";
 
 struct Options {

@@ -6,11 +6,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 namespace base {
 
@@ -23,7 +27,8 @@ std::filesystem::path overridden;
 
 std::filesystem::path fromEnvironment() {
   if (const char* home = std::getenv("PELORIN_HOME"); home && *home) return home;
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "pelorin";
+  // A relative XDG_DATA_HOME is ignored, as the XDG convention says: it would follow the working folder.
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return std::filesystem::path(xdg) / "pelorin";
   // Nothing else: a guessed folder (/tmp) could be one that another user made first.
   const char* user = std::getenv("HOME");
   return user && *user ? std::filesystem::path(user) / ".local/share/pelorin" : std::filesystem::path();
@@ -73,10 +78,33 @@ std::string belongsToAnother(const std::string& what, uid_t uid) {
   return what + " belongs to another user (uid " + std::to_string(uid) + "); refusing to use it";
 }
 
-// Checks the entries of one of the app's folders (open as `dir`): none may be another user's
-// or a link (the app opens its files only as themselves), and group and others lose their
-// access to the rest. `folders` are the names of kept folders, checked on their own.
-std::optional<Refusal> vetEntries(int dir, const std::filesystem::path& path,
+// A temporary file of the settings store: its name plus "." and the six letters or digits mkstemp adds.
+bool isSettingsTemp(std::string_view name) {
+  constexpr std::string_view prefix = "settings.json.";
+  return name.size() == prefix.size() + 6 && name.starts_with(prefix) &&
+         std::all_of(name.begin() + prefix.size(), name.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+}
+
+// The files the app opens in each of its folders; whatever else the user keeps there is left alone.
+bool openedInHome(std::string_view name) {
+  return name == AppHome::kLockFileName || name == "settings.json" || isSettingsTemp(name);
+}
+bool openedInDocuments(std::string_view name) {
+  // The message database with SQLite's files beside it, and the avatar with its temporary file.
+  for (std::string_view file : {"message.db", "message.db-journal", "message.db-wal", "message.db-shm",
+                                "theFirstImage.png", "theFirstImage.png.tmp"}) {
+    if (name == file) return true;
+  }
+  return false;
+}
+bool openedInCaches(std::string_view) { return false; }
+
+// Checks the app's own entries of one of its folders (open as `dir`): `opened` names its files,
+// `folders` the kept folders, checked on their own. None may be another user's or a link (the
+// app opens its files only as themselves; a kept folder may be a link), and group and others
+// lose their access to the rest.
+std::optional<Refusal> vetEntries(int dir, const std::filesystem::path& path, bool (*opened)(std::string_view),
                                   std::initializer_list<const char*> folders) {
   const int listFd = ::dup(dir);
   DIR* list = listFd < 0 ? nullptr : ::fdopendir(listFd);
@@ -93,16 +121,16 @@ std::optional<Refusal> vetEntries(int dir, const std::filesystem::path& path,
       break;
     }
     const std::string name = entry->d_name;
-    if (name == "." || name == "..") continue;
+    bool folder = false;
+    for (const char* kept : folders) folder = folder || name == kept;
+    if (!folder && !opened(name)) continue;  // not the app's: the user's own, as they keep it
     struct stat st {};
     if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-      if (errno == ENOENT) continue;  // gone meanwhile (a probe file of another process)
+      if (errno == ENOENT) continue;  // gone meanwhile
       refusal = Refusal{HomeStatus::Unsafe, (path / name).string() + ": " + reason(errno)};
     } else if (st.st_uid != ::geteuid()) {
       refusal = Refusal{HomeStatus::Unsafe, belongsToAnother((path / name).string(), st.st_uid)};
     } else if (S_ISLNK(st.st_mode)) {
-      bool folder = false;
-      for (const char* kept : folders) folder = folder || name == kept;
       if (!folder) {
         refusal = Refusal{HomeStatus::Unsafe, (path / name).string() +
                                                   " is a link; pelorin opens its own files only as themselves "
@@ -120,8 +148,8 @@ std::optional<Refusal> vetEntries(int dir, const std::filesystem::path& path,
 
 // One folder the app keeps in its home: when there, it (and what a link there points to) must
 // be the user's folder; it is closed to group and others, and its entries are checked.
-std::optional<Refusal> vetFolder(const std::filesystem::path& path, std::initializer_list<const char*> folders,
-                                 bool withEntries) {
+std::optional<Refusal> vetFolder(const std::filesystem::path& path, bool (*opened)(std::string_view),
+                                 std::initializer_list<const char*> folders, bool withEntries) {
   struct stat link {};
   if (::lstat(path.c_str(), &link) != 0) {
     if (errno == ENOENT) return std::nullopt;  // made private when first used
@@ -144,24 +172,85 @@ std::optional<Refusal> vetFolder(const std::filesystem::path& path, std::initial
     refusal = Refusal{HomeStatus::Unsafe, "cannot close " + path.string() + " (mode " + modeText(st.st_mode) +
                                               ") to group and others: " + reason(errno)};
   } else if (withEntries) {
-    refusal = vetEntries(fd, path, folders);
+    refusal = vetEntries(fd, path, opened, folders);
   }
   ::close(fd);
   return refusal;
 }
 
-// The folders the app keeps in its home (Documents/, Caches/, Caches/images/) and the files in
-// the first two, and the home's own files. The cached pictures are not listed one by one: there
+// The folders the app keeps in its home (Documents/, Caches/, Caches/images/) and the files it
+// opens in the home and in the first two. The cached pictures are not listed one by one: there
 // may be very many, and the folder that holds them is the user's alone once this is done.
 std::optional<Refusal> vetHome(const std::filesystem::path& home) {
   const int homeFd = ::open(home.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (homeFd < 0) return Refusal{HomeStatus::Unsafe, home.string() + ": " + reason(errno)};
-  auto refusal = vetEntries(homeFd, home, {"Documents", "Caches"});
+  auto refusal = vetEntries(homeFd, home, openedInHome, {"Documents", "Caches"});
   ::close(homeFd);
-  if (!refusal) refusal = vetFolder(home / "Documents", {}, true);
-  if (!refusal) refusal = vetFolder(home / "Caches", {"images"}, true);
-  if (!refusal) refusal = vetFolder(home / "Caches" / "images", {}, false);
+  if (!refusal) refusal = vetFolder(home / "Documents", openedInDocuments, {}, true);
+  if (!refusal) refusal = vetFolder(home / "Caches", openedInCaches, {"images"}, true);
+  if (!refusal) refusal = vetFolder(home / "Caches" / "images", nullptr, {}, false);
   return refusal;
+}
+
+// The folders above the home, up to /, as named and as they really are: each must be root's or
+// the user's, and none may be writable by group or others unless sticky (there only a name's
+// owner may rename it). Else another user could swap the home for a folder of theirs once the
+// claim has passed. Folders not there yet are made by the claim, the user's own.
+std::optional<Refusal> vetAbove(const std::filesystem::path& home) {
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(home, ec);
+  if (ec) return std::nullopt;  // no working folder to start from: the claim fails on its own
+  std::filesystem::path given = absolute.lexically_normal();
+  if (!given.has_filename()) given = given.parent_path();
+  std::vector<std::filesystem::path> above;
+  const auto addParents = [&above](std::filesystem::path folder) {
+    while (folder.has_relative_path()) {
+      folder = folder.parent_path();
+      above.push_back(folder);
+    }
+  };
+  addParents(given);
+  // Resolved from the path as given: a ".." after a link leads out of the link's target.
+  if (auto real = std::filesystem::weakly_canonical(absolute, ec); !ec) {
+    if (!real.has_filename()) real = real.parent_path();
+    if (real != given) addParents(real);
+  }
+  for (const auto& folder : above) {
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0) continue;  // not there yet, or not to be passed: the home's own checks say
+    const std::string where = folder.string() + ", a folder above the home folder " + home.string() + ",";
+    if (st.st_uid != 0 && st.st_uid != ::geteuid()) {
+      return Refusal{HomeStatus::Unsafe, where + " belongs to another user (uid " + std::to_string(st.st_uid) +
+                                             "), who could swap the home; refusing to use it"};
+    }
+    if ((st.st_mode & (S_IWGRP | S_IWOTH)) && !(st.st_mode & S_ISVTX)) {
+      return Refusal{HomeStatus::Unsafe, where + " is writable by group or others without the sticky bit (mode " +
+                                             modeText(st.st_mode) +
+                                             "), so another user could swap the home; refusing to use it"};
+    }
+  }
+  return std::nullopt;
+}
+
+// Removes what a settings write cut short left: its temporary files, plain files of the user's.
+// Only the process holding the home's lock writes its settings, so none of them is in use.
+void removeStaleSettingsTemps(const std::filesystem::path& home) {
+  const int dir = ::open(home.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* list = dir < 0 ? nullptr : ::fdopendir(dir);
+  if (!list) {
+    if (dir >= 0) ::close(dir);
+    return;
+  }
+  std::vector<std::string> stale;
+  while (const dirent* entry = ::readdir(list)) {
+    struct stat st {};
+    if (isSettingsTemp(entry->d_name) && ::fstatat(dir, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) {
+      stale.emplace_back(entry->d_name);
+    }
+  }
+  for (const auto& name : stale) ::unlinkat(dir, name.c_str(), 0);
+  ::closedir(list);
 }
 
 // The process id written in a held lock file, for the message ("" when unknown).
@@ -204,6 +293,8 @@ HomeClaim AppHome::claim() {
     return refuse(std::move(claim), HomeStatus::NoHome, "no home folder: set PELORIN_HOME, XDG_DATA_HOME or HOME");
   }
 
+  if (auto refusal = vetAbove(home)) return refuse(std::move(claim), refusal->status, refusal->message);
+
   std::error_code ec;
   if (!std::filesystem::exists(home, ec)) {
     // Made private from the start (umask), parents included.
@@ -233,8 +324,15 @@ HomeClaim AppHome::claim() {
   // Not followed when a link, and never truncated: what is there may not be the app's.
   int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
   if (fd < 0) {
+    const int error = errno;
+    struct stat link {};
+    if (error == ELOOP && ::lstat(lockFile.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+      return refuse(std::move(claim), HomeStatus::Unsafe,
+                    lockFile.string() +
+                        " is a link; pelorin keeps its lock only in a file of its own (remove the link)");
+    }
     return refuse(std::move(claim), HomeStatus::Unwritable,
-                  "nothing can be kept in " + home.string() + ": " + reason(errno));
+                  "nothing can be kept in " + home.string() + ": " + reason(error));
   }
   // Written in only when it is a file of its own: the id written into a hard link planted
   // there would land in the file it shares.
@@ -275,6 +373,7 @@ HomeClaim AppHome::claim() {
     return refuse(std::move(claim), HomeStatus::Unwritable,
                   "nothing can be kept in " + home.string() + ": " + reason(error));
   }
+  removeStaleSettingsTemps(home);
   return claim;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The app's home folder: PELORIN_HOME, else $XDG_DATA_HOME/pelorin, else
-// $HOME/.local/share/pelorin. It holds the settings file, Documents/ and Caches/ (0700).
+// The app's home folder: PELORIN_HOME, else $XDG_DATA_HOME/pelorin (when XDG_DATA_HOME is an
+// absolute path; a relative one is ignored), else $HOME/.local/share/pelorin. It holds the
+// settings file, Documents/ and Caches/ (0700).
 // There is no fallback: with none of the three set the path is empty and claim() refuses.
 //
 // The process claims its home once, before anything is read from it:
@@ -18,7 +19,8 @@ namespace base {
 enum class HomeStatus {
   Ready,
   NoHome,      // no home to be found, or the path is not a folder
-  Unsafe,      // it or what it holds owned by another user, writable by group or others, or a link
+  Unsafe,      // it, a folder above it or what it holds owned by another user, writable by group or
+               // others, or a link
   Unwritable,  // nothing can be kept there
   InUse,       // another process holds it
 };
@@ -54,11 +56,16 @@ class AppHome {
 
   // Makes the home this process's own: creates it when missing (0700), refuses one that is
   // not the user's or that group or others may write (another user could plant a settings
-  // file there), takes the one-instance lock and checks that a file can be written there.
-  // The folders kept in it (Documents/, Caches/, Caches/images/) and the files in the home and
-  // in the first two are closed to group and others (0700, 0600); the claim is refused when one
-  // is another user's, when a folder there leads to another user's folder, or when a file
-  // there is a link (the app opens its files only as themselves).
+  // file there), or one below a folder that is neither root's nor the user's or that group or
+  // others may write without the sticky bit (another user could swap the home), takes the
+  // one-instance lock (refused when it is a link) and checks that a file can be written there.
+  // The folders kept in it (Documents/, Caches/, Caches/images/) and the files the app opens in
+  // the home and in the first two (the settings file and its temporary files, the lock, the
+  // message database with SQLite's files beside it, the avatar and its temporary file) are
+  // closed to group and others (0700, 0600); the claim is refused when one is another user's,
+  // when a folder there leads to another user's folder, or when such a file is a link (the app
+  // opens its files only as themselves). Anything else there is left as the user keeps it.
+  // Temporary settings files an interrupted write left are removed.
   // From here on every file the process creates is private to the user (umask 077).
   static HomeClaim claim();
 };

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 
 #include "platform/base/AppHome.h"
@@ -153,10 +154,10 @@ std::optional<std::filesystem::path> writeAside(const std::filesystem::path& fil
 }
 
 // The members of a JSON object as raw text, its structure checked and nothing more: strings,
-// numbers, literals, brackets, colons and commas in their places, nested no deeper than a
-// parse allows. What a value means (a number no double holds, a lone surrogate, bytes that
-// are not UTF-8) is left to the parse of each member alone, so that such a value costs only
-// itself. One pass, no recursion.
+// numbers, literals, brackets, colons and commas in their places. What a value means (a number
+// no double holds, a lone surrogate, bytes that are not UTF-8, nesting deeper than a parse
+// allows) is left to each member alone, so that such a value costs only itself. One pass, no
+// recursion: the parse of a member refuses its nesting past kMaxNesting.
 class ObjectScanner {
  public:
   struct Member {
@@ -202,7 +203,6 @@ class ObjectScanner {
       skipSpace();
       if (pos_ < text_.size() && (text_[pos_] == '{' || text_[pos_] == '[')) {
         const char close = text_[pos_++] == '{' ? '}' : ']';
-        if (open.size() + 2 > static_cast<std::size_t>(kMaxNesting)) return false;
         skipSpace();
         if (!eat(close)) {
           open.push_back(close);
@@ -353,13 +353,20 @@ void SettingsStore::load() {
     keepAside(content, "is unreadable; starting empty");
     return;
   }
-  bool dropped = false;
+  // Each name dropped is said once, however often the file repeats it, and only the first few
+  // names are said one by one.
+  constexpr std::size_t kNamedDrops = 20;
+  std::set<std::pair<bool, std::string>> dropped;  // (readable, the name or its raw text)
+  const auto drop = [&dropped](bool readable, std::string name, const auto& say) {
+    if (dropped.emplace(readable, std::move(name)).second && dropped.size() <= kNamedDrops) say();
+  };
   for (const auto& member : *members) {
     const auto name = parseJson(member.key);
     if (!name || !name->is_string()) {
-      log("settings: dropped an entry whose name cannot be read (%.*s)",
-          static_cast<int>(std::min<std::size_t>(member.key.size(), 80)), member.key.data());
-      dropped = true;
+      drop(false, std::string(member.key), [&member] {
+        log("settings: dropped an entry whose name cannot be read (%.*s)",
+            static_cast<int>(std::min<std::size_t>(member.key.size(), 80)), member.key.data());
+      });
       continue;
     }
     const std::string key = name->get<std::string>();
@@ -369,12 +376,14 @@ void SettingsStore::load() {
       values_[key] = std::move(*value);
     } else {
       values_.erase(key);
-      log("settings: dropped the unreadable value of %s", key.c_str());
-      dropped = true;
+      drop(true, key, [&key] { log("settings: dropped the unreadable value of %s", key.c_str()); });
     }
   }
+  if (dropped.size() > kNamedDrops) {
+    log("settings: dropped the unreadable values of %zu more names", dropped.size() - kNamedDrops);
+  }
   // The next write leaves the dropped values out: the file as it was is kept first.
-  if (dropped) keepAside(content, "has unreadable values; the others are read");
+  if (!dropped.empty()) keepAside(content, "has unreadable values; the others are read");
 }
 
 void SettingsStore::keepAside(const std::string& content, const char* what) {

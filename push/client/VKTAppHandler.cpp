@@ -24,14 +24,26 @@ constexpr const char* kListPath = "/apns/dns";
 
 std::string savedText(const char* key) { return base::SettingsStore::standard()->string(key).value_or(""); }
 
-// The texts of a server-list answer; nullopt when the key is missing or not an array.
-std::optional<std::vector<std::string>> serverList(const json& data, const char* key) {
+// What a server list keeps: every write of the settings carries the lists, so an answer of
+// many entries would slow each one down.
+constexpr std::size_t kMaxServers = 64;
+// The longest entry kept: a host name of 253 characters, ":" and a port.
+constexpr std::size_t kMaxServerEntry = 253 + 1 + 5;
+
+// The first kMaxServers well-formed "host:port" texts of a server-list answer; nullopt when the
+// key is missing or not an array. `dropped` counts the entries left out.
+std::optional<std::vector<std::string>> serverList(const json& data, const char* key, std::size_t& dropped) {
   if (!data.is_object()) return std::nullopt;
   auto it = data.find(key);
   if (it == data.end() || !it->is_array()) return std::nullopt;
   std::vector<std::string> entries;
   for (const auto& entry : *it) {
-    if (entry.is_string()) entries.push_back(entry.get<std::string>());
+    const std::string* text = entry.is_string() ? &entry.get_ref<const std::string&>() : nullptr;
+    if (entries.size() < kMaxServers && text && text->size() <= kMaxServerEntry && VKTServerAddress::parse(*text)) {
+      entries.push_back(*text);
+    } else {
+      ++dropped;
+    }
   }
   return entries;
 }
@@ -160,8 +172,15 @@ void VKTAppHandler::getLongAndShortServiceList() {
   client->finishCallbackHandler = [](const json& data, const std::string&, const std::string&) {
     auto self = VKTAppHandler::shared();
     auto settings = base::SettingsStore::standard();
-    self->longArr = serverList(data, "long");
-    if (auto shortList = serverList(data, "short")) {
+    std::size_t droppedLong = 0, droppedShort = 0;
+    self->longArr = serverList(data, "long", droppedLong);
+    const auto shortList = serverList(data, "short", droppedShort);
+    if (droppedLong + droppedShort > 0) {
+      base::log("push: server lists keep at most %zu well-formed host:port entries; dropped %zu of \"long\" and %zu "
+                "of \"short\"",
+                kMaxServers, droppedLong, droppedShort);
+    }
+    if (shortList) {
       settings->setArray(keys::kShortConnect, *shortList);
     } else {
       settings->remove(keys::kShortConnect);

@@ -12,20 +12,25 @@
 
 namespace {
 
-class HomeFilesTest : public testsupport::AppTest {};
+class HomeFilesTest : public testsupport::AppTest {
+ protected:
+  // The settings, the message database, the avatar and a cached picture, each made by its part of the app.
+  void makeTheAppsFiles() {
+    settings().setString("Token", "secret");
+    auto messages = VKTMessageSqliteEngine::sharedMessageSqliteEngine();
+    messages->createTableWithUser_id("25");
+    messages->saveMessage(std::string("hello"), std::string("2026-01-01"), 7, std::string("1"), "25");
+    const auto picture = std::make_shared<media::Bitmap>(ui::Size{2, 2}, 2, 2, media::Bitmap::PixelFormat::rgba,
+                                                         std::vector<std::uint8_t>(16, 0x80));
+    ASSERT_TRUE(account::writeAvatarFile(picture));
+    media::ImageCache::shared().store("http://127.0.0.1/a.png", picture, "bytes");
+  }
+};
 
 TEST_F(HomeFilesTest, EveryFileTheAppMakesIsPrivate) {
   const auto claim = base::AppHome::claim();
   ASSERT_EQ(claim.status, base::HomeStatus::Ready) << claim.message;
-
-  settings().setString("Token", "secret");
-  auto messages = VKTMessageSqliteEngine::sharedMessageSqliteEngine();
-  messages->createTableWithUser_id("25");
-  messages->saveMessage(std::string("hello"), std::string("2026-01-01"), 7, std::string("1"), "25");
-  const auto picture = std::make_shared<media::Bitmap>(ui::Size{2, 2}, 2, 2, media::Bitmap::PixelFormat::rgba,
-                                                       std::vector<std::uint8_t>(16, 0x80));
-  ASSERT_TRUE(account::writeAvatarFile(picture));
-  media::ImageCache::shared().store("http://127.0.0.1/a.png", picture, "bytes");
+  makeTheAppsFiles();
 
   std::size_t files = 0;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(home())) {
@@ -41,6 +46,30 @@ TEST_F(HomeFilesTest, EveryFileTheAppMakesIsPrivate) {
   // The settings, the lock, the message database, the avatar and the cached picture.
   EXPECT_GE(files, 5u);
   EXPECT_TRUE(std::filesystem::exists(base::AppHome::documents() / "message.db"));
+}
+
+TEST_F(HomeFilesTest, TheClaimChecksEveryFileTheAppMakes) {
+  // The claim checks only the names the app opens: each file the app makes is one of them.
+  {
+    const auto claim = base::AppHome::claim();
+    ASSERT_EQ(claim.status, base::HomeStatus::Ready) << claim.message;
+    makeTheAppsFiles();
+  }
+  const auto images = base::AppHome::caches() / "images";
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(home())) {
+    if (entry.is_regular_file() && entry.path().parent_path() != images) files.push_back(entry.path());
+  }
+  ASSERT_GE(files.size(), 4u);  // the settings, the lock, the message database and the avatar
+  for (const auto& file : files) ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+
+  const auto claim = base::AppHome::claim();
+  ASSERT_EQ(claim.status, base::HomeStatus::Ready) << claim.message;
+  for (const auto& file : files) {
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600) << file;
+  }
 }
 
 }  // namespace

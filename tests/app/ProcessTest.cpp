@@ -159,6 +159,13 @@ TEST_F(ProcessTest, AHomeOthersCouldHavePlantedIsRefusedWithStatus3) {
   const auto group = home() / "group";
   makeHome(group, refusedBase());
   ::chmod(group.c_str(), 0770);
+  // Below a folder others can write: they could swap the home after the start.
+  const auto belowOpen = home() / "open-above" / "app";
+  makeHome(belowOpen, refusedBase());
+  ::chmod(belowOpen.parent_path().c_str(), 0777);
+  const auto linkedLock = home() / "linked-lock";
+  makeHome(linkedLock, refusedBase());
+  std::filesystem::create_symlink(home() / "elsewhere", linkedLock / ".lock");
 
   const struct {
     std::vector<std::string> env;
@@ -168,6 +175,9 @@ TEST_F(ProcessTest, AHomeOthersCouldHavePlantedIsRefusedWithStatus3) {
       {environment(open), "pelorin: home folder " + open.string() + " is writable by group or others (mode 777)"},
       {environment(group), "pelorin: home folder " + group.string() + " is writable by group or others (mode 770)"},
       {{"PELORIN_PUSH_SIGN_KEY=k"}, "pelorin: no home folder: set PELORIN_HOME, XDG_DATA_HOME or HOME"},
+      {environment(belowOpen), "pelorin: " + belowOpen.parent_path().string() + ", a folder above the home folder " +
+                                   belowOpen.string() + ", is writable by group or others without the sticky bit"},
+      {environment(linkedLock), "pelorin: " + (linkedLock / ".lock").string() + " is a link"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
@@ -179,51 +189,53 @@ TEST_F(ProcessTest, AHomeOthersCouldHavePlantedIsRefusedWithStatus3) {
     EXPECT_EQ(app.stdoutText(), "");
   }
   // Nothing was read from them nor written to them.
-  for (const auto& dir : {open, group}) {
+  EXPECT_FALSE(std::filesystem::exists(home() / "elsewhere"));
+  for (const auto& dir : {open, group, belowOpen}) {
     EXPECT_FALSE(std::filesystem::exists(dir / ".lock")) << dir;
     EXPECT_EQ(settingsIn(dir).size(), 4u) << dir;
   }
 }
 
-TEST_F(ProcessTest, WhatOthersPlantedInTheHomeIsRefusedWithStatus3) {
-  // The home is the user's; its Documents folder was left open, and a database waits there.
-  const auto elsewhere = home() / "elsewhere.db";
-  std::ofstream(elsewhere) << "not the app's";
-  const struct {
-    const char* what;
-    bool needsRoot;
-    std::function<void(const std::filesystem::path&)> plant;
-    std::string message;
-  } cases[] = {
-      {"a link to a file elsewhere", false,
-       [&](const auto& db) { std::filesystem::create_symlink(elsewhere, db); }, " is a link"},
-      {"another user's database", true,
-       [](const auto& db) {
-         std::ofstream(db) << "theirs";
-         ::chmod(db.c_str(), 0666);
-         ASSERT_EQ(::chown(db.c_str(), 65534, 65534), 0);
-       },
-       " belongs to another user (uid 65534)"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    if (c.needsRoot && ::geteuid() != 0) continue;
-    const auto dir = home() / (std::string("planted-") + (c.needsRoot ? "file" : "link"));
+// A home of the user's whose Documents folder was left open, something planted at its database's name.
+class PlantedHomeTest : public ProcessTest {
+ protected:
+  // Refused with status 3 and one line naming the database; nothing read from the home.
+  void expectRefused(const std::filesystem::path& dir, const std::function<void(const std::filesystem::path&)>& plant,
+                     const std::string& message) {
     makeHome(dir, refusedBase());
     std::filesystem::create_directory(dir / "Documents");
     ::chmod((dir / "Documents").c_str(), 0777);
     const auto db = dir / "Documents" / "message.db";
-    c.plant(db);
+    plant(db);
     AppProcess app({}, environment(dir), scratch());
     EXPECT_EQ(app.wait(), 3);
     const std::string err = app.stderrText();
-    EXPECT_EQ(err.rfind("pelorin: " + db.string() + c.message, 0), 0u) << err;
+    EXPECT_EQ(err.rfind("pelorin: " + db.string() + message, 0), 0u) << err;
     EXPECT_EQ(lines(err), 1u) << err;
     EXPECT_EQ(app.stdoutText(), "");
     EXPECT_EQ(settingsIn(dir).size(), 4u);
   }
+};
+
+TEST_F(PlantedHomeTest, WhatOthersPlantedInTheHomeIsRefusedWithStatus3) {
+  const auto elsewhere = home() / "elsewhere.db";
+  std::ofstream(elsewhere) << "not the app's";
+  expectRefused(home() / "planted-link", [&](const auto& db) { std::filesystem::create_symlink(elsewhere, db); },
+                " is a link");
   std::ifstream in(elsewhere);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not the app's");
+}
+
+TEST_F(PlantedHomeTest, WhatAnotherUserOwnsInTheHomeIsRefusedWithStatus3) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can plant a file of another user";
+  expectRefused(
+      home() / "planted-file",
+      [](const auto& db) {
+        std::ofstream(db) << "theirs";
+        ::chmod(db.c_str(), 0666);
+        ASSERT_EQ(::chown(db.c_str(), 65534, 65534), 0);
+      },
+      " belongs to another user (uid 65534)");
 }
 
 TEST_F(ProcessTest, AnUnwritableHomeIsSaidOnceAndStopsWithStatus4) {

@@ -51,6 +51,11 @@ TEST_F(AppHomeTest, ChosenFromTheEnvironmentInOrder) {
   EXPECT_EQ(base::AppHome::path(), home() / "xdg" / "pelorin");
   set("XDG_DATA_HOME", "");
   EXPECT_EQ(base::AppHome::path(), home() / "user" / ".local/share/pelorin");
+  // A relative one is ignored, as the XDG convention says: it would follow the working folder.
+  for (const char* relative : {"xdg", "./xdg", "../xdg"}) {
+    set("XDG_DATA_HOME", relative);
+    EXPECT_EQ(base::AppHome::path(), home() / "user" / ".local/share/pelorin") << relative;
+  }
 }
 
 TEST_F(AppHomeTest, DocumentsAndCachesAreMadePrivate) {
@@ -122,6 +127,74 @@ TEST_F(AppHomeTest, AHomeThatIsNotAFolderIsRefused) {
   EXPECT_EQ(base::AppHome::claim().status, base::HomeStatus::NoHome);
 }
 
+TEST_F(AppHomeTest, AHomeBelowAFolderOthersCanWriteIsRefused) {
+  // There another user could swap the home for a folder of theirs once the claim has passed;
+  // in a sticky folder (as /tmp) only a name's owner may rename it.
+  const struct {
+    const char* what;
+    std::vector<std::pair<std::string, mode_t>> folders;  // made in this order
+    std::string home;
+    std::string refused;  // the folder the refusal names; empty when the home is taken
+  } cases[] = {
+      {"a parent open to all", {{"p", 0777}}, "p/pelorin", "p"},
+      {"a parent open to its group", {{"p", 0770}}, "p/pelorin", "p"},
+      {"a parent others may only write in", {{"p", 0703}}, "p/pelorin", "p"},
+      {"a grandparent open to all", {{"g", 0777}, {"g/p", 0700}}, "g/p/pelorin", "g"},
+      {"a link to a folder below one open to all", {{"open", 0777}, {"open/in", 0700}, {"door -> open/in", 0}},
+       "door/pelorin", "open"},
+      {"a way out of such a link", {{"open", 0777}, {"open/in", 0700}, {"open/in/a", 0700}, {"door -> open/in/a", 0}},
+       "door/../pelorin", "open"},
+      {"a sticky parent open to all", {{"p", 01777}}, "p/pelorin", ""},
+      {"a parent of the user's others may read", {{"p", 0755}}, "p/pelorin", ""},
+      {"a link to a folder of the user's", {{"in", 0700}, {"door -> in", 0}}, "door/pelorin", ""},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto base = home() / ("case" + std::to_string(++n));
+    std::filesystem::create_directory(base);
+    for (const auto& [name, mode] : c.folders) {
+      if (const auto arrow = name.find(" -> "); arrow != std::string::npos) {
+        std::filesystem::create_directory_symlink(base / name.substr(arrow + 4), base / name.substr(0, arrow));
+        continue;
+      }
+      std::filesystem::create_directory(base / name);
+      ASSERT_EQ(::chmod((base / name).c_str(), mode), 0);
+    }
+    set("PELORIN_HOME", base / c.home);
+    const auto claim = base::AppHome::claim();
+    if (c.refused.empty()) {
+      EXPECT_EQ(claim.status, base::HomeStatus::Ready) << claim.message;
+      continue;
+    }
+    EXPECT_EQ(claim.status, base::HomeStatus::Unsafe);
+    EXPECT_FALSE(claim.lock);
+    EXPECT_EQ(claim.message.rfind((base / c.refused).string() + ", a folder above the home folder " +
+                                      (base / c.home).string() + ", is writable by group or others without the "
+                                                                 "sticky bit (mode ",
+                                  0),
+              0u)
+        << claim.message;
+    EXPECT_EQ(claim.message.find('\n'), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(base / c.home));  // nothing made there, nothing read
+  }
+}
+
+TEST_F(AppHomeTest, AHomeBelowAFolderOfAnotherUserIsRefused) {
+  // Root's folders and the user's own may hold the home: only these owners can rename in them.
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can hand a folder to another user";
+  const auto theirs = home() / "theirs";
+  std::filesystem::create_directories(theirs / "pelorin");
+  ASSERT_EQ(::chmod(theirs.c_str(), 0755), 0);
+  ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0);
+  set("PELORIN_HOME", theirs / "pelorin");
+  const auto claim = base::AppHome::claim();
+  EXPECT_EQ(claim.status, base::HomeStatus::Unsafe);
+  EXPECT_EQ(claim.message, theirs.string() + ", a folder above the home folder " + (theirs / "pelorin").string() +
+                               ", belongs to another user (uid 65534), who could swap the home; refusing to use it");
+  EXPECT_FALSE(std::filesystem::exists(theirs / "pelorin" / base::AppHome::kLockFileName));
+}
+
 TEST_F(AppHomeTest, AMissingHomeIsMadePrivateAndEveryFileAfterIsPrivate) {
   set("PELORIN_HOME", home() / "a" / "b");
   const auto claim = base::AppHome::claim();
@@ -182,12 +255,20 @@ TEST_F(AppHomeTest, ALockFileThatIsNotItsOwnIsNeverWrittenIn) {
   set("PELORIN_HOME", home() / "own");
   const auto lock = home() / "own" / base::AppHome::kLockFileName;
   const auto elsewhere = home() / "elsewhere";
+  const std::string notItsOwn = lock.string() + " is not a file of its own (a hard link, not a plain file, or "
+                                                "another user's); refusing to write in it";
   const struct {
     const char* what;
     std::function<void()> plant;
+    base::HomeStatus status;
+    std::string message;
   } cases[] = {
-      {"a hard link to a file elsewhere", [&] { std::filesystem::create_hard_link(elsewhere, lock); }},
-      {"a pipe", [&] { ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0); }},
+      {"a hard link to a file elsewhere", [&] { std::filesystem::create_hard_link(elsewhere, lock); },
+       base::HomeStatus::Unwritable, notItsOwn},
+      {"a pipe", [&] { ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0); }, base::HomeStatus::Unwritable, notItsOwn},
+      {"a link to a file elsewhere", [&] { std::filesystem::create_symlink(elsewhere, lock); },
+       base::HomeStatus::Unsafe,
+       lock.string() + " is a link; pelorin keeps its lock only in a file of its own (remove the link)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -197,10 +278,9 @@ TEST_F(AppHomeTest, ALockFileThatIsNotItsOwnIsNeverWrittenIn) {
     std::ofstream(elsewhere, std::ios::trunc) << "precious";
     c.plant();
     const auto claim = base::AppHome::claim();
-    EXPECT_EQ(claim.status, base::HomeStatus::Unwritable);
+    EXPECT_EQ(claim.status, c.status);
     EXPECT_FALSE(claim.lock);
-    EXPECT_EQ(claim.message, lock.string() + " is not a file of its own (a hard link, not a plain file, or another "
-                                             "user's); refusing to write in it");
+    EXPECT_EQ(claim.message, c.message);
     std::ifstream in(elsewhere);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "precious");
   }
@@ -212,14 +292,17 @@ TEST_F(AppHomeTest, TheLockFileIsWrittenOverNotCut) {
   std::filesystem::create_directory(home() / "own");
   ::chmod((home() / "own").c_str(), 0700);
   const auto lock = home() / "own" / base::AppHome::kLockFileName;
-  std::ofstream(lock) << "4194303";
+  // Past the 20 bytes the id is padded to: what follows them stays as it was.
+  std::ofstream(lock) << "4194303" << std::string(13, ' ') << "what follows";
   const auto claim = base::AppHome::claim();
   ASSERT_EQ(claim.status, base::HomeStatus::Ready) << claim.message;
   std::ifstream in(lock);
-  std::string text(std::istreambuf_iterator<char>(in), {});
-  EXPECT_GE(text.size(), 7u);
-  text.erase(text.find_last_not_of(' ') + 1);
-  EXPECT_EQ(text, std::to_string(::getpid()));
+  const std::string text(std::istreambuf_iterator<char>(in), {});
+  ASSERT_EQ(text.size(), 32u) << text;
+  std::string id = text.substr(0, 20);
+  id.erase(id.find_last_not_of(' ') + 1);
+  EXPECT_EQ(id, std::to_string(::getpid()));
+  EXPECT_EQ(text.substr(20), "what follows");
 }
 
 // What another user may have planted inside a home while its folders were open to others.
@@ -252,12 +335,40 @@ class AppHomeEntriesTest : public AppHomeTest {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
+
+  struct Planted {
+    const char* what;
+    std::filesystem::path planted;
+    std::function<void(const std::filesystem::path&)> plant;
+    std::string message;
+  };
+  // Each case in a home as it was left open: the claim is refused with one line naming what was planted.
+  void expectRefused(const std::vector<Planted>& cases) const {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
+      std::filesystem::remove_all(own());
+      makeOpenHome();
+      c.plant(c.planted);
+      const auto claim = base::AppHome::claim();
+      EXPECT_EQ(claim.status, base::HomeStatus::Unsafe) << claim.message;
+      EXPECT_FALSE(claim.lock);
+      EXPECT_EQ(claim.message.rfind(c.planted.string() + " ", 0), 0u) << claim.message;
+      EXPECT_NE(claim.message.find(c.message), std::string::npos) << claim.message;
+      EXPECT_EQ(claim.message.find('\n'), std::string::npos) << claim.message;
+    }
+  }
 };
 
 TEST_F(AppHomeEntriesTest, WhatIsTheUsersIsClosedToOthersAndKept) {
   write(own() / "settings.json", R"({"Token":{"text":"abc"}})", 0644);
+  write(own() / base::AppHome::kLockFileName, "1", 0640);
   write(own() / "Documents" / "message.db", "stored messages", 0644);
-  write(own() / "Documents" / "avatar.png", "picture", 0666);
+  write(own() / "Documents" / "message.db-journal", "journal", 0640);
+  write(own() / "Documents" / "message.db-wal", "wal", 0604);
+  write(own() / "Documents" / "message.db-shm", "shm", 0660);
+  write(own() / "Documents" / "theFirstImage.png", "picture", 0666);
+  write(own() / "Documents" / "theFirstImage.png.tmp", "half a picture", 0644);
+  ::chmod((own() / "Caches" / "images").c_str(), 0750);
   struct stat was {};
   ASSERT_EQ(::stat((own() / "Documents" / "message.db").c_str(), &was), 0);
 
@@ -269,8 +380,13 @@ TEST_F(AppHomeEntriesTest, WhatIsTheUsersIsClosedToOthersAndKept) {
       {own() / "Caches", 0700},
       {own() / "Caches" / "images", 0700},
       {own() / "settings.json", 0600},
+      {own() / base::AppHome::kLockFileName, 0600},
       {own() / "Documents" / "message.db", 0600},
-      {own() / "Documents" / "avatar.png", 0600},
+      {own() / "Documents" / "message.db-journal", 0600},
+      {own() / "Documents" / "message.db-wal", 0600},
+      {own() / "Documents" / "message.db-shm", 0600},
+      {own() / "Documents" / "theFirstImage.png", 0600},
+      {own() / "Documents" / "theFirstImage.png.tmp", 0600},
   };
   for (const auto& [path, mode] : expected) EXPECT_EQ(modeOf(path), mode) << std::oct << path;
   // The same files, not copies: their content and their inodes stay.
@@ -279,6 +395,48 @@ TEST_F(AppHomeEntriesTest, WhatIsTheUsersIsClosedToOthersAndKept) {
   EXPECT_EQ(now.st_ino, was.st_ino);
   EXPECT_EQ(contentOf(own() / "Documents" / "message.db"), "stored messages");
   EXPECT_EQ(contentOf(own() / "settings.json"), R"({"Token":{"text":"abc"}})");
+}
+
+TEST_F(AppHomeEntriesTest, WhatTheAppDoesNotOpenIsLeftAsTheUserKeepsIt) {
+  // A user who keeps the caches in a folder of their own, among their other files.
+  const auto elsewhere = home() / "elsewhere";
+  std::filesystem::create_directories(elsewhere / "images");
+  std::filesystem::remove_all(own() / "Caches");
+  std::filesystem::create_directory_symlink(elsewhere, own() / "Caches");
+  const auto music = home() / "music";
+  std::filesystem::create_directory(music);
+  const std::filesystem::path mine[] = {own() / "notes.txt", own() / "Documents" / "notes.txt", elsewhere / "notes.txt",
+                                        own() / "settings.json.unreadable-20231114T221320Z"};
+  for (const auto& path : mine) write(path, "mine", 0644);
+  ::chmod((elsewhere / "images").c_str(), 0755);
+  const std::filesystem::path links[] = {own() / "music", own() / "Documents" / "music", elsewhere / "music",
+                                         own() / "Documents" / "message.db.old"};
+  for (const auto& link : links) std::filesystem::create_directory_symlink(music, link);
+  write(own() / "Documents" / "message.db", "stored messages", 0644);
+
+  const auto claim = base::AppHome::claim();
+  ASSERT_EQ(claim.status, base::HomeStatus::Ready) << claim.message;
+  for (const auto& path : mine) EXPECT_EQ(modeOf(path), 0644) << path;
+  for (const auto& link : links) EXPECT_TRUE(std::filesystem::is_symlink(link)) << link;
+  EXPECT_EQ(modeOf(own() / "Documents" / "message.db"), 0600);  // the app's own, beside them, still closed
+  EXPECT_EQ(modeOf(elsewhere / "images"), 0700);
+}
+
+TEST_F(AppHomeEntriesTest, TemporarySettingsFilesACutWriteLeftAreRemoved) {
+  const auto temp = own() / "settings.json.aZ09xY";
+  write(temp, R"({"Token":{"text":"half)", 0600);
+  // Kept: the settings, a copy kept aside, names not of that pattern, a folder of that name.
+  const std::filesystem::path kept[] = {own() / "settings.json", own() / "settings.json.unreadable-20231114T221320Z",
+                                        own() / "settings.json.aZ09x", own() / "settings.json.aZ09xYz",
+                                        own() / "settings.json.aZ-9xY", own() / "Documents" / "settings.json.aZ09xY"};
+  for (const auto& path : kept) write(path, "{}", 0600);
+  std::filesystem::create_directory(own() / "settings.json.Folder");
+
+  const auto claim = base::AppHome::claim();
+  ASSERT_EQ(claim.status, base::HomeStatus::Ready) << claim.message;
+  EXPECT_FALSE(std::filesystem::exists(temp));
+  for (const auto& path : kept) EXPECT_EQ(contentOf(path), "{}") << path;
+  EXPECT_TRUE(std::filesystem::is_directory(own() / "settings.json.Folder"));
 }
 
 TEST_F(AppHomeEntriesTest, AFolderOfTheUsersReachedThroughALinkIsKept) {
@@ -311,55 +469,46 @@ TEST_F(AppHomeEntriesTest, WhatAnotherUserPlantedIsRefused) {
   const std::string theirs = contentOf(theirFile);
   const auto mine = home() / "my-file";
   write(mine, "mine", 0600);
-  const auto hand = [](const std::filesystem::path& p) { ASSERT_EQ(::chown(p.c_str(), 65534, 65534), 0); };
 
-  const struct {
-    const char* what;
-    std::filesystem::path planted;
-    std::function<void(const std::filesystem::path&)> plant;
-    bool needsRoot;
-    std::string message;
-  } cases[] = {
-      {"their database", own() / "Documents" / "message.db",
-       [&](const auto& p) { write(p, "theirs", 0666); hand(p); }, true, "belongs to another user (uid 65534)"},
-      {"their settings", own() / "settings.json", [&](const auto& p) { write(p, "{}", 0666); hand(p); }, true,
-       "belongs to another user (uid 65534)"},
-      {"their Documents folder", own() / "Documents", hand, true, "belongs to another user (uid 65534)"},
-      {"their images folder", own() / "Caches" / "images", hand, true, "belongs to another user (uid 65534)"},
+  expectRefused({
       {"a link to their folder", own() / "Caches",
        [&](const auto& p) {
          std::filesystem::remove_all(p);
          std::filesystem::create_directory_symlink(theirFolder, p);
        },
-       false, "is a link to a folder of another user (uid " + theirUid + ")"},
+       "is a link to a folder of another user (uid " + theirUid + ")"},
       {"a link to their file", own() / "Documents" / "message.db",
-       [&](const auto& p) { std::filesystem::create_symlink(theirFile, p); }, false, "is a link"},
+       [&](const auto& p) { std::filesystem::create_symlink(theirFile, p); }, "is a link"},
       {"a link to a file of the user's elsewhere", own() / "Documents" / "message.db",
-       [&](const auto& p) { std::filesystem::create_symlink(mine, p); }, false, "is a link"},
+       [&](const auto& p) { std::filesystem::create_symlink(mine, p); }, "is a link"},
       {"settings as a link", own() / "settings.json", [&](const auto& p) { std::filesystem::create_symlink(mine, p); },
-       false, "is a link"},
+       "is a link"},
       {"settings as a link to itself", own() / "settings.json",
-       [&](const auto& p) { std::filesystem::create_symlink(p.filename(), p); }, false, "is a link"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    if (c.needsRoot && !root) continue;  // no file of another user can be planted
-    std::filesystem::remove_all(own());
-    makeOpenHome();
-    c.plant(c.planted);
-    const auto claim = base::AppHome::claim();
-    EXPECT_EQ(claim.status, base::HomeStatus::Unsafe) << claim.message;
-    EXPECT_FALSE(claim.lock);
-    EXPECT_EQ(claim.message.rfind(c.planted.string() + " ", 0), 0u) << claim.message;
-    EXPECT_NE(claim.message.find(c.message), std::string::npos) << claim.message;
-    EXPECT_EQ(claim.message.find('\n'), std::string::npos) << claim.message;
-  }
+       [&](const auto& p) { std::filesystem::create_symlink(p.filename(), p); }, "is a link"},
+      {"a temporary settings file as a link", own() / "settings.json.aZ09xY",
+       [&](const auto& p) { std::filesystem::create_symlink(mine, p); }, "is a link"},
+  });
   // Nothing was written through the links.
   EXPECT_EQ(contentOf(theirFile), theirs);
   EXPECT_EQ(contentOf(mine), "mine");
   if (root) {
     EXPECT_TRUE(std::filesystem::is_empty(theirFolder));
   }
+}
+
+TEST_F(AppHomeEntriesTest, WhatAnotherUserOwnsInTheHomeIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can plant a file or folder of another user";
+  const auto hand = [](const std::filesystem::path& p) { ASSERT_EQ(::chown(p.c_str(), 65534, 65534), 0); };
+  const std::string theirs = "belongs to another user (uid 65534)";
+  expectRefused({
+      {"their database", own() / "Documents" / "message.db",
+       [&](const auto& p) { write(p, "theirs", 0666); hand(p); }, theirs},
+      {"their settings", own() / "settings.json", [&](const auto& p) { write(p, "{}", 0666); hand(p); }, theirs},
+      {"their temporary settings file", own() / "settings.json.aZ09xY",
+       [&](const auto& p) { write(p, "{}", 0666); hand(p); }, theirs},
+      {"their Documents folder", own() / "Documents", hand, theirs},
+      {"their images folder", own() / "Caches" / "images", hand, theirs},
+  });
 }
 
 }  // namespace

@@ -39,17 +39,17 @@ TEST_F(NestingBoundTest, EveryReaderTakes512LevelsAndRefusesMore) {
   const Reader readers[] = {
       {"json", [](int depth) { return base::parseJson(jsonDocument(depth)).has_value(); }},
       {"ordered json", [](int depth) { return base::parseJson<nlohmann::ordered_json>(jsonDocument(depth)).has_value(); }},
-      {"settings file",
-       [&](int depth) {
-         std::ofstream(file, std::ios::trunc) << jsonDocument(depth);
-         return base::SettingsStore(file).string("a") == "ok";
-       }},
       {"property list", [](int depth) { return base::PropertyList::parse(plistDocument(depth)).has_value(); }},
   };
   for (const auto& reader : readers) {
     EXPECT_TRUE(reader.accepts(512)) << reader.name;
     EXPECT_FALSE(reader.accepts(513)) << reader.name;
     EXPECT_FALSE(reader.accepts(50000)) << reader.name;
+  }
+  // The settings file takes it value by value: a value nested past the bound costs only itself.
+  for (const int depth : {512, 513, 50000}) {
+    std::ofstream(file, std::ios::trunc) << jsonDocument(depth);
+    EXPECT_EQ(base::SettingsStore(file).string("a"), "ok") << depth;
   }
 }
 

@@ -134,8 +134,6 @@ TEST_F(SettingsStoreTest, AnUnreadableFileIsKeptAsideBeforeStartingEmpty) {
       std::string("{\"Token\":{\"text\":\"abc\"},\"n\":{\"text\":\"a\x01\"}}"),
       R"({"Token":{"text":"abc"},"n":{"text":"\q"}})",
       R"({"Token":{"text":"abc"}} {})",
-      // Whole, but nested deeper than any file is read.
-      "{\"Token\":{\"text\":\"abc\"},\"deep\":" + std::string(600, '[') + std::string(600, ']') + "}",
   };
   for (std::size_t i = 0; i < contents.size(); ++i) {
     SCOPED_TRACE(i);
@@ -200,6 +198,9 @@ TEST_F(SettingsStoreTest, AValueNoParseCanHoldCostsOnlyItself) {
       {"\"n\":{\"text\":\"\xff\xfe\"}", "bytes that are not UTF-8"},
       {R"("n":{"integer":1},"n":{"integer":1e400})", "a name given twice, the last unreadable"},
       {R"("\ud800":{"text":"x"},"n":{"text":"\udfff"})", "a name that cannot be read"},
+      // Whole, but nested deeper than any file is read.
+      {"\"n\":{\"array\":" + std::string(600, '[') + std::string(600, ']') + "}", "a value nested past the bound"},
+      {"\"n\":" + std::string(100000, '[') + std::string(100000, ']'), "one nested far past it"},
   };
   for (const auto& [entry, what] : cases) {
     SCOPED_TRACE(what);
@@ -230,6 +231,25 @@ TEST_F(SettingsStoreTest, AValueNoParseCanHoldCostsOnlyItself) {
   std::ofstream(file(), std::ios::trunc | std::ios::binary) << R"({"Token":{"text":"abc"}})" << std::string(8, '\0')
                                                             << "x";
   EXPECT_EQ(base::SettingsStore(file()).string("Token"), "abc");
+}
+
+TEST_F(SettingsStoreTest, AnUnreadableValueIsSaidOncePerName) {
+  // One bad value repeated many times, then many names with bad values: a line per name, the
+  // first few names alone, and one line for the rest.
+  std::string content = R"({"Token":{"text":"abc"})";
+  for (int i = 0; i < 100000; ++i) content += R"(,"n":{"integer":1e400},"\ud800":{"text":"x"})";
+  for (int i = 0; i < 1000; ++i) content += ",\"k" + std::to_string(i) + "\":{\"text\":1}";
+  content += R"(,"user_id":{"integer":25}})";
+  std::ofstream(file(), std::ios::trunc | std::ios::binary) << content;
+  base::SettingsStore store(file());
+  EXPECT_EQ(store.string("Token"), "abc");
+  EXPECT_EQ(store.integer("user_id"), 25);
+  EXPECT_EQ(logsWith("dropped the unreadable value of n"), 1u);
+  EXPECT_EQ(logsWith("dropped an entry whose name cannot be read"), 1u);
+  EXPECT_EQ(logsWith("dropped the unreadable value of k"), 18u);
+  EXPECT_EQ(logsWith("settings: dropped the unreadable values of 982 more names"), 1u);
+  EXPECT_LE(logLines().size(), 25u);
+  EXPECT_EQ(keptAside().size(), 1u);
 }
 
 TEST_F(SettingsStoreTest, AFileThatCannotBeKeptAsideIsNeverWrittenOver) {

@@ -189,6 +189,30 @@ TEST_F(VKTAppHandlerTest, FailedOrEmptyAnswersStartNothing) {
   EXPECT_EQ(server.connectionCount(), 0u);
 }
 
+TEST_F(VKTAppHandlerTest, ServerListsKeepAtMost64WellFormedEntries) {
+  // Every settings write carries the lists: an answer of many entries keeps only the first 64
+  // well-formed ones of each, and says once what it dropped.
+  settings().setString(keys::kPushToken, kPushToken);
+  json longList = json::array({"no-port", ":80", "host:0", "host:65536", "host:", 5, std::string(300, 'h') + ":80"});
+  for (int i = 0; i < 100; ++i) longList.push_back(server.address());
+  json shortList = json::array();
+  std::vector<std::string> firstShort;
+  for (int port = 1; port <= 1000; ++port) {
+    shortList.push_back("127.0.0.1:" + std::to_string(port));
+    if (port <= 64) firstShort.push_back(shortList.back());
+  }
+  http.answer("POST", "/apns/dns",
+              {200, {}, json{{"status", 0}, {"data", {{"long", longList}, {"short", shortList}}}}.dump()});
+  handler()->getLongAndShortServiceList();
+  ASSERT_TRUE(waitFor([&] { return server.frames(101).size() == 1; }));
+  EXPECT_EQ(settings().array(keys::kLongConnect), std::vector<std::string>(64, server.address()));
+  EXPECT_EQ(settings().array(keys::kShortConnect), firstShort);
+  EXPECT_EQ(handler()->longArr, std::vector<std::string>(64, server.address()));
+  EXPECT_EQ(logCount("push: server lists keep at most 64 well-formed host:port entries; dropped 43 of \"long\" and "
+                     "936 of \"short\""),
+            1u);
+}
+
 TEST_F(VKTAppHandlerTest, SignIsTheMd5OfTheValuesAndTheKey) {
   EXPECT_EQ(VKTAppHandler::MD5ByAStr(""), "d41d8cd98f00b204e9800998ecf8427e");
   EXPECT_EQ(VKTAppHandler::MD5ByAStr("abc"), "900150983cd24fb0d6963f7d28e17f72");
