@@ -135,6 +135,7 @@ namespace {
 using SteadyClock = std::chrono::steady_clock;
 
 struct Transfer {
+  std::uint64_t serial = 0;  // its place among the requests in flight
   HttpRequest request;
   HttpSession::Completion completion;
   bool onMainQueue = false;
@@ -316,6 +317,9 @@ struct HttpSession::Impl {
   std::map<CURL*, std::unique_ptr<Transfer>> active;
   bool stopping = false;
   std::atomic<std::size_t> inFlight{0};  // enqueued and not yet delivered
+  mutable std::mutex outMutex;
+  std::uint64_t nextSerial = 0;
+  std::map<std::uint64_t, std::string> out;  // the requests counted in inFlight, named
   std::thread worker;
 
   void deliver(std::unique_ptr<Transfer> transfer, HttpResult result) {
@@ -324,6 +328,10 @@ struct HttpSession::Impl {
           [completion = std::move(transfer->completion), result = std::move(result)]() mutable { completion(std::move(result)); });
     } else {
       transfer->completion(std::move(result));
+    }
+    {
+      std::lock_guard lock(outMutex);
+      out.erase(transfer->serial);
     }
     --inFlight;  // only now: the answer is on the main queue or handled
   }
@@ -446,6 +454,17 @@ struct HttpSession::Impl {
     transfer->request = std::move(request);
     transfer->completion = std::move(completion);
     transfer->onMainQueue = onMainQueue;
+    {
+      // Named without a user's password or the query, which may carry what the log must not show.
+      std::string url = transfer->request.url.substr(0, transfer->request.url.find_first_of("?#"));
+      if (const auto host = url.find("://"); host != std::string::npos) {
+        const auto at = url.find('@', host + 3);
+        if (at != std::string::npos && at < url.find('/', host + 3)) url.erase(host + 3, at + 1 - (host + 3));
+      }
+      std::lock_guard lock(outMutex);
+      transfer->serial = nextSerial++;
+      out.emplace(transfer->serial, transfer->request.method + " " + url);
+    }
     ++inFlight;
     {
       std::lock_guard lock(mutex);
@@ -489,5 +508,12 @@ void HttpSession::send(HttpRequest request, Completion completion) {
 }
 
 std::size_t HttpSession::inFlight() const { return impl_->inFlight.load(); }
+
+std::vector<std::string> HttpSession::requestsInFlight() const {
+  std::lock_guard lock(impl_->outMutex);
+  std::vector<std::string> names;
+  for (const auto& [serial, name] : impl_->out) names.push_back(name);
+  return names;
+}
 
 }  // namespace net

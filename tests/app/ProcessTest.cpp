@@ -341,4 +341,20 @@ TEST_F(StayingProcessTest, OnePelorinPerHomeAndSignalsEndItCleanly) {
   }
 }
 
+// Without --stay the run waits for a start-up answer that comes late, and keeps it.
+TEST_F(StayingProcessTest, ALateRegistrationAnswerIsWaitedForAndKept) {
+  const nlohmann::json token = {{"status", 0}, {"msg", "ok"}, {"data", {{"pushToken", "0a0b"}}}};
+  http.answer("POST", "/apns/device/mobile", FakeAnswer::held({200, {}, token.dump()}));
+  AppProcess app({}, environment(appHome()), scratch());
+  ASSERT_TRUE(http.waitForHeld(1, 20.0)) << app.stderrText();
+  // Held past the first second and the quiet period, which alone used to end the run.
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  EXPECT_TRUE(app.running());
+  http.release("POST", "/apns/device/mobile");
+  EXPECT_EQ(app.wait(), 0) << app.stderrText();
+  EXPECT_EQ(settingsIn(appHome())["pushToken"], nlohmann::json({{"text", "0a0b"}}));
+  EXPECT_NE(app.stdoutText(), "");
+  EXPECT_EQ(app.stderrText().find("start-up cut off"), std::string::npos);
+}
+
 }  // namespace
