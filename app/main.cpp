@@ -79,6 +79,9 @@ Environment:
                          registration values, each over its entry in
                          config/registration.json
   TZ                     the time zone dates are shown in; default: /etc/localtime
+  PELORIN_LOOPBACK_ONLY  1: reach this machine only (localhost, 127.0.0.0/8, ::1); a request,
+                         redirect or connection to any other host is refused before its name
+                         is looked up, with a log line (the tests set it)
 
 Exit status: 0 done; 2 bad arguments; 3 no usable home folder (none found, not a folder,
 not yours, writable by group or others, or holding another user's file or folder or a

@@ -17,6 +17,7 @@
 #include "platform/base/Text.h"
 #include "platform/base/MainQueue.h"
 #include "platform/net/CookieStore.h"
+#include "platform/net/Loopback.h"
 #include "platform/net/Reachability.h"
 #include "platform/net/Url.h"
 
@@ -175,13 +176,16 @@ struct Transfer {
   // A redirect this request may not follow: checked once the redirect's headers are in,
   // before libcurl sends a byte to where it points.
   bool refusesRedirect() const {
-    if (request.redirects == RedirectPolicy::Any || response.status < 300 || response.status > 399) return false;
+    if (response.status < 300 || response.status > 399) return false;
+    if (request.redirects == RedirectPolicy::Any && !loopbackOnly()) return false;
     auto location = response.header("Location");
     if (!location) return false;
     char* effective = nullptr;
     curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effective);
-    auto from = originOf(request.url.c_str());
     auto to = originOf(effective ? effective : request.url.c_str(), &*location);
+    if (loopbackOnly() && (!to || !mayReach(to->host, "a redirect"))) return true;
+    if (request.redirects == RedirectPolicy::Any) return false;
+    auto from = originOf(request.url.c_str());
     return !from || !to || *from != *to;
   }
 
@@ -344,6 +348,14 @@ struct HttpSession::Impl {
     if (transfer->offline) {
       deliver(std::move(transfer), HttpResult{std::nullopt, notConnected()});
       return;
+    }
+    if (loopbackOnly()) {
+      const auto origin = originOf(transfer->request.url.c_str());
+      if (!origin || !mayReach(origin->host, "a request")) {
+        deliver(std::move(transfer), HttpResult{std::nullopt, TransportError{TransportError::Kind::Other, -1004,
+                                                                              "not on loopback (PELORIN_LOOPBACK_ONLY)"}});
+        return;
+      }
     }
     CURL* handle = nullptr;
     if (spareHandles.empty()) {

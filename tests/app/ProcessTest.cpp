@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <thread>
 
 #include "platform/base/Json.h"
@@ -274,12 +275,24 @@ TEST_F(ProcessTest, ASettingsPipeDoesNotHoldTheStartUp) {
   ::chmod(dir.c_str(), 0700);
   ASSERT_EQ(::mkfifo((dir / "settings.json").c_str(), 0600), 0);
   AppProcess app({}, environment(dir), scratch());
+  // With no settings the start-up seeds the production servers; the app's loopback guard
+  // refuses them before any name lookup, and nothing else is reached for.
+  app.expectOffLoopbackRefusals();
   EXPECT_EQ(app.wait(), 0);
   const std::string err = app.stderrText();
   EXPECT_NE(err.find("settings: cannot read " + (dir / "settings.json").string() + " (not a plain file)"),
             std::string::npos)
       << err;
   EXPECT_TRUE(std::filesystem::is_fifo(dir / "settings.json"));
+  std::multiset<std::string> refused;
+  std::istringstream lines(err);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind(net::kOffLoopbackLine, 0) == 0) refused.insert(line);
+  }
+  const auto refusal = [](const char* host) {
+    return std::string(net::kOffLoopbackLine) + " a request to " + host + " (PELORIN_LOOPBACK_ONLY)";
+  };
+  EXPECT_EQ(refused, (std::multiset<std::string>{refusal("api.pelorin.com"), refusal("push.pelorin.com")})) << err;
 }
 
 // A push service of the test's own: the token and server-list requests answered, the long
