@@ -6,13 +6,11 @@
 //   pelorin --help    the usage below
 #include <signal.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -21,6 +19,7 @@
 #include "content/ContentServices.h"
 #include "core/app/AppDelegate.h"
 #include "core/app/AppServices.h"
+#include "core/app/StartupSettle.h"
 #include "payments/PaymentScreens.h"
 #include "payments/gold/GoldDollarHandler.h"
 #include "platform/base/AppHome.h"
@@ -45,12 +44,19 @@ constexpr int kExitHomeUnusable = 3;  // none found, not a folder, not the user'
 constexpr int kExitHomeUnwritable = 4;
 constexpr int kExitHomeInUse = 5;
 
+// Without --stay: the start-up has settled once no request is out and the main queue has been
+// quiet this long; each request ends by its own timeout (10 s without a byte), and a run that
+// does not settle is cut off at the limit.
+constexpr double kQuietSeconds = 1.5;
+constexpr double kLimitSeconds = 30.0;
+
 constexpr const char* kUsage = R"(usage: pelorin [--stay]
        pelorin --help
 
 Starts the Pelorin app. Without --stay it prints the view tree of the first screen once
-start-up has settled, then exits. With --stay it keeps running until SIGINT or SIGTERM,
-then closes the push connection, writes the settings and exits.
+start-up has settled (every request answered, or failed after 10 s without a byte, and then
+1.5 s without work; 30 s at most), then exits. With --stay it keeps running until SIGINT or
+SIGTERM, then closes the push connection, writes the settings and exits.
 
   --stay       keep running until interrupted
   -h, --help   print this text and exit
@@ -75,6 +81,9 @@ Environment:
                          registration values, each over its entry in
                          config/registration.json
   TZ                     the time zone dates are shown in; default: /etc/localtime
+  PELORIN_LOOPBACK_ONLY  1: reach this machine only (localhost, 127.0.0.0/8, ::1); a request,
+                         redirect or connection to any other host is refused before its name
+                         is looked up, with a log line (the tests set it)
 
 Exit status: 0 done; 2 bad arguments; 3 no usable home folder (none found, not a folder,
 not yours, writable by group or others, below a folder others can write or another user
@@ -138,21 +147,6 @@ void registerAccountServices() {
   };
 }
 
-// Runs the main queue until start-up has settled: the launch animation is over and nothing
-// has happened for a while (the start-up requests have answered or failed), at most `limit`.
-void runUntilSettled(double quiet, double limit) {
-  using Clock = std::chrono::steady_clock;
-  auto& queue = base::MainQueue::shared();
-  const auto start = Clock::now();
-  auto lastWork = start;
-  const auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
-  while (seconds(Clock::now() - start) < limit) {
-    if (queue.runUntilIdle() > 0) lastWork = Clock::now();
-    if (seconds(Clock::now() - start) > 1.0 && seconds(Clock::now() - lastWork) >= quiet) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -201,7 +195,16 @@ int main(int argc, char** argv) {
     app.run(std::make_shared<AppDelegate>(), nlohmann::json::object());
   } else {
     app.launch(std::make_shared<AppDelegate>(), nlohmann::json::object());
-    runUntilSettled(1.5, 15.0);
+    const auto outcome = startup::runUntilSettled(kQuietSeconds, kLimitSeconds);
+    if (!outcome.settled) {
+      std::string out;
+      for (const auto& request : outcome.stillOut) out += (out.empty() ? "" : ", ") + request;
+      if (out.empty()) {
+        base::log("pelorin: start-up cut off after %.0f s with no request out (tasks kept coming)", kLimitSeconds);
+      } else {
+        base::log("pelorin: start-up cut off after %.0f s; still out: %s", kLimitSeconds, out.c_str());
+      }
+    }
     if (auto window = app.keyWindow()) {
       window->layoutIfNeeded();
       std::fputs(ui::dumpViewTree(window).c_str(), stdout);

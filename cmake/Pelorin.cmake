@@ -20,7 +20,8 @@ function(pelorin_library name)
 endfunction()
 
 # pelorin_tests(<name> [DEPS <targets>...]): one GoogleTest program from the .cpp files
-# of the current folder, registered with ctest.
+# of the current folder, registered with ctest. Run by ctest, every test reaches this machine
+# only (PELORIN_LOOPBACK_ONLY, platform/net/Loopback.h).
 function(pelorin_tests name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -30,5 +31,5 @@ function(pelorin_tests name)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} pelorin_test_support GTest::gtest GTest::gtest_main)
   include(GoogleTest)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120 ENVIRONMENT PELORIN_LOOPBACK_ONLY=1)
 endfunction()

@@ -17,6 +17,7 @@
 #include "platform/base/Text.h"
 #include "platform/base/MainQueue.h"
 #include "platform/net/CookieStore.h"
+#include "platform/net/Loopback.h"
 #include "platform/net/Reachability.h"
 #include "platform/net/Url.h"
 
@@ -135,6 +136,7 @@ namespace {
 using SteadyClock = std::chrono::steady_clock;
 
 struct Transfer {
+  std::uint64_t serial = 0;  // its place among the requests in flight
   HttpRequest request;
   HttpSession::Completion completion;
   bool onMainQueue = false;
@@ -174,13 +176,16 @@ struct Transfer {
   // A redirect this request may not follow: checked once the redirect's headers are in,
   // before libcurl sends a byte to where it points.
   bool refusesRedirect() const {
-    if (request.redirects == RedirectPolicy::Any || response.status < 300 || response.status > 399) return false;
+    if (response.status < 300 || response.status > 399) return false;
+    if (request.redirects == RedirectPolicy::Any && !loopbackOnly()) return false;
     auto location = response.header("Location");
     if (!location) return false;
     char* effective = nullptr;
     curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effective);
-    auto from = originOf(request.url.c_str());
     auto to = originOf(effective ? effective : request.url.c_str(), &*location);
+    if (loopbackOnly() && (!to || !mayReach(to->host, "a redirect"))) return true;
+    if (request.redirects == RedirectPolicy::Any) return false;
+    auto from = originOf(request.url.c_str());
     return !from || !to || *from != *to;
   }
 
@@ -316,6 +321,9 @@ struct HttpSession::Impl {
   std::map<CURL*, std::unique_ptr<Transfer>> active;
   bool stopping = false;
   std::atomic<std::size_t> inFlight{0};  // enqueued and not yet delivered
+  mutable std::mutex outMutex;
+  std::uint64_t nextSerial = 0;
+  std::map<std::uint64_t, std::string> out;  // the requests counted in inFlight, named
   std::thread worker;
 
   void deliver(std::unique_ptr<Transfer> transfer, HttpResult result) {
@@ -324,6 +332,10 @@ struct HttpSession::Impl {
           [completion = std::move(transfer->completion), result = std::move(result)]() mutable { completion(std::move(result)); });
     } else {
       transfer->completion(std::move(result));
+    }
+    {
+      std::lock_guard lock(outMutex);
+      out.erase(transfer->serial);
     }
     --inFlight;  // only now: the answer is on the main queue or handled
   }
@@ -336,6 +348,14 @@ struct HttpSession::Impl {
     if (transfer->offline) {
       deliver(std::move(transfer), HttpResult{std::nullopt, notConnected()});
       return;
+    }
+    if (loopbackOnly()) {
+      const auto origin = originOf(transfer->request.url.c_str());
+      if (!origin || !mayReach(origin->host, "a request")) {
+        deliver(std::move(transfer), HttpResult{std::nullopt, TransportError{TransportError::Kind::Other, -1004,
+                                                                              "not on loopback (PELORIN_LOOPBACK_ONLY)"}});
+        return;
+      }
     }
     CURL* handle = nullptr;
     if (spareHandles.empty()) {
@@ -446,6 +466,17 @@ struct HttpSession::Impl {
     transfer->request = std::move(request);
     transfer->completion = std::move(completion);
     transfer->onMainQueue = onMainQueue;
+    {
+      // Named without a user's password or the query, which may carry what the log must not show.
+      std::string url = transfer->request.url.substr(0, transfer->request.url.find_first_of("?#"));
+      if (const auto host = url.find("://"); host != std::string::npos) {
+        const auto at = url.find('@', host + 3);
+        if (at != std::string::npos && at < url.find('/', host + 3)) url.erase(host + 3, at + 1 - (host + 3));
+      }
+      std::lock_guard lock(outMutex);
+      transfer->serial = nextSerial++;
+      out.emplace(transfer->serial, transfer->request.method + " " + url);
+    }
     ++inFlight;
     {
       std::lock_guard lock(mutex);
@@ -489,5 +520,12 @@ void HttpSession::send(HttpRequest request, Completion completion) {
 }
 
 std::size_t HttpSession::inFlight() const { return impl_->inFlight.load(); }
+
+std::vector<std::string> HttpSession::requestsInFlight() const {
+  std::lock_guard lock(impl_->outMutex);
+  std::vector<std::string> names;
+  for (const auto& [serial, name] : impl_->out) names.push_back(name);
+  return names;
+}
 
 }  // namespace net

@@ -72,6 +72,8 @@ class HttpSession {
   void send(HttpRequest request, Completion completion);
   // Requests not answered yet; a send() counts until its answer is posted to the main queue.
   std::size_t inFlight() const;
+  // The same requests as "METHOD url", the URL without its query or fragment, oldest first.
+  std::vector<std::string> requestsInFlight() const;
 
   HttpSession();
   ~HttpSession();

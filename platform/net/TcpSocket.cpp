@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "platform/base/MainQueue.h"
+#include "platform/net/Loopback.h"
 
 namespace net {
 
@@ -187,6 +188,9 @@ std::optional<SocketError> TcpSocket::connect(const std::string& host, std::uint
   }
   if (host.empty()) return SocketError{static_cast<int>(std::errc::invalid_argument), "Invalid host parameter (empty)."};
   if (port == 0) return SocketError{static_cast<int>(std::errc::invalid_argument), "Invalid port parameter (0)."};
+  if (!mayReach(host, "a socket")) {
+    return SocketError{static_cast<int>(std::errc::connection_refused), "Not on loopback (PELORIN_LOOPBACK_ONLY)."};
+  }
   core_->state = Core::State::Connecting;
   const std::uint64_t s = ++core_->session;
   core_->host.clear();

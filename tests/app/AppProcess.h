@@ -1,7 +1,9 @@
 #pragma once
 // The built pelorin binary run as a user runs it: its own environment (nothing inherited, so
 // no proxy or home of the machine leaks in), stdout and stderr caught in files, and, when the
-// tests run as root, optionally as another user.
+// tests run as root, optionally as another user. It reaches loopback hosts only
+// (PELORIN_LOOPBACK_ONLY=1): a run that reached for any other host fails the test, unless the
+// test says it expects that (and then checks the refusals in stderrText()).
 //
 //   AppProcess app({"--stay"}, {"PELORIN_HOME=" + home.string()}, scratch);
 //   ... app.signal(SIGTERM); ...
@@ -9,6 +11,7 @@
 //   app.stderrText();
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,6 +24,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/net/Loopback.h"
+
 namespace apptest {
 
 class AppProcess {
@@ -29,6 +34,7 @@ class AppProcess {
              std::optional<uid_t> asUser = std::nullopt)
       : out_(scratch / ("out" + std::to_string(++count_))), err_(scratch / ("err" + std::to_string(count_))) {
     args.insert(args.begin(), asUser ? reachableCopy(scratch) : std::string(PELORIN_BINARY));
+    env.push_back("PELORIN_LOOPBACK_ONLY=1");
     std::vector<char*> argv, envp;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -52,11 +58,16 @@ class AppProcess {
       ::kill(pid_, SIGKILL);
       ::waitpid(pid_, nullptr, 0);
     }
+    if (!offLoopbackExpected_ && stderrText().find(net::kOffLoopbackLine) != std::string::npos) {
+      ADD_FAILURE() << "the app reached off this machine:\n" << stderrText();
+    }
   }
   AppProcess(const AppProcess&) = delete;
   AppProcess& operator=(const AppProcess&) = delete;
 
   pid_t pid() const { return pid_; }
+  // The run is meant to reach for hosts off this machine, which the app refuses.
+  void expectOffLoopbackRefusals() { offLoopbackExpected_ = true; }
 
   // The binary where another user can run it: the build tree may lie in a folder only its
   // owner enters (a clone under /root).
@@ -114,6 +125,7 @@ class AppProcess {
   std::filesystem::path err_;
   pid_t pid_ = -1;
   std::optional<int> status_;
+  bool offLoopbackExpected_ = false;
 };
 
 }  // namespace apptest

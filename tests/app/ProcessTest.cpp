@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <thread>
 
 #include "platform/base/Json.h"
@@ -286,12 +287,24 @@ TEST_F(ProcessTest, ASettingsPipeDoesNotHoldTheStartUp) {
   ::chmod(dir.c_str(), 0700);
   ASSERT_EQ(::mkfifo((dir / "settings.json").c_str(), 0600), 0);
   AppProcess app({}, environment(dir), scratch());
+  // With no settings the start-up seeds the production servers; the app's loopback guard
+  // refuses them before any name lookup, and nothing else is reached for.
+  app.expectOffLoopbackRefusals();
   EXPECT_EQ(app.wait(), 0);
   const std::string err = app.stderrText();
   EXPECT_NE(err.find("settings: cannot read " + (dir / "settings.json").string() + " (not a plain file)"),
             std::string::npos)
       << err;
   EXPECT_TRUE(std::filesystem::is_fifo(dir / "settings.json"));
+  std::multiset<std::string> refused;
+  std::istringstream lines(err);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind(net::kOffLoopbackLine, 0) == 0) refused.insert(line);
+  }
+  const auto refusal = [](const char* host) {
+    return std::string(net::kOffLoopbackLine) + " a request to " + host + " (PELORIN_LOOPBACK_ONLY)";
+  };
+  EXPECT_EQ(refused, (std::multiset<std::string>{refusal("api.pelorin.com"), refusal("push.pelorin.com")})) << err;
 }
 
 // A push service of the test's own: the token and server-list requests answered, the long
@@ -351,6 +364,22 @@ TEST_F(StayingProcessTest, OnePelorinPerHomeAndSignalsEndItCleanly) {
     ASSERT_EQ(::stat((appHome() / "settings.json").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600);
   }
+}
+
+// Without --stay the run waits for a start-up answer that comes late, and keeps it.
+TEST_F(StayingProcessTest, ALateRegistrationAnswerIsWaitedForAndKept) {
+  const nlohmann::json token = {{"status", 0}, {"msg", "ok"}, {"data", {{"pushToken", "0a0b"}}}};
+  http.answer("POST", "/apns/device/mobile", FakeAnswer::held({200, {}, token.dump()}));
+  AppProcess app({}, environment(appHome()), scratch());
+  ASSERT_TRUE(http.waitForHeld(1, 20.0)) << app.stderrText();
+  // Held past the first second and the quiet period, which alone used to end the run.
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  EXPECT_TRUE(app.running());
+  http.release("POST", "/apns/device/mobile");
+  EXPECT_EQ(app.wait(), 0) << app.stderrText();
+  EXPECT_EQ(settingsIn(appHome())["pushToken"], nlohmann::json({{"text", "0a0b"}}));
+  EXPECT_NE(app.stdoutText(), "");
+  EXPECT_EQ(app.stderrText().find("start-up cut off"), std::string::npos);
 }
 
 }  // namespace

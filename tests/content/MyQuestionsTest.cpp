@@ -142,7 +142,7 @@ TEST_F(MyQuestionsTest, PagesStepBackOnEmptyAndFailedPagesAndKeepTheirRows) {
 TEST_F(MyQuestionsTest, RowsShowTheReplyOrTheQuestionAndTheDeletedMark) {
   server_.answer("GET", kList, {200, {}, R"({"list":[
       {"id":1,"dynamicId":51,"title":"开业","ask":"几点开门","answer":"九点","shopName":"一号店",
-       "headImg":"","nickname":"小林","avatar":"","replyTime":1500000000,"media":["http://img/p.png"]},
+       "headImg":"","nickname":"小林","avatar":"","replyTime":1500000000,"media":["http://127.0.0.1:1/p.png"]},
       {"id":2,"dynamicId":52,"title":"旧活动","ask":"还有吗","answer":"","shopName":"一号店","nickname":"小林",
        "createdTime":1500000000,"dynamicIsDel":1}]})"});
   open();
@@ -165,7 +165,7 @@ TEST_F(MyQuestionsTest, RowsShowTheReplyOrTheQuestionAndTheDeletedMark) {
   EXPECT_EQ(image(answered, {10, 15, 40, 40})->image()->name(), "0pic");
   EXPECT_EQ(image(open, {10, 15, 40, 40})->image()->name(), "head_moren");
   EXPECT_EQ(media::ImageLoader::shared().imageURL(image(answered, {250, 15, 105, 84})),
-            "http://img/p.png?imageView2/1/w/210/h/168/interlace/1/q/85");
+            "http://127.0.0.1:1/p.png?imageView2/1/w/210/h/168/interlace/1/q/85");
   EXPECT_EQ(image(open, {250, 15, 105, 84})->image()->name(), "0pic");
   EXPECT_TRUE(image(answered, {310, 0, 55, 55})->isHidden());
   EXPECT_FALSE(image(open, {310, 0, 55, 55})->isHidden());

@@ -35,9 +35,9 @@ TEST_F(VideoCardTest, ThePictureKeepsFiveToThreeAtEveryWidth) {
   };
   const Case cases[] = {
       {320, 568, ui::Rect(10, 50, 290, 174), 291,
-       "https://img.test/m.png?imageView2/1/w/640/h/384/interlace/1/q/85"},
+       "https://127.0.0.1:1/m.png?imageView2/1/w/640/h/384/interlace/1/q/85"},
       {375, 667, ui::Rect(10, 50, 345, 207), 324,
-       "https://img.test/m.png?imageView2/1/w/750/h/450/interlace/1/q/85"},
+       "https://127.0.0.1:1/m.png?imageView2/1/w/750/h/450/interlace/1/q/85"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.w);
@@ -51,7 +51,7 @@ TEST_F(VideoCardTest, ThePictureKeepsFiveToThreeAtEveryWidth) {
     EXPECT_EQ(cell->titleLab->font(), ui::Font::named("Helvetica-Bold", 15));
     EXPECT_EQ(cell->shareBtn->frame(), ui::Rect(c.w - 75, c.picture.maxY() + 10, 60, 30));
     EXPECT_EQ(cell->backView->frame(), ui::Rect(0, 0, c.w, c.row - 7));
-    cell->fill(VideoModel(json{{"mainPic", "https://img.test/m.png"}, {"title", "好片"}}));
+    cell->fill(VideoModel(json{{"mainPic", "https://127.0.0.1:1/m.png"}, {"title", "好片"}}));
     EXPECT_EQ(media::ImageLoader::shared().imageURL(cell->mediaImageView), c.url);
   }
 }

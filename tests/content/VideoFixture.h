@@ -20,11 +20,11 @@ namespace videotest {
 
 inline constexpr const char* kList = "/v1/dynamic/videoList";
 
-// A page of `count` videos with ids from `first`.
+// A page of `count` videos with ids from `first`; their pictures at a loopback port where nothing listens.
 inline testsupport::FakeAnswer videos(int first, int count) {
   nlohmann::json list = nlohmann::json::array();
   for (int id = first; id < first + count; ++id) {
-    list.push_back({{"id", id}, {"title", "视频" + std::to_string(id)}, {"mainPic", "https://img.test/v.png"},
+    list.push_back({{"id", id}, {"title", "视频" + std::to_string(id)}, {"mainPic", "https://127.0.0.1:1/v.png"},
                     {"avatar", ""}, {"shopName", "一号店"}, {"shopUserName", "店长"},
                     {"media", "https://media.test/" + std::to_string(id) + ".mp4"}, {"shareNum", id},
                     {"browseNum", 2 * id}});

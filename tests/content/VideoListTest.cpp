@@ -180,7 +180,7 @@ TEST_F(VideoListTest, SharingAVideoCountsItAsAVideoShare) {
   registerContentServices();
   sdk::WeChatApi::setInstalled(true);
   server_.answer("POST", "/v1/dynamic/share", FakeAnswer(200, {}, "{}"));
-  server_.answer("GET", kList, FakeAnswer(200, {}, R"({"data":[{"id":42,"title":"好片","mainPic":"https://img.test/p.png"}]})"));
+  server_.answer("GET", kList, FakeAnswer(200, {}, R"({"data":[{"id":42,"title":"好片","mainPic":"https://127.0.0.1:1/p.png"}]})"));
   open();
   answered(1, rows(1));
   ASSERT_TRUE(ui_.tap(card(0)->shareBtn));

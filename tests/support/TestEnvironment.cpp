@@ -14,6 +14,7 @@
 #include "platform/media/Camera.h"
 #include "platform/media/SharedState.h"
 #include "platform/net/HttpSession.h"
+#include "platform/net/Loopback.h"
 #include "platform/net/Reachability.h"
 #include "platform/sdk/StandIns.h"
 #include "platform/ui/Application.h"
@@ -59,6 +60,7 @@ TestEnvironment::TestEnvironment() : capture_(std::make_shared<Capture>()) {
   base::AppInfo::setPauseHandler([](double) {});
   base::AppInfo::setExitHandler([](int code) { ADD_FAILURE() << "unexpected exit(" << code << ")"; });
   net::Reachability::setOverride(net::NetworkStatus::ReachableViaWiFi);
+  net::setLoopbackOnly(true);  // nothing leaves the machine; a test that reaches out fails below
   ui::Application::shared().reset();
   ui::Screen::reset();
   ui::Keyboard::reset();
@@ -82,6 +84,9 @@ TestEnvironment::TestEnvironment() : capture_(std::make_shared<Capture>()) {
 TestEnvironment::~TestEnvironment() {
   auto& queue = base::MainQueue::shared();
   queue.runUntilIdle();
+  for (const auto& line : logLines()) {
+    if (line.rfind(net::kOffLoopbackLine, 0) == 0) ADD_FAILURE() << "the test reached off this machine: " << line;
+  }
   queue.reset();
   base::NotificationCenter::defaultCenter().reset();
   base::SettingsStore::setStandard(nullptr);

@@ -1,7 +1,8 @@
 #pragma once
 // A fresh world for each test: its own home folder, settings store, notification centre,
 // manual clock, network status (Wi-Fi), process edges, an authorised camera and an empty
-// pasteboard. Quiet log unless PELORIN_LOG=1.
+// pasteboard. Quiet log unless PELORIN_LOG=1. Only loopback hosts are reached (net/Loopback.h);
+// a test whose code reaches for any other host fails.
 //
 //   class MyTest : public testsupport::AppTest {};
 //   TEST_F(MyTest, Works) { queue().advance(3.0); ... }
