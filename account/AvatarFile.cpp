@@ -1,10 +1,15 @@
 #include "account/AvatarFile.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 #include <system_error>
 
 #include "platform/base/AppHome.h"
+#include "platform/base/FileIo.h"
 #include "platform/base/Log.h"
 #include "platform/base/MainQueue.h"
 #include "platform/media/Bitmap.h"
@@ -25,14 +30,20 @@ std::optional<std::filesystem::path> writeAvatarFile(const ui::ImagePtr& image) 
   const auto path = folder / kAvatarFileName;
   auto temp = path;
   temp += ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(bytes->data(), static_cast<std::streamsize>(bytes->size()));
-    if (!out.flush()) {
-      base::log("avatar file not written");
-      std::filesystem::remove(temp, error);
-      return std::nullopt;
-    }
+  // A fresh file of its own: never written through whatever lies at the name (a link, a
+  // pipe that would hold the write until a reader came, a second name of another file).
+  ::unlink(temp.c_str());
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  bool written = fd >= 0 && base::writeAll(fd, *bytes);
+  int why = errno;
+  if (fd >= 0 && ::close(fd) != 0 && written) {
+    written = false;
+    why = errno;
+  }
+  if (!written) {
+    base::log("avatar file not written: %s", std::strerror(why));
+    if (fd >= 0) ::unlink(temp.c_str());
+    return std::nullopt;
   }
   std::filesystem::rename(temp, path, error);
   if (error) {

@@ -101,9 +101,9 @@ bool openedInDocuments(std::string_view name) {
 bool openedInCaches(std::string_view) { return false; }
 
 // Checks the app's own entries of one of its folders (open as `dir`): `opened` names its files,
-// `folders` the kept folders, checked on their own. None may be another user's or a link (the
-// app opens its files only as themselves; a kept folder may be a link), and group and others
-// lose their access to the rest.
+// `folders` the kept folders, checked on their own. None may be another user's, a link or a
+// hard link (the app opens its files only as themselves; a kept folder may be a link), and
+// group and others lose their access to the rest.
 std::optional<Refusal> vetEntries(int dir, const std::filesystem::path& path, bool (*opened)(std::string_view),
                                   std::initializer_list<const char*> folders) {
   const int listFd = ::dup(dir);
@@ -136,6 +136,12 @@ std::optional<Refusal> vetEntries(int dir, const std::filesystem::path& path, bo
                                                   " is a link; pelorin opens its own files only as themselves "
                                                   "(put the file itself there)"};
       }
+    } else if (!S_ISDIR(st.st_mode) && st.st_nlink > 1) {
+      // Its other names share what the app would write and the mode it would close.
+      refusal = Refusal{HomeStatus::Unsafe, (path / name).string() + " is a hard link (" +
+                                                std::to_string(st.st_nlink) +
+                                                " names); pelorin opens its own files only as themselves "
+                                                "(put a file of its own there)"};
     } else if ((st.st_mode & 077) && ::fchmodat(dir, name.c_str(), st.st_mode & 07700, 0) != 0) {
       // Not a link, in a folder only its owner writes: the name cannot be swapped meanwhile.
       refusal = Refusal{HomeStatus::Unsafe, "cannot close " + (path / name).string() + " to group and others: " +

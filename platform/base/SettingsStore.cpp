@@ -28,6 +28,10 @@ namespace {
 
 using nlohmann::json;
 
+// Far past any file the app writes (a few KB; the push lists are capped): a larger one is not
+// the app's, and reading it whole could cost the process its memory.
+constexpr std::size_t kMostSettingsBytes = 64 << 20;
+
 std::mutex standardMutex;
 std::shared_ptr<SettingsStore> standardStore;
 
@@ -335,12 +339,14 @@ void SettingsStore::load() {
     why = std::strerror(errno);
   } else if (!S_ISREG(st.st_mode)) {
     why = "not a plain file";
-  } else if (!(read = readAll(fd))) {
-    why = std::strerror(errno);
+  } else if (static_cast<std::uintmax_t>(st.st_size) > kMostSettingsBytes) {
+    why = "larger than 64 MiB";
+  } else if (!(read = readAll(fd, kMostSettingsBytes))) {
+    why = errno == EFBIG ? "larger than 64 MiB" : std::strerror(errno);
   }
   if (fd >= 0) ::close(fd);
   if (!read) {
-    // There but not to be read (its mode, a link, not a plain file): left as it is, never written over.
+    // There but not to be read (its mode, a link, not a plain file, its size): left as it is, never written over.
     writable_ = false;
     log("settings: cannot read %s (%s); starting empty, and it will not be written over", file_.c_str(), why.c_str());
     return;

@@ -2,11 +2,16 @@
 // 0700, whichever part of the app made it.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <functional>
 
 #include "account/AvatarFile.h"
 #include "platform/base/AppHome.h"
 #include "platform/media/Bitmap.h"
 #include "platform/media/ImageCache.h"
+#include "platform/media/ImageCodec.h"
 #include "push/store/VKTMessageSqliteEngine.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -69,6 +74,38 @@ TEST_F(HomeFilesTest, TheClaimChecksEveryFileTheAppMakes) {
     struct stat st {};
     ASSERT_EQ(::stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600) << file;
+  }
+}
+
+TEST_F(HomeFilesTest, TheAvatarIsWrittenInAFileOfItsOwn) {
+  // Whatever lies at the avatar's temporary name is never written through: a pipe (the write
+  // would wait for a reader for good), a link, a second name of a file of the user's.
+  const auto claim = base::AppHome::claim();
+  ASSERT_EQ(claim.status, base::HomeStatus::Ready) << claim.message;
+  const auto temp = base::AppHome::documents() / (std::string(account::kAvatarFileName) + ".tmp");
+  const auto elsewhere = home() / "notes.txt";
+  const auto picture = std::make_shared<media::Bitmap>(ui::Size{2, 2}, 2, 2, media::Bitmap::PixelFormat::rgba,
+                                                       std::vector<std::uint8_t>(16, 0x40));
+  const struct {
+    const char* what;
+    std::function<void()> plant;
+  } cases[] = {
+      {"a pipe", [&] { ASSERT_EQ(::mkfifo(temp.c_str(), 0600), 0); }},
+      {"a link", [&] { std::filesystem::create_symlink(elsewhere, temp); }},
+      {"a hard link", [&] { std::filesystem::create_hard_link(elsewhere, temp); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(elsewhere, std::ios::trunc) << "the user's notes";
+    std::filesystem::create_directories(temp.parent_path());
+    c.plant();
+    const auto written = account::writeAvatarFile(picture);
+    ASSERT_TRUE(written);
+    std::ifstream in(*written, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), *media::encodePNG(*picture));
+    std::ifstream notes(elsewhere);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(notes), {}), "the user's notes");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(temp)));
   }
 }
 

@@ -469,6 +469,8 @@ TEST_F(AppHomeEntriesTest, WhatAnotherUserPlantedIsRefused) {
   const std::string theirs = contentOf(theirFile);
   const auto mine = home() / "my-file";
   write(mine, "mine", 0600);
+  const auto myOpenFile = home() / "my-open-file";
+  write(myOpenFile, "mine too", 0644);
 
   expectRefused({
       {"a link to their folder", own() / "Caches",
@@ -487,10 +489,19 @@ TEST_F(AppHomeEntriesTest, WhatAnotherUserPlantedIsRefused) {
        [&](const auto& p) { std::filesystem::create_symlink(p.filename(), p); }, "is a link"},
       {"a temporary settings file as a link", own() / "settings.json.aZ09xY",
        [&](const auto& p) { std::filesystem::create_symlink(mine, p); }, "is a link"},
+      // A second name of a file elsewhere: closing it, or writing it, would change that file.
+      {"a hard link to a file of the user's elsewhere", own() / "Documents" / "message.db",
+       [&](const auto& p) { std::filesystem::create_hard_link(myOpenFile, p); }, "is a hard link (2 names)"},
+      {"the avatar as a hard link", own() / "Documents" / "theFirstImage.png.tmp",
+       [&](const auto& p) { std::filesystem::create_hard_link(myOpenFile, p); }, "is a hard link (2 names)"},
+      {"settings as a hard link", own() / "settings.json",
+       [&](const auto& p) { std::filesystem::create_hard_link(myOpenFile, p); }, "is a hard link (2 names)"},
   });
-  // Nothing was written through the links.
+  // Nothing was written, nor closed, through the links.
   EXPECT_EQ(contentOf(theirFile), theirs);
   EXPECT_EQ(contentOf(mine), "mine");
+  EXPECT_EQ(contentOf(myOpenFile), "mine too");
+  EXPECT_EQ(modeOf(myOpenFile), 0644u);
   if (root) {
     EXPECT_TRUE(std::filesystem::is_empty(theirFolder));
   }

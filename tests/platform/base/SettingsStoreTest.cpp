@@ -282,8 +282,10 @@ TEST_F(SettingsStoreTest, AFileThatCannotBeOpenedIsNeverWrittenOver) {
 }
 
 TEST_F(SettingsStoreTest, WhatIsNotAPlainFileOfItsOwnIsLeftAsItIs) {
-  // Planted at the store's name: a pipe (a read would wait for a writer forever) or a link to
-  // a settings file elsewhere. Neither is read nor written through; the store starts empty.
+  // Planted at the store's name: a pipe (a read would wait for a writer forever), a link to
+  // a settings file elsewhere, or a file far larger than the app writes. None is read nor
+  // written through; the store starts empty.
+  constexpr std::uintmax_t kHuge = (64u << 20) + 1;
   const auto elsewhere = home() / "elsewhere.json";
   const std::string theirs = R"({"Token":{"text":"theirs"}})";
   const struct {
@@ -295,6 +297,12 @@ TEST_F(SettingsStoreTest, WhatIsNotAPlainFileOfItsOwnIsLeftAsItIs) {
        [&] { return std::filesystem::is_fifo(std::filesystem::symlink_status(file())); }},
       {"a link to a file elsewhere", [&] { std::filesystem::create_symlink(elsewhere, file()); },
        [&] { return std::filesystem::is_symlink(file()) && std::filesystem::read_symlink(file()) == elsewhere; }},
+      // Sparse: no disk taken. Read whole it would cost its size in memory, and a copy aside.
+      {"a file past 64 MiB", [&] {
+         std::ofstream(file()).close();
+         std::filesystem::resize_file(file(), kHuge);
+       },
+       [&] { return std::filesystem::file_size(file()) == kHuge; }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -310,7 +318,7 @@ TEST_F(SettingsStoreTest, WhatIsNotAPlainFileOfItsOwnIsLeftAsItIs) {
     EXPECT_EQ(contentOf(elsewhere), theirs);
     EXPECT_TRUE(keptAside().empty());
   }
-  EXPECT_EQ(logsWith("settings: cannot read " + file().string()), 2u);
+  EXPECT_EQ(logsWith("settings: cannot read " + file().string()), 3u);
 }
 
 TEST_F(SettingsStoreTest, AFailingWriteIsSaidOnceWithItsReason) {
