@@ -3,7 +3,6 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -320,10 +319,9 @@ struct HttpSession::Impl {
   std::vector<CURL*> spareHandles;  // reset handles of finished transfers, used again
   std::map<CURL*, std::unique_ptr<Transfer>> active;
   bool stopping = false;
-  std::atomic<std::size_t> inFlight{0};  // enqueued and not yet delivered
   mutable std::mutex outMutex;
   std::uint64_t nextSerial = 0;
-  std::map<std::uint64_t, std::string> out;  // the requests counted in inFlight, named
+  std::map<std::uint64_t, std::string> out;  // enqueued and not yet delivered, named
   std::thread worker;
 
   void deliver(std::unique_ptr<Transfer> transfer, HttpResult result) {
@@ -333,11 +331,9 @@ struct HttpSession::Impl {
     } else {
       transfer->completion(std::move(result));
     }
-    {
-      std::lock_guard lock(outMutex);
-      out.erase(transfer->serial);
-    }
-    --inFlight;  // only now: the answer is on the main queue or handled
+    // Only now out of flight: the answer is on the main queue or handled.
+    std::lock_guard lock(outMutex);
+    out.erase(transfer->serial);
   }
 
   void start(std::unique_ptr<Transfer> transfer) {
@@ -477,7 +473,6 @@ struct HttpSession::Impl {
       transfer->serial = nextSerial++;
       out.emplace(transfer->serial, transfer->request.method + " " + url);
     }
-    ++inFlight;
     {
       std::lock_guard lock(mutex);
       incoming.push_back(std::move(transfer));
@@ -519,7 +514,10 @@ void HttpSession::send(HttpRequest request, Completion completion) {
   impl_->enqueue(std::move(request), std::move(completion), true);
 }
 
-std::size_t HttpSession::inFlight() const { return impl_->inFlight.load(); }
+std::size_t HttpSession::inFlight() const {
+  std::lock_guard lock(impl_->outMutex);
+  return impl_->out.size();
+}
 
 std::vector<std::string> HttpSession::requestsInFlight() const {
   std::lock_guard lock(impl_->outMutex);
