@@ -74,11 +74,10 @@ void VerifyViewController::loadVerifyCodeRequest(const std::string& phone, const
   LoginHandler::shared().postLoginWithMobileAndCode(phone, code, account::kAppId,
                                                     [me, phone](bool success, const std::optional<std::string>&) {
                                                       me->commonHelper->stopActivityIndicator();
-                                                      if (!success) return;
+                                                      // Left while verifying: nothing opens over the login.
+                                                      if (!success || !me->isInNavigationStack()) return;
                                                       auto next = std::make_shared<NewPasswordViewController>();
                                                       next->mobile = phone;
-                                                      // Left while verifying: nothing opens over the login.
-                                                      if (!me->isInNavigationStack()) return;
                                                       if (auto nav = me->navigationController()) {
                                                         nav->pushViewController(next, true);
                                                       }

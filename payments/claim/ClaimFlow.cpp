@@ -69,8 +69,8 @@ int grantedPoints(const nlohmann::json* answer) {
 }
 
 void showSuccess(ui::ViewController& from, const std::string& titleString, int shopId, int money) {
+  if (!from.isInNavigationStack()) return;  // left while the claim was under way
   auto nav = from.navigationController();
-  if (!nav || !from.isInNavigationStack()) return;  // left while the claim was under way
   auto success = std::make_shared<VKTGetSuccessViewController>();
   success->setTitleString(titleString);
   success->setMoney(money);

@@ -243,12 +243,11 @@ void VKTCheckstandViewController::loadPayStatusRequestWithAppId(int appId, int t
           me->invalidateTimer();
         }
         if (result == 0) return showFailure();
-        if (!me) return;
+        // A bill the shopper has left opens no success screen over the page beneath.
+        if (!me || !me->isInNavigationStack()) return;
         auto success = std::make_shared<VKTPaySuccessViewController>();
         success->setMoney(money);
         success->setTitleString(title);
-        // A bill the shopper has left opens no success screen over the page beneath.
-        if (!me->isInNavigationStack()) return;
         if (auto nav = me->navigationController()) nav->pushViewController(success, true);
       });
 }
