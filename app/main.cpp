@@ -44,12 +44,6 @@ constexpr int kExitHomeUnusable = 3;  // none found, not a folder, not the user'
 constexpr int kExitHomeUnwritable = 4;
 constexpr int kExitHomeInUse = 5;
 
-// Without --stay: the start-up has settled once no request is out and the main queue has been
-// quiet this long; each request ends by its own timeout (10 s without a byte), and a run that
-// does not settle is cut off at the limit.
-constexpr double kQuietSeconds = 1.5;
-constexpr double kLimitSeconds = 30.0;
-
 constexpr const char* kUsage = R"(usage: pelorin [--stay]
        pelorin --help
 
@@ -195,16 +189,7 @@ int main(int argc, char** argv) {
     app.run(std::make_shared<AppDelegate>(), nlohmann::json::object());
   } else {
     app.launch(std::make_shared<AppDelegate>(), nlohmann::json::object());
-    const auto outcome = startup::runUntilSettled(kQuietSeconds, kLimitSeconds);
-    if (!outcome.settled) {
-      std::string out;
-      for (const auto& request : outcome.stillOut) out += (out.empty() ? "" : ", ") + request;
-      if (out.empty()) {
-        base::log("pelorin: start-up cut off after %.0f s with no request out (tasks kept coming)", kLimitSeconds);
-      } else {
-        base::log("pelorin: start-up cut off after %.0f s; still out: %s", kLimitSeconds, out.c_str());
-      }
-    }
+    startup::settleStartup();
     if (auto window = app.keyWindow()) {
       window->layoutIfNeeded();
       std::fputs(ui::dumpViewTree(window).c_str(), stdout);
