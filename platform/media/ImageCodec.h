@@ -44,7 +44,7 @@ inline constexpr long long kMaxJpegScanPixels = 10 * kMaxDecodedPixels;
 //   flat picture of a few hundred bytes claiming a huge size is refused. In output that is
 //   at most 512 bytes per byte of data for grey, 683 for 4:4:4 colour and 1365 for 4:2:0
 //   (RGBA); a progressive file also holds 128 bytes a block of coefficients.
-inline constexpr long long kSmallPicturePixels = 1024 * 1024;
+inline constexpr long long kSmallPicturePixels = 2048 * 2048;
 inline constexpr long long kMostPngOutputPerByte = 4 * 1032;
 inline constexpr long long kLeastJpegBitsPerBlock = 1;
 

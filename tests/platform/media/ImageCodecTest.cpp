@@ -498,15 +498,40 @@ TEST(ImageCodecTest, JpegWithCorruptOrMissingDataIsRefused) {
   }
 }
 
-// Past a logo's size a decode allocates only what the file's bytes can plausibly fill. Flat
-// pictures claiming 16384 x 2441 in a few hundred bytes (arithmetic coding) or a few KB (a
-// 1-bit PNG, its deflate as tight as it goes) are refused before their pixels are allocated;
-// flat ones whose coding spends what any such file must (8-bit PNG, Huffman-coded JPEG)
-// decode, and so does every coding at a logo's size.
+// A QR code's look: 29 x 29 modules of 70 pixels, dark or light at random, as a 1-bit
+// palette PNG of 2030 x 2030 in about 2.6 KB.
+std::string qrCodePng() {
+  constexpr int kModules = 29, kModule = 70, kSide = kModules * kModule;
+  std::mt19937 random(29);
+  std::vector<char> dark(kModules * kModules);
+  for (auto& module : dark) module = static_cast<char>(random() & 1);
+  std::string rows;
+  for (int y = 0; y < kSide; ++y) {
+    std::string row((kSide + 7) / 8 + 1, '\0');  // the filter byte (none), then the pixels
+    for (int x = 0; x < kSide; ++x) {
+      if (dark[(y / kModule) * kModules + x / kModule]) row[1 + x / 8] |= static_cast<char>(0x80 >> (x % 8));
+    }
+    rows += row;
+  }
+  return pngsamples::header(kSide, kSide, 1, pngsamples::kPalette) +
+         pngsamples::chunk("PLTE", std::string("\xff\xff\xff\0\0\0", 6)) +
+         pngsamples::chunk("IDAT", pngsamples::deflated(rows)) + pngsamples::chunk("IEND", "");
+}
+
+// Past the small-picture floor a decode allocates only what the file's bytes can plausibly
+// fill. Flat pictures claiming 16384 x 2441 in a few hundred bytes (arithmetic coding) or a
+// few KB (a 1-bit PNG, its deflate as tight as it goes) are refused before their pixels are
+// allocated; flat ones whose coding spends what any such file must (8-bit PNG, Huffman-coded
+// JPEG) decode, and so does every coding up to the floor (a QR code among them), while just
+// past it the flat ones are refused.
 TEST(ImageCodecTest, APictureDecodesOnlyWhenItsBytesCanFillIt) {
   const auto huffman = [](jpeg_compress_struct& info) { info.optimize_coding = TRUE; };
   const auto arithmetic = [](jpeg_compress_struct& info) { info.arith_code = TRUE; };
   constexpr int kWide = 16384, kHigh = 2441;
+  const std::string qrCode = qrCodePng();
+  // Its whole file, let alone its picture data, is too little for its pixels under the rule
+  // past the floor.
+  ASSERT_LT(qrCode.size() * media::kMostPngOutputPerByte, 2030u * 2030 * 4);
   struct Case {
     const char* name;
     std::string file;
@@ -530,6 +555,14 @@ TEST(ImageCodecTest, APictureDecodesOnlyWhenItsBytesCanFillIt) {
       {"1-bit palette PNG of 1024 x 1024", pngsamples::flat(1024, 1024, 1, pngsamples::kPalette), true, Format::rgba},
       {"arithmetic-coded progressive JPEG of 1024 x 1024",
        jpegsamples::encode(1024, 1024, 3, true, true, {}, 90, arithmetic), true, Format::rgba},
+      {"a QR code, 1-bit palette PNG of 2030 x 2030", qrCode, true, Format::rgba},
+      {"1-bit palette PNG of 2048 x 2048, the floor", pngsamples::flat(2048, 2048, 1, pngsamples::kPalette), true,
+       Format::rgba},
+      {"1-bit grey PNG of 2048 x 2049, just past the floor", pngsamples::flat(2048, 2049, 1, pngsamples::kGrey), false},
+      {"arithmetic-coded progressive JPEG of 2048 x 2048, the floor",
+       jpegsamples::encode(2048, 2048, 3, true, true, {}, 90, arithmetic), true, Format::rgba},
+      {"arithmetic-coded progressive JPEG of 2049 x 2048, just past the floor",
+       jpegsamples::encode(2049, 2048, 3, true, true, {}, 90, arithmetic), false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
