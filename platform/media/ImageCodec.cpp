@@ -176,7 +176,7 @@ void pngFree(png_structp, png_voidp memory) { std::free(memory); }
 void readOnlyWhatIsDrawn(png_structp png) {
   static const png_byte kDrawnWith[] = {'c', 'H', 'R', 'M', 0, 'g', 'A', 'M', 'A', 0,
                                         's', 'B', 'I', 'T', 0, 's', 'R', 'G', 'B', 0};
-  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);  // unknown ones, and libpng's ancillary ones
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);  // all but IHDR, PLTE, tRNS, IDAT, IEND
   png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_AS_DEFAULT, kDrawnWith, sizeof kDrawnWith / 5);
 }
 
@@ -184,7 +184,8 @@ bool runPngRead(PngRead& r, std::string_view bytes) {
   r.png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &r, pngErrorExit, pngQuiet, &r, pngCountedMalloc, pngFree);
   if (!r.png) return false;
   r.info = png_create_info_struct(r.png);
-  if (!r.info || setjmp(png_jmpbuf(r.png))) return false;
+  if (!r.info) return false;
+  if (setjmp(png_jmpbuf(r.png))) return false;
   r.bytes = bytes;
   png_set_read_fn(r.png, &r, pngReadBytes);
   png_set_benign_errors(r.png, 1);
