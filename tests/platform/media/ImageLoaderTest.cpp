@@ -139,6 +139,8 @@ TEST_F(ImageLoaderTest, DiskFilesAreNamedByDigestInsideTheCachesFolder) {
 
 TEST_F(ImageLoaderTest, AFailedOrUndecodableAnswerKeepsThePlaceholderAndCachesNothing) {
   const std::string baseline = jpegsamples::encode(48, 32, 3, false);
+  FakeAnswer transferCoded = FakeAnswer::trickled(200, {testsupport::gzipBody(png_)}, 0);  // chunked
+  transferCoded.headers = {{"Content-Type", "image/png"}, {"Transfer-Encoding", "gzip"}};
   struct Case {
     const char* name;
     FakeAnswer answer;
@@ -159,6 +161,7 @@ TEST_F(ImageLoaderTest, AFailedOrUndecodableAnswerKeepsThePlaceholderAndCachesNo
       // A content coding is not undone: what would decode counts by the bytes on the wire.
       {"a PNG sent gzip-coded", FakeAnswer(200, {{"Content-Type", "image/png"}, {"Content-Encoding", "gzip"}},
                                            testsupport::gzipBody(png_))},
+      {"a PNG sent in a gzip transfer coding", transferCoded},
       {"a flat 8-bit PNG of 16384 x 2441 sent gzip-coded in a few hundred bytes",
        FakeAnswer(200, {{"Content-Type", "image/png"}, {"Content-Encoding", "gzip"}},
                   testsupport::gzipBody(pngsamples::flat(16384, 2441, 8, pngsamples::kPalette)))},
