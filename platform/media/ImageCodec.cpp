@@ -121,7 +121,7 @@ std::uint64_t pngDataBytes(std::string_view bytes) {
 
 // Whether the picture data could fill the picture the header claims, `output` bytes once
 // decoded. A header-only or cut file is told here, before its pixels are allocated; and
-// past a logo's size, so is one too small to plausibly fill its output.
+// past the small-picture floor, so is one too small to plausibly fill its output.
 bool pngDataCanFill(std::string_view bytes, std::uint64_t output) {
   // After the signature comes IHDR, which libpng has read: width, height, bit depth, colour type.
   const std::uint64_t width = bigEndian32(bytes, 16), height = bigEndian32(bytes, 20);
@@ -135,29 +135,101 @@ bool pngDataCanFill(std::string_view bytes, std::uint64_t output) {
          data * static_cast<std::uint64_t>(kMostPngOutputPerByte) >= output;
 }
 
-std::shared_ptr<Bitmap> decodePng(std::string_view bytes, std::string name, DecodeCost& cost) {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return nullptr;
+// libpng's state, outside the function that jumps (libpng reports a fatal error by a
+// longjmp), so nothing the jump skips owns memory.
+struct PngRead {
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  std::string_view bytes;
+  std::size_t at = 0;  // the next byte libpng reads
+  DecodeCost* cost = nullptr;
+  std::vector<std::uint8_t> pixels;
+  int width = 0, height = 0;
+  bool grey = false;
+
+  ~PngRead() { png_destroy_read_struct(&png, &info, nullptr); }
+};
+
+[[noreturn]] void pngErrorExit(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+
+void pngQuiet(png_structp, png_const_charp) {}  // warnings about odd but readable files stay out of stderr
+
+void pngReadBytes(png_structp png, png_bytep out, std::size_t length) {
+  auto& r = *static_cast<PngRead*>(png_get_io_ptr(png));
+  if (length > r.bytes.size() - r.at) png_error(png, "read beyond the end of the data");
+  std::memcpy(out, r.bytes.data() + r.at, length);
+  r.at += length;
+}
+
+// Everything libpng allocates (its rows, the inflate window, any chunk it keeps) is counted.
+png_voidp pngCountedMalloc(png_structp png, png_alloc_size_t size) {
+  static_cast<PngRead*>(png_get_mem_ptr(png))->cost->allocatedBytes += size;
+  return std::malloc(size);
+}
+
+void pngFree(png_structp, png_voidp memory) { std::free(memory); }
+
+// Only the chunks the pixels are drawn with are read: the header, palette, transparency and
+// picture data, and the small fixed-size ones that set the colour space (gamma, primaries,
+// sRGB, significant bits). Text, profiles and every other side chunk are skipped unread
+// and never inflated, whatever they hold.
+void readOnlyWhatIsDrawn(png_structp png) {
+  static const png_byte kDrawnWith[] = {'c', 'H', 'R', 'M', 0, 'g', 'A', 'M', 'A', 0,
+                                        's', 'B', 'I', 'T', 0, 's', 'R', 'G', 'B', 0};
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);  // all but IHDR, PLTE, tRNS, IDAT, IEND
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_AS_DEFAULT, kDrawnWith, sizeof kDrawnWith / 5);
+}
+
+bool runPngRead(PngRead& r, std::string_view bytes) {
+  r.png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &r, pngErrorExit, pngQuiet, &r, pngCountedMalloc, pngFree);
+  if (!r.png) return false;
+  r.info = png_create_info_struct(r.png);
+  if (!r.info) return false;
+  if (setjmp(png_jmpbuf(r.png))) return false;
+  r.bytes = bytes;
+  png_set_read_fn(r.png, &r, pngReadBytes);
+  png_set_benign_errors(r.png, 1);
+  readOnlyWhatIsDrawn(r.png);
+  png_read_info(r.png, r.info);
+  const png_uint_32 width = png_get_image_width(r.png, r.info), height = png_get_image_height(r.png, r.info);
+  const int depth = png_get_bit_depth(r.png, r.info), colourType = png_get_color_type(r.png, r.info);
+  const bool colour = (colourType & PNG_COLOR_MASK_COLOR) != 0;  // a palette too
+  const bool alpha = (colourType & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(r.png, r.info, PNG_INFO_tRNS) != 0;
   // Grey without transparency stays grey; everything else is read as RGBA.
-  const bool grey = (image.format & (PNG_FORMAT_FLAG_COLOR | PNG_FORMAT_FLAG_ALPHA)) == 0 &&
-                    (image.format & PNG_FORMAT_FLAG_COLORMAP) == 0;
-  image.format = grey ? PNG_FORMAT_GRAY : PNG_FORMAT_RGBA;
-  const std::uint64_t output = std::uint64_t{image.width} * image.height * (grey ? 1 : 4);
-  if (!acceptableSize(image.width, image.height) || !pngDataCanFill(bytes, output)) {
-    png_image_free(&image);
-    return nullptr;
+  r.grey = !colour && !alpha;
+  const std::uint64_t output = std::uint64_t{width} * height * (r.grey ? 1 : 4);
+  if (!acceptableSize(width, height) || !pngDataCanFill(bytes, output)) return false;
+  r.width = static_cast<int>(width);
+  r.height = static_cast<int>(height);
+
+  // The transformations libpng's simplified reader makes for these two formats, in its
+  // order: 8 bits a sample, sRGB, alpha not premultiplied (16-bit samples are taken as
+  // linear when the file names no gamma).
+  png_set_expand(r.png);
+  if (!r.grey && !colour) png_set_gray_to_rgb(r.png);
+  png_set_alpha_mode_fixed(r.png, PNG_ALPHA_PNG, depth == 16 ? PNG_GAMMA_LINEAR : PNG_DEFAULT_sRGB);
+  if (depth == 16) png_set_scale_16(r.png);
+  if (!r.grey && !alpha) png_set_add_alpha(r.png, 0xFF, PNG_FILLER_AFTER);
+  png_set_alpha_mode_fixed(r.png, PNG_ALPHA_PNG, PNG_DEFAULT_sRGB);
+  const int passes = png_set_interlace_handling(r.png);
+  png_read_update_info(r.png, r.info);
+  const std::size_t stride = std::size_t{width} * (r.grey ? 1 : 4);
+  if (png_get_rowbytes(r.png, r.info) != stride) return false;
+
+  r.pixels.resize(stride * height);
+  r.cost->allocatedBytes += r.pixels.size();
+  for (int pass = 0; pass < passes; ++pass) {
+    for (png_uint_32 y = 0; y < height; ++y) png_read_row(r.png, r.pixels.data() + stride * y, nullptr);
   }
-  const int width = static_cast<int>(image.width), height = static_cast<int>(image.height);
-  std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
-  cost.allocatedBytes += pixels.size();
-  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
-    png_image_free(&image);
-    return nullptr;
-  }
-  return makeBitmap(width, height, grey ? Bitmap::PixelFormat::grey : Bitmap::PixelFormat::rgba, std::move(pixels),
-                    std::move(name));
+  return true;
+}
+
+std::shared_ptr<Bitmap> decodePng(std::string_view bytes, std::string name, DecodeCost& cost) {
+  auto read = std::make_unique<PngRead>();
+  read->cost = &cost;
+  if (!runPngRead(*read, bytes)) return nullptr;
+  return makeBitmap(read->width, read->height, read->grey ? Bitmap::PixelFormat::grey : Bitmap::PixelFormat::rgba,
+                    std::move(read->pixels), std::move(name));
 }
 
 // The decoder's state lives here, outside the function that jumps, so nothing the jump
@@ -220,7 +292,7 @@ void countAllocations(JpegRead& r) {
 }
 
 // Whether the data from the first scan on (all that is left to read once the headers are)
-// holds the bits the picture's blocks need at least. A logo's size decodes whatever it holds.
+// holds the bits the picture's blocks need at least. A small picture decodes whatever it holds.
 bool jpegDataCanFill(const jpeg_decompress_struct& info) {
   if (static_cast<long long>(info.image_width) * info.image_height <= kSmallPicturePixels) return true;
   std::uint64_t blocks = 0;

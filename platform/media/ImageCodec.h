@@ -29,27 +29,30 @@ inline constexpr long long kMaxDecodedPixels = 40'000'000;
 inline constexpr int kMaxJpegScans = 100;
 inline constexpr long long kMaxJpegScanPixels = 10 * kMaxDecodedPixels;
 
-// A decode's cost follows the bytes received. A picture of up to kSmallPicturePixels (a
-// logo of 1024 x 1024) decodes whatever its file's size; past that, the file must hold
-// enough data to plausibly fill what the decode allocates, or it is refused before then:
+// A decode's cost follows the bytes received. A picture of up to kSmallPicturePixels
+// (2048 x 2048: a QR code, line art or a scanned page of few colours can be a few KB)
+// decodes whatever its file's size; past that, the file must hold enough data to plausibly
+// fill what the decode allocates, or it is refused before then:
 // - a PNG, one byte of picture data (its IDAT chunks) for every kMostPngOutputPerByte bytes
 //   the decode writes (1 a pixel for grey, 4 for RGBA). Deflate makes a byte into 1032 at
 //   most, and a byte of the rows of a picture of 8 bits a sample or more becomes 4 bytes of
 //   output at most, so every such PNG decodes, flat or not; a flat picture of fewer bits a
-//   pixel (1-bit, a palette of 16 colours) past a logo's size is refused;
+//   pixel (1-bit, a palette of 16 colours) past that size is refused;
 // - a JPEG, one bit of data from its first scan on for every 8 x 8 block of each component.
 //   Huffman coding spends a bit at least on each block's DC value, so every Huffman-coded
 //   JPEG decodes; arithmetic coding and progressive end-of-band runs can spend less, and a
 //   flat picture of a few hundred bytes claiming a huge size is refused. In output that is
 //   at most 512 bytes per byte of data for grey, 683 for 4:4:4 colour and 1365 for 4:2:0
 //   (RGBA); a progressive file also holds 128 bytes a block of coefficients.
-inline constexpr long long kSmallPicturePixels = 1024 * 1024;
+inline constexpr long long kSmallPicturePixels = 2048 * 2048;
 inline constexpr long long kMostPngOutputPerByte = 4 * 1032;
 inline constexpr long long kLeastJpegBitsPerBlock = 1;
 
-// What a decode allocated, counted as it asked: its pixels and libjpeg's working memory
-// (libjpeg frees nothing before the end, so this is also the most held at once). libpng's
-// own is a few rows. The same count under every build, sanitizers included.
+// What a decode allocated, counted as it asked: its pixels and the library's working memory
+// (libjpeg frees nothing before the end, so this is also the most held at once; libpng's is
+// a few rows and its inflate window, as it reads a PNG's picture chunks only: text and
+// other side chunks are skipped unread). The same count under every build, sanitizers
+// included.
 struct DecodeCost {
   std::size_t allocatedBytes = 0;
 };

@@ -190,6 +190,9 @@ void ImageLoader::fetch(std::weak_ptr<Worker> worker, const std::string& url, co
   request.url = url;
   request.timeout = kTimeout;
   request.maxBodyBytes = ImageCache::kMaxFileBytes;  // the disk cache reads no larger file
+  // Pictures come compressed already; the limit and the decoder's byte rule count what came
+  // over the wire, so a body sent in a content coding is not undone, and fails to decode.
+  request.acceptsContentCoding = false;
   net::HttpSession::shared().dataTask(std::move(request), [worker, url, file, epoch](net::HttpResult result) {
     auto decoder = worker.lock();
     if (!decoder || epoch != currentEpoch) return;  // the process is ending, or a reset came

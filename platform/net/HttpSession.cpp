@@ -260,7 +260,13 @@ struct Transfer {
 #endif
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 16L);
-    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    if (request.acceptsContentCoding) {
+      curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    } else {
+      // Nothing is asked for; and libcurl would still undo a gzip transfer coding it is sent
+      // unasked, which this stops (chunked framing is still taken off).
+      curl_easy_setopt(easy, CURLOPT_HTTP_CONTENT_DECODING, 0L);
+    }
     // The idle timeout is kept by the worker; libcurl only bounds the connect.
     if (request.timeout > 0) curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.timeout * 1000));
     curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBodyBytes));

@@ -38,6 +38,10 @@ struct HttpRequest {
   bool handlesCookies = true;   // send stored cookies and store the answer's
   RedirectPolicy redirects = RedirectPolicy::Any;
   std::size_t maxBodyBytes = 16 * 1024 * 1024;
+  // Asks for the answer in any content coding libcurl undoes (gzip, br, ...). false: no
+  // Accept-Encoding goes out, and a body sent coded anyway (a content or transfer coding) is
+  // handed on as it came, so that the limit and the caller see the bytes on the wire.
+  bool acceptsContentCoding = true;
 };
 
 struct HttpResponse {

@@ -5,9 +5,13 @@
 
 #include <cstdio>
 #include <jpeglib.h>
+#include <png.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <random>
 
 #include "tests/platform/media/JpegSamples.h"
 #include "tests/platform/media/PngSamples.h"
@@ -197,11 +201,159 @@ TEST(ImageCodecTest, APngWhoseDataCannotFillItsPictureIsRefusedWithoutTouchingIt
   media::DecodeCost cost;
   auto decoded = media::decodeImage(whole, {}, &cost);
   ASSERT_NE(decoded, nullptr);
-  EXPECT_EQ(cost.allocatedBytes, static_cast<std::size_t>(grey));
+  EXPECT_GE(cost.allocatedBytes, static_cast<std::size_t>(grey));
+  EXPECT_LT(cost.allocatedBytes, static_cast<std::size_t>(grey) + (256u << 10));  // and libpng's rows and window
   EXPECT_EQ(decoded->format(), Format::grey);
   EXPECT_EQ(decoded->width(), 16384);
   EXPECT_EQ(decoded->height(), 2441);
   EXPECT_EQ(std::count(decoded->pixels().begin(), decoded->pixels().end(), 0), grey);
+}
+
+// A PNG's text, profile and other side chunks are skipped unread: however much they would
+// inflate to, the decode allocates what the same picture without them does, and draws it alike.
+TEST(ImageCodecTest, APngsSideChunksAreNeitherInflatedNorKept) {
+  const auto original = gradient(Format::rgba, 64, 64);
+  const std::string plain = *media::encodePNG(*original);
+  media::DecodeCost plainCost;
+  ASSERT_NE(media::decodeImage(plain, {}, &plainCost), nullptr);
+
+  constexpr std::uint32_t kInflated = 4 << 20;  // each chunk's text or profile, inflated
+  const std::string text = pngsamples::deflated(std::string(kInflated, 'a'));
+  // An ICC profile of an RGB monitor, without tags, whose header libpng accepts.
+  std::string profile(kInflated, '\0');
+  for (int i = 0; i < 4; ++i) profile[i] = static_cast<char>(kInflated >> (24 - 8 * i));
+  profile[8] = 2;
+  std::memcpy(profile.data() + 12, "mntrRGB XYZ ", 12);
+  std::memcpy(profile.data() + 36, "acsp", 4);
+  const auto sixteen = [](const std::string& chunk) {
+    std::string out;
+    for (int i = 0; i < 16; ++i) out += chunk;
+    return out;
+  };
+  struct Case {
+    const char* name;
+    std::string chunks;
+  };
+  const Case cases[] = {
+      {"16 zTXt of 4 MB each", sixteen(pngsamples::chunk("zTXt", std::string("Comment\0\0", 9) + text))},
+      {"16 compressed iTXt of 4 MB each", sixteen(pngsamples::chunk("iTXt", std::string("Comment\0\1\0\0\0", 12) + text))},
+      {"a tEXt of 4 MB", pngsamples::chunk("tEXt", std::string("Comment\0", 8) + std::string(kInflated, 'a'))},
+      {"an ICC profile of 4 MB", pngsamples::chunk("iCCP", std::string("x\0\0", 3) + pngsamples::deflated(profile))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = pngsamples::withChunksAfterHeader(plain, c.chunks);
+    media::DecodeCost cost;
+    auto decoded = media::decodeImage(file, {}, &cost);
+    ASSERT_NE(decoded, nullptr) << file.size() << " bytes";
+    EXPECT_EQ(decoded->pixels(), original->pixels());
+    EXPECT_EQ(cost.allocatedBytes, plainCost.allocatedBytes);
+  }
+}
+
+// A PNG of `rows` (random ones when empty) written by libpng itself, with what `extras` sets on it.
+std::string writtenPng(png_uint_32 width, png_uint_32 height, int depth, int colourType, bool interlaced,
+                       const std::function<void(png_structp, png_infop)>& extras, std::vector<png_byte>& rows) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  std::string file;
+  png_set_write_fn(
+      png, &file,
+      [](png_structp p, png_bytep data, std::size_t length) {
+        static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<char*>(data), length);
+      },
+      nullptr);
+  png_set_IHDR(png, info, width, height, depth, colourType, interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  extras(png, info);
+  png_write_info(png, info);
+  const std::size_t rowBytes = png_get_rowbytes(png, info);
+  if (rows.empty()) {
+    // Random samples, the same for both twins.
+    std::mt19937 random(7);
+    rows.resize(rowBytes * height);
+    for (auto& b : rows) b = static_cast<png_byte>(random());
+  }
+  std::vector<png_bytep> pointers;
+  for (png_uint_32 y = 0; y < height; ++y) pointers.push_back(rows.data() + rowBytes * y);
+  png_write_image(png, pointers.data());
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return file;
+}
+
+// PNGs of every colour type and bit depth, with transparency, gamma and significant bits,
+// decode to the pixels libpng's own simplified reader gives, and interlaced ones to the same
+// pixels as their plain twins (the simplified reader scrambles a 16-bit interlaced file).
+TEST(ImageCodecTest, EveryKindOfPngDecodesAsLibpngsSimplifiedReaderReadsIt) {
+  struct Kind {
+    int colourType, depth;
+  };
+  std::vector<Kind> kinds;
+  for (int depth : {1, 2, 4, 8, 16}) kinds.push_back({PNG_COLOR_TYPE_GRAY, depth});
+  for (int depth : {1, 2, 4, 8}) kinds.push_back({PNG_COLOR_TYPE_PALETTE, depth});
+  for (int type : {PNG_COLOR_TYPE_GRAY_ALPHA, PNG_COLOR_TYPE_RGB, PNG_COLOR_TYPE_RGB_ALPHA}) {
+    for (int depth : {8, 16}) kinds.push_back({type, depth});
+  }
+  struct Extra {
+    const char* name;
+    bool transparency;
+    png_fixed_point gamma;  // 0: none
+    bool significantBits;
+  };
+  const Extra extras[] = {
+      {"plain", false, 0, false},
+      {"transparent", true, 0, false},
+      {"linear gamma", false, PNG_FP_1, false},
+      {"gamma 1/2.2", false, 45455, false},
+      {"gamma 0.8, significant bits, transparent", true, 80000, true},
+  };
+  constexpr png_uint_32 kWidth = 37, kHeight = 23;
+  for (const auto& kind : kinds) {
+    for (const auto& extra : extras) {
+      SCOPED_TRACE(::testing::Message() << "colour type " << kind.colourType << ", " << kind.depth << " bits, "
+                                        << extra.name);
+      std::vector<png_color> palette(std::size_t{1} << std::min(kind.depth, 8));
+      for (std::size_t i = 0; i < palette.size(); ++i) {
+        palette[i] = {static_cast<png_byte>(i * 37), static_cast<png_byte>(255 - i), static_cast<png_byte>(i * 101)};
+      }
+      std::vector<png_byte> alphas(palette.size() / 2 + 1, 100);
+      png_color_16 transparent{0, 1, 1, 1, 1};
+      png_color_8 significant{5, 6, 5, 5, 4};
+      const auto set = [&](png_structp png, png_infop info) {
+        if (kind.colourType == PNG_COLOR_TYPE_PALETTE) {
+          png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
+        }
+        if (extra.transparency && (kind.colourType & PNG_COLOR_MASK_ALPHA) == 0) {
+          png_set_tRNS(png, info, alphas.data(), static_cast<int>(alphas.size()), &transparent);
+        }
+        if (extra.gamma) png_set_gAMA_fixed(png, info, extra.gamma);
+        if (extra.significantBits && kind.colourType != PNG_COLOR_TYPE_PALETTE && kind.depth > 5) {
+          png_set_sBIT(png, info, &significant);
+        }
+      };
+      std::vector<png_byte> rows;
+      const std::string plain = writtenPng(kWidth, kHeight, kind.depth, kind.colourType, false, set, rows);
+      const std::string interlaced = writtenPng(kWidth, kHeight, kind.depth, kind.colourType, true, set, rows);
+
+      png_image image;
+      std::memset(&image, 0, sizeof image);
+      image.version = PNG_IMAGE_VERSION;
+      ASSERT_TRUE(png_image_begin_read_from_memory(&image, plain.data(), plain.size()));
+      const bool grey = (image.format & (PNG_FORMAT_FLAG_COLOR | PNG_FORMAT_FLAG_ALPHA | PNG_FORMAT_FLAG_COLORMAP)) == 0;
+      image.format = grey ? PNG_FORMAT_GRAY : PNG_FORMAT_RGBA;
+      std::vector<std::uint8_t> expected(PNG_IMAGE_SIZE(image));
+      ASSERT_TRUE(png_image_finish_read(&image, nullptr, expected.data(), 0, nullptr));
+
+      for (const std::string* file : {&plain, &interlaced}) {
+        auto decoded = media::decodeImage(*file);
+        ASSERT_NE(decoded, nullptr);
+        EXPECT_EQ(decoded->format(), grey ? Format::grey : Format::rgba);
+        EXPECT_EQ(decoded->width(), static_cast<int>(kWidth));
+        EXPECT_EQ(decoded->pixels(), expected) << (file == &plain ? "plain" : "interlaced");
+      }
+    }
+  }
 }
 
 TEST(ImageCodecTest, AJpegOfEndlessScansIsRefusedAtItsBounds) {
@@ -346,15 +498,40 @@ TEST(ImageCodecTest, JpegWithCorruptOrMissingDataIsRefused) {
   }
 }
 
-// Past a logo's size a decode allocates only what the file's bytes can plausibly fill. Flat
-// pictures claiming 16384 x 2441 in a few hundred bytes (arithmetic coding) or a few KB (a
-// 1-bit PNG, its deflate as tight as it goes) are refused before their pixels are allocated;
-// flat ones whose coding spends what any such file must (8-bit PNG, Huffman-coded JPEG)
-// decode, and so does every coding at a logo's size.
+// A QR code's look: 29 x 29 modules of 70 pixels, dark or light at random, as a 1-bit
+// palette PNG of 2030 x 2030 in about 2.6 KB.
+std::string qrCodePng() {
+  constexpr int kModules = 29, kModule = 70, kSide = kModules * kModule;
+  std::mt19937 random(29);
+  std::vector<char> dark(kModules * kModules);
+  for (auto& module : dark) module = static_cast<char>(random() & 1);
+  std::string rows;
+  for (int y = 0; y < kSide; ++y) {
+    std::string row((kSide + 7) / 8 + 1, '\0');  // the filter byte (none), then the pixels
+    for (int x = 0; x < kSide; ++x) {
+      if (dark[(y / kModule) * kModules + x / kModule]) row[1 + x / 8] |= static_cast<char>(0x80 >> (x % 8));
+    }
+    rows += row;
+  }
+  return pngsamples::header(kSide, kSide, 1, pngsamples::kPalette) +
+         pngsamples::chunk("PLTE", std::string("\xff\xff\xff\0\0\0", 6)) +
+         pngsamples::chunk("IDAT", pngsamples::deflated(rows)) + pngsamples::chunk("IEND", "");
+}
+
+// Past the small-picture floor a decode allocates only what the file's bytes can plausibly
+// fill. Flat pictures claiming 16384 x 2441 in a few hundred bytes (arithmetic coding) or a
+// few KB (a 1-bit PNG, its deflate as tight as it goes) are refused before their pixels are
+// allocated; flat ones whose coding spends what any such file must (8-bit PNG, Huffman-coded
+// JPEG) decode, and so does every coding up to the floor (a QR code among them), while just
+// past it the flat ones are refused.
 TEST(ImageCodecTest, APictureDecodesOnlyWhenItsBytesCanFillIt) {
   const auto huffman = [](jpeg_compress_struct& info) { info.optimize_coding = TRUE; };
   const auto arithmetic = [](jpeg_compress_struct& info) { info.arith_code = TRUE; };
   constexpr int kWide = 16384, kHigh = 2441;
+  const std::string qrCode = qrCodePng();
+  // Its whole file, let alone its picture data, is too little for its pixels under the rule
+  // past the floor.
+  ASSERT_LT(qrCode.size() * media::kMostPngOutputPerByte, 2030u * 2030 * 4);
   struct Case {
     const char* name;
     std::string file;
@@ -378,6 +555,14 @@ TEST(ImageCodecTest, APictureDecodesOnlyWhenItsBytesCanFillIt) {
       {"1-bit palette PNG of 1024 x 1024", pngsamples::flat(1024, 1024, 1, pngsamples::kPalette), true, Format::rgba},
       {"arithmetic-coded progressive JPEG of 1024 x 1024",
        jpegsamples::encode(1024, 1024, 3, true, true, {}, 90, arithmetic), true, Format::rgba},
+      {"a QR code, 1-bit palette PNG of 2030 x 2030", qrCode, true, Format::rgba},
+      {"1-bit palette PNG of 2048 x 2048, the floor", pngsamples::flat(2048, 2048, 1, pngsamples::kPalette), true,
+       Format::rgba},
+      {"1-bit grey PNG of 2048 x 2049, just past the floor", pngsamples::flat(2048, 2049, 1, pngsamples::kGrey), false},
+      {"arithmetic-coded progressive JPEG of 2048 x 2048, the floor",
+       jpegsamples::encode(2048, 2048, 3, true, true, {}, 90, arithmetic), true, Format::rgba},
+      {"arithmetic-coded progressive JPEG of 2049 x 2048, just past the floor",
+       jpegsamples::encode(2049, 2048, 3, true, true, {}, 90, arithmetic), false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

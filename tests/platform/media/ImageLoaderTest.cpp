@@ -20,7 +20,9 @@
 #include "platform/media/ImageCache.h"
 #include "platform/media/ImageCodec.h"
 #include "tests/platform/media/JpegSamples.h"
+#include "tests/platform/media/PngSamples.h"
 #include "tests/support/FakeHttpServer.h"
+#include "tests/support/GzipBody.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -137,6 +139,8 @@ TEST_F(ImageLoaderTest, DiskFilesAreNamedByDigestInsideTheCachesFolder) {
 
 TEST_F(ImageLoaderTest, AFailedOrUndecodableAnswerKeepsThePlaceholderAndCachesNothing) {
   const std::string baseline = jpegsamples::encode(48, 32, 3, false);
+  FakeAnswer transferCoded = FakeAnswer::trickled(200, {testsupport::gzipBody(png_)}, 0);  // chunked
+  transferCoded.headers = {{"Content-Type", "image/png"}, {"Transfer-Encoding", "gzip"}};
   struct Case {
     const char* name;
     FakeAnswer answer;
@@ -154,6 +158,13 @@ TEST_F(ImageLoaderTest, AFailedOrUndecodableAnswerKeepsThePlaceholderAndCachesNo
       {"flat arithmetic-coded JPEG of 16384 x 2441 in a few hundred bytes",
        FakeAnswer(200, {}, jpegsamples::encode(16384, 2441, 3, false, true, {}, 90,
                                                [](jpeg_compress_struct& info) { info.arith_code = TRUE; }))},
+      // A content coding is not undone: what would decode counts by the bytes on the wire.
+      {"a PNG sent gzip-coded", FakeAnswer(200, {{"Content-Type", "image/png"}, {"Content-Encoding", "gzip"}},
+                                           testsupport::gzipBody(png_))},
+      {"a PNG sent in a gzip transfer coding", transferCoded},
+      {"a flat 8-bit PNG of 16384 x 2441 sent gzip-coded in a few hundred bytes",
+       FakeAnswer(200, {{"Content-Type", "image/png"}, {"Content-Encoding", "gzip"}},
+                  testsupport::gzipBody(pngsamples::flat(16384, 2441, 8, pngsamples::kPalette)))},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -166,6 +177,7 @@ TEST_F(ImageLoaderTest, AFailedOrUndecodableAnswerKeepsThePlaceholderAndCachesNo
     EXPECT_EQ(cache().diskSize(), 0);
     EXPECT_EQ(cache().memoryImage(server_.url(path)), nullptr);
   }
+  for (const auto& request : server_.requests()) EXPECT_FALSE(request.header("Accept-Encoding")) << request.path;
 }
 
 TEST_F(ImageLoaderTest, AnEmptyUrlShowsThePlaceholderAndReportsNothingLater) {

@@ -73,6 +73,24 @@ inline std::string zerosStream(std::uint64_t rowBytes, std::uint32_t height) {
   return out;
 }
 
+// The zlib stream of `bytes`, compressed as far as zlib goes.
+inline std::string deflated(const std::string& bytes) {
+  uLongf size = compressBound(static_cast<uLong>(bytes.size()));
+  std::string out(size, '\0');
+  if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(bytes.data()),
+                static_cast<uLong>(bytes.size()), 9) != Z_OK) {
+    throw std::runtime_error("compress2");
+  }
+  out.resize(size);
+  return out;
+}
+
+// `png` with `chunks` put in just after its header, where a file's text and profile go.
+inline std::string withChunksAfterHeader(const std::string& png, const std::string& chunks) {
+  const std::size_t afterHeader = 8 + 8 + 13 + 4;  // the signature, then IHDR's length, type, data and CRC
+  return png.substr(0, afterHeader) + chunks + png.substr(afterHeader);
+}
+
 // A whole picture of one colour (every sample, or palette index, zero; a palette of black
 // and white), as small as deflate makes it.
 inline std::string flat(std::uint32_t width, std::uint32_t height, int depth, int colourType) {

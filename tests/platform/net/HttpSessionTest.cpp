@@ -9,6 +9,7 @@
 #include "platform/net/CookieStore.h"
 #include "platform/net/Reachability.h"
 #include "tests/support/FakeHttpServer.h"
+#include "tests/support/GzipBody.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -335,6 +336,43 @@ TEST_F(HttpSessionTest, GivesUpOnABodyPastTheLimit) {
     ASSERT_TRUE(result.error);
     EXPECT_EQ(result.error->kind, net::TransportError::Kind::TooLarge);
     EXPECT_FALSE(result.response);
+  }
+}
+
+// A request may take its answer in a content coding, undone before the limit counts it; one
+// that does not asks for none, and a body sent coded anyway, in a content coding or a
+// (chunked) transfer coding, comes as it was sent.
+TEST_F(HttpSessionTest, ARequestTakingNoContentCodingAsksForNoneAndGetsTheBodyAsSent) {
+  const std::string body(100'000, 'a');
+  const std::string coded = testsupport::gzipBody(body);
+  server_.answer("GET", "/coded", {200, {{"Content-Type", "application/octet-stream"}, {"Content-Encoding", "gzip"}}, coded});
+  FakeAnswer transferCoded = FakeAnswer::trickled(200, {coded}, 0);  // chunked
+  transferCoded.headers = {{"Content-Type", "application/octet-stream"}, {"Transfer-Encoding", "gzip"}};
+  server_.answer("GET", "/transfer-coded", transferCoded);
+  struct Case {
+    const char* path;
+    bool acceptsContentCoding;
+    std::size_t maxBodyBytes;
+  };
+  for (const Case& c : {Case{"/coded", true, body.size()}, Case{"/coded", true, 1000}, Case{"/coded", false, 1000},
+                        Case{"/transfer-coded", false, 1000}}) {
+    SCOPED_TRACE(::testing::Message() << c.path << ", " << c.acceptsContentCoding << ", " << c.maxBodyBytes);
+    const std::size_t asked = server_.requests().size();
+    net::HttpRequest request;
+    request.url = server_.url(c.path);
+    request.maxBodyBytes = c.maxBodyBytes;
+    request.acceptsContentCoding = c.acceptsContentCoding;
+    net::HttpResult result = send(request);
+    ASSERT_EQ(server_.requests().size(), asked + 1);
+    EXPECT_EQ(server_.requests().back().header("Accept-Encoding").has_value(), c.acceptsContentCoding);
+    if (c.acceptsContentCoding && c.maxBodyBytes < body.size()) {
+      ASSERT_TRUE(result.error);
+      EXPECT_EQ(result.error->kind, net::TransportError::Kind::TooLarge);
+      continue;
+    }
+    EXPECT_FALSE(result.error);
+    ASSERT_TRUE(result.response);
+    EXPECT_EQ(result.response->body, c.acceptsContentCoding ? body : coded);
   }
 }
 
