@@ -2,8 +2,9 @@
 // The image loader: an image view's image from a URL. The view shows the placeholder (or
 // nothing) at once; the picture then comes from the memory cache at once, else from the disk
 // cache, else from a GET through the HTTP session (asking for no content coding, and taking
-// the body as sent), whose PNG or JPEG body is decoded and cached. Files and answers are read and decoded off the main queue (the loader's worker, the
-// HTTP worker), so no picture holds up a frame. A failed or undecodable answer leaves the
+// the body as sent), whose PNG or JPEG body is decoded and cached. Files and answers are read
+// and decoded off the main queue (the loader's worker, the HTTP worker), so no picture holds
+// up a frame. A failed or undecodable answer leaves the
 // placeholder and caches nothing. The view is held weakly, and the URL set last on a view
 // wins over loads still under way. Main thread only.
 //
