@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/inotify.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <fstream>
 #include <functional>
@@ -387,6 +390,17 @@ TEST_F(AppHomeTest, ALockFileThatIsNotItsOwnIsNeverWrittenIn) {
        lock.string() + " is a link; pelorin keeps its lock only in a file of its own (remove the link)"},
       {"a folder", [&] { std::filesystem::create_directory(lock); }, base::HomeStatus::Unwritable,
        lock.string() + " is a folder; pelorin keeps its lock only in a file of its own (move the folder away)"},
+      {"a socket",
+       [&] {
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         ASSERT_LT(lock.string().size(), sizeof address.sun_path);
+         std::strcpy(address.sun_path, lock.c_str());
+         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+         ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+         ::close(fd);
+       },
+       base::HomeStatus::Unwritable, "cannot open " + lock.string() + ": No such device or address"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
