@@ -48,9 +48,10 @@ constexpr const char* kUsage = R"(usage: pelorin [--stay]
        pelorin --help
 
 Starts the Pelorin app. Without --stay it prints the view tree of the first screen once
-start-up has settled (every request answered, or failed after 10 s without a byte, and then
-1.5 s without work; 30 s at most), then exits. With --stay it keeps running until SIGINT or
-SIGTERM, then closes the push connection, writes the settings and exits.
+start-up has settled (every request answered, or failed after 10 s without a whole header
+line or a byte of body, and then 1.5 s without work; 30 s at most), then exits. With
+--stay it keeps running until SIGINT or SIGTERM, then closes the push connection, writes
+the settings and exits.
 
   --stay       keep running until interrupted
   -h, --help   print this text and exit
@@ -65,8 +66,8 @@ Environment:
   PELORIN_RESOURCES      the resources folder (config/registration.json,
                          config/push.json, config/upload.json, JSAPI.plist);
                          default: the source tree's resources/
-  PELORIN_PUSH_SIGN_KEY  the key that signs push registration; default: signKey of
-                         config/push.json
+  PELORIN_PUSH_SIGN_KEY  the key that signs push registration and the push server-list
+                         request; default: signKey of config/push.json
   PELORIN_UPLOAD_URL     the object-storage service's upload URL (the avatar); default:
                          uploadUrl of config/upload.json
   PELORIN_WECHAT_PAY_APP_ID, PELORIN_SOCIAL_APP_KEY, PELORIN_QQ_APP_ID, PELORIN_QQ_APP_KEY,
@@ -81,8 +82,10 @@ Environment:
 
 Exit status: 0 done; 2 bad arguments; 3 no usable home folder (none found, not a folder,
 not yours, writable by group or others, below a folder others can write or another user
-owns, or holding another user's file or folder or a link); 4 nothing can be written in the
-home folder (or its lock file is not its own); 5 another pelorin is using the home folder.
+owns, or holding another user's file or folder or a link; a folder above may be writable by
+your own private group, with no other member); 4 nothing can be written in the home folder
+(or its lock file is not its own, or is a folder); 5 another pelorin is using the home
+folder.
 )";
 
 struct Options {

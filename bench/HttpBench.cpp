@@ -22,6 +22,7 @@
 #include "platform/base/Log.h"
 #include "platform/base/MainQueue.h"
 #include "platform/base/SettingsStore.h"
+#include "tests/support/FullBacklog.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ struct World {
     });
     server.set_keep_alive_max_count(1 << 30);
     server.set_tcp_nodelay(true);  // else every answer waits out a delayed ACK
-    port = server.bind_to_any_port("127.0.0.1");
+    port = testsupport::bindWithFullBacklog(server, "127.0.0.1");
     thread = std::thread([this] { server.listen_after_bind(); });
     while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 

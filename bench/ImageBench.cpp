@@ -31,6 +31,7 @@
 #include "platform/ui/ImageView.h"
 #include "tests/platform/media/JpegSamples.h"
 #include "tests/platform/media/PngSamples.h"
+#include "tests/support/FullBacklog.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ struct World {
       r.set_content(flat, "image/jpeg");
     });
     server.set_tcp_nodelay(true);
-    port = server.bind_to_any_port("127.0.0.1");
+    port = testsupport::bindWithFullBacklog(server, "127.0.0.1");
     thread = std::thread([this] { server.listen_after_bind(); });
     while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     url = "http://127.0.0.1:" + std::to_string(port) + "/photo.jpg";

@@ -12,8 +12,8 @@
 namespace startup {
 
 // The app's own bounds: settled once no request is out and the main queue has been quiet this
-// long (each request ends by its own timeout, 10 s without a byte); a run that does not settle
-// is cut off at the limit.
+// long (each request ends by its own timeout, 10 s without a header line or a byte of body);
+// a run that does not settle is cut off at the limit.
 constexpr double kQuietSeconds = 1.5;
 constexpr double kLimitSeconds = 30.0;
 

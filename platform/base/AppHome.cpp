@@ -2,6 +2,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +17,8 @@
 #include <optional>
 #include <string_view>
 #include <vector>
+
+#include "platform/base/SettingsStore.h"
 
 namespace base {
 
@@ -78,9 +82,10 @@ std::string belongsToAnother(const std::string& what, uid_t uid) {
   return what + " belongs to another user (uid " + std::to_string(uid) + "); refusing to use it";
 }
 
-// A temporary file of the settings store: its name plus "." and the six letters or digits mkstemp adds.
+// A temporary file of the settings store: a name of the app's own, then the six letters or
+// digits mkstemp adds. The user's own names beside the settings (settings.json.backup) never match.
 bool isSettingsTemp(std::string_view name) {
-  constexpr std::string_view prefix = "settings.json.";
+  static const std::string prefix = std::string(SettingsStore::kTempPrefix) + "settings.json-";
   return name.size() == prefix.size() + 6 && name.starts_with(prefix) &&
          std::all_of(name.begin() + prefix.size(), name.end(),
                      [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
@@ -198,10 +203,45 @@ std::optional<Refusal> vetHome(const std::filesystem::path& home) {
   return refusal;
 }
 
+// The group `gid` as the user's own private group: their primary group, with no other member
+// (none in its member list but the user, no other user's primary group), as ssh asks of a
+// group-writable folder. Its name goes to `name` ("" when the group is not known).
+bool isPrivateGroup(gid_t gid, std::string& name) {
+  std::vector<char> buffer(16384);
+  group entry {};
+  group* found = nullptr;
+  while (::getgrgid_r(gid, &entry, buffer.data(), buffer.size(), &found) == ERANGE && buffer.size() < (1u << 24)) {
+    buffer.resize(buffer.size() * 2);
+  }
+  if (!found) return false;  // no member list to check
+  name = entry.gr_name;
+  const uid_t uid = ::geteuid();
+  std::vector<char> userBuffer(16384);
+  passwd user {};
+  passwd* me = nullptr;
+  if (::getpwuid_r(uid, &user, userBuffer.data(), userBuffer.size(), &me) != 0 || !me || me->pw_gid != gid) {
+    return false;
+  }
+  for (char** member = entry.gr_mem; *member; ++member) {
+    if (std::strcmp(*member, me->pw_name) != 0) return false;
+  }
+  bool alone = true;
+  std::vector<char> otherBuffer(16384);
+  passwd other {};
+  passwd* next = nullptr;
+  ::setpwent();
+  while (alone && ::getpwent_r(&other, otherBuffer.data(), otherBuffer.size(), &next) == 0 && next) {
+    alone = next->pw_gid != gid || next->pw_uid == uid;
+  }
+  ::endpwent();
+  return alone;
+}
+
 // The folders above the home, up to /, as named and as they really are: each must be root's or
 // the user's, and none may be writable by group or others unless sticky (there only a name's
-// owner may rename it). Else another user could swap the home for a folder of theirs once the
-// claim has passed. Folders not there yet are made by the claim, the user's own.
+// owner may rename it), but for one writable by the user's own private group only. Else another
+// user could swap the home for a folder of theirs once the claim has passed. Folders not there
+// yet are made by the claim, the user's own.
 std::optional<Refusal> vetAbove(const std::filesystem::path& home) {
   std::error_code ec;
   const std::filesystem::path absolute = std::filesystem::absolute(home, ec);
@@ -229,10 +269,20 @@ std::optional<Refusal> vetAbove(const std::filesystem::path& home) {
       return Refusal{HomeStatus::Unsafe, where + " belongs to another user (uid " + std::to_string(st.st_uid) +
                                              "), who could swap the home; refusing to use it"};
     }
-    if ((st.st_mode & (S_IWGRP | S_IWOTH)) && !(st.st_mode & S_ISVTX)) {
+    if (st.st_mode & S_ISVTX) continue;
+    if (st.st_mode & S_IWOTH) {
       return Refusal{HomeStatus::Unsafe, where + " is writable by group or others without the sticky bit (mode " +
                                              modeText(st.st_mode) +
                                              "), so another user could swap the home; refusing to use it"};
+    }
+    std::string group;
+    if ((st.st_mode & S_IWGRP) && !isPrivateGroup(st.st_gid, group)) {
+      return Refusal{HomeStatus::Unsafe,
+                     where + " is writable by its group " + (group.empty() ? "" : group + " ") + "(gid " +
+                         std::to_string(st.st_gid) + ", mode " + modeText(st.st_mode) +
+                         ") without the sticky bit, and that group is not yours alone (only your primary group "
+                         "with no other member may write there), so another user could swap the home; refusing "
+                         "to use it"};
     }
   }
   return std::nullopt;
@@ -336,6 +386,14 @@ HomeClaim AppHome::claim() {
       return refuse(std::move(claim), HomeStatus::Unsafe,
                     lockFile.string() +
                         " is a link; pelorin keeps its lock only in a file of its own (remove the link)");
+    }
+    // One there that cannot be opened is named, not the home that holds it.
+    if (::lstat(lockFile.c_str(), &link) == 0) {
+      return refuse(std::move(claim), HomeStatus::Unwritable,
+                    S_ISDIR(link.st_mode)
+                        ? lockFile.string() + " is a folder; pelorin keeps its lock only in a file of its own "
+                                              "(move the folder away)"
+                        : "cannot open " + lockFile.string() + ": " + reason(error));
     }
     return refuse(std::move(claim), HomeStatus::Unwritable,
                   "nothing can be kept in " + home.string() + ": " + reason(error));

@@ -57,7 +57,8 @@ class AppHome {
   // Makes the home this process's own: creates it when missing (0700), refuses one that is
   // not the user's or that group or others may write (another user could plant a settings
   // file there), or one below a folder that is neither root's nor the user's or that group or
-  // others may write without the sticky bit (another user could swap the home), takes the
+  // others may write without the sticky bit (another user could swap the home; a group that is
+  // the user's primary group with no other member may write there), takes the
   // one-instance lock (refused when it is a link) and checks that a file can be written there.
   // The folders kept in it (Documents/, Caches/, Caches/images/) and the files the app opens in
   // the home and in the first two (the settings file and its temporary files, the lock, the
@@ -65,7 +66,8 @@ class AppHome {
   // closed to group and others (0700, 0600); the claim is refused when one is another user's,
   // when a folder there leads to another user's folder, or when such a file is a link (the app
   // opens its files only as themselves). Anything else there is left as the user keeps it.
-  // Temporary settings files an interrupted write left are removed.
+  // Temporary settings files an interrupted write left (names of the app's own) are removed,
+  // and nothing else.
   // From here on every file the process creates is private to the user (umask 077).
   static HomeClaim claim();
 };

@@ -426,7 +426,7 @@ bool SettingsStore::write() const {
   }
   // A name of its own in the same folder: another process writing the same store cannot
   // tear this write, and a link planted there is never followed (mkstemp creates with O_EXCL).
-  std::string tmp = file_.string() + ".XXXXXX";
+  std::string tmp = (dir / (kTempPrefix + file_.filename().string() + "-XXXXXX")).string();
   int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
   if (fd < 0) {
     reportWrite(false, "cannot write beside " + file_.string() + ": " + std::strerror(errno));

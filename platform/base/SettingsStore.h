@@ -34,6 +34,10 @@ class SettingsStore {
   // gives an empty store, and is never written over.
   explicit SettingsStore(std::filesystem::path file);
 
+  // A write goes through a temporary file beside the store named kTempPrefix, the store's
+  // name, "-" and six letters or digits: a name of the app's own, never one a user would pick.
+  static constexpr const char* kTempPrefix = ".pelorin-tmp-";
+
   // The app's store, in the app home ("settings.json"); opened on first use.
   static std::shared_ptr<SettingsStore> standard();
   // Tests: replaces the app's store (nullptr: reopen from the app home on next use).

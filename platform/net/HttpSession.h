@@ -3,8 +3,10 @@
 // started from any thread and answered exactly once, on the worker (dataTask) or on the main
 // queue (send). An answer can carry a response, a transport error, or both.
 //
-// The timeout is an idle one: a request fails when no byte has moved either way for that
-// long (or the connection is not up by then), so a live answer may take as long as it needs.
+// The timeout is an idle one: a request fails when for that long no whole header line and no
+// byte of body has come in and no byte of the request's body has gone out (or the connection
+// is not up by then), so a live answer may take as long as it needs. A header line counts once
+// it ends: libcurl hands headers over line by line.
 // A body past `maxBodyBytes` and a redirect the request does not allow end the request as a
 // transport error, without the answer.
 
@@ -34,7 +36,7 @@ struct HttpRequest {
   // Bytes of the body sent so far and in all, called as they go out: on the main queue for
   // send(), on the worker for dataTask(). Never after the completion.
   std::function<void(std::int64_t sent, std::int64_t total)> uploadProgress;
-  double timeout = 60;          // seconds without a byte moving, and to connect
+  double timeout = 60;          // seconds without progress (above), and to connect
   bool handlesCookies = true;   // send stored cookies and store the answer's
   RedirectPolicy redirects = RedirectPolicy::Any;
   std::size_t maxBodyBytes = 16 * 1024 * 1024;

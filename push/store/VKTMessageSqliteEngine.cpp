@@ -118,7 +118,14 @@ void VKTMessageSqliteEngine::saveMessage(const std::optional<std::string>& msg, 
   insert.bindId(2, msgId);
   insert.bindText(3, type);
   insert.bindText(4, time);
-  if (sqlite3_step(insert.handle) != SQLITE_DONE) logError();
+  if (sqlite3_step(insert.handle) == SQLITE_DONE) return;
+  if (sqlite3_extended_errcode(db) != SQLITE_CONSTRAINT_PRIMARYKEY) return logError();
+  logKept(msgId, *table);
+}
+
+void VKTMessageSqliteEngine::logKept(std::uint64_t msgId, const std::string& table) {
+  base::log("[VKTMessageSqliteEngine] message %llu is already stored in %s; its first row is kept",
+            static_cast<unsigned long long>(msgId), table.c_str());
 }
 
 VKTMessageSqliteEngine::Existence VKTMessageSqliteEngine::tableExists(const std::string& table) {
@@ -179,9 +186,14 @@ bool VKTMessageSqliteEngine::saveMessages(const std::vector<VKTMessageModel>& me
     insert.bindText(4, std::string_view(message.time));
     const int status = sqlite3_step(insert.handle);
     if (status == SQLITE_DONE) continue;
-    // A msg_id already stored keeps its first row.
+    // A msg_id already stored, or twice in the batch, keeps its first row: said as such, not
+    // as SQLite's constraint error, which reads as a failure.
     if ((status & 0xff) == SQLITE_CONSTRAINT) {
-      logError();
+      if (sqlite3_extended_errcode(db) == SQLITE_CONSTRAINT_PRIMARYKEY) {
+        logKept(message.msg_id, *tableNameForUserId(message.user_id));
+      } else {
+        logError();
+      }
       continue;
     }
     return fail();

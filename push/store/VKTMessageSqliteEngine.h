@@ -67,4 +67,5 @@ class VKTMessageSqliteEngine {
   void execute(const std::string& sql, std::uint64_t msgId);
   bool exec(const char* sql);
   void logError();
+  static void logKept(std::uint64_t msgId, const std::string& table);  // a copy of a stored id
 };

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "platform/base/Text.h"
+#include "tests/support/FullBacklog.h"
 
 namespace testsupport {
 
@@ -215,7 +216,7 @@ FakeHttpServer::FakeHttpServer() : impl_(std::make_unique<Impl>()) {
   impl_->server.Options(".*", handler);
   // One request per connection: a stop never waits for an idle keep-alive connection.
   impl_->server.set_keep_alive_max_count(1);
-  port_ = impl_->server.bind_to_any_port("127.0.0.1");
+  port_ = bindWithFullBacklog(impl_->server, "127.0.0.1");
   if (port_ < 0) {
     // The server would never run: the test fails here instead of waiting for it forever.
     ADD_FAILURE() << "FakeHttpServer: no loopback port to listen on";

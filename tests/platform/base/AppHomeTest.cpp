@@ -1,16 +1,25 @@
 #include "platform/base/AppHome.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/inotify.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <iostream>
 #include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
 
+#include "platform/base/SettingsStore.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -137,7 +146,6 @@ TEST_F(AppHomeTest, AHomeBelowAFolderOthersCanWriteIsRefused) {
     std::string refused;  // the folder the refusal names; empty when the home is taken
   } cases[] = {
       {"a parent open to all", {{"p", 0777}}, "p/pelorin", "p"},
-      {"a parent open to its group", {{"p", 0770}}, "p/pelorin", "p"},
       {"a parent others may only write in", {{"p", 0703}}, "p/pelorin", "p"},
       {"a grandparent open to all", {{"g", 0777}, {"g/p", 0700}}, "g/p/pelorin", "g"},
       {"a link to a folder below one open to all", {{"open", 0777}, {"open/in", 0700}, {"door -> open/in", 0}},
@@ -177,6 +185,117 @@ TEST_F(AppHomeTest, AHomeBelowAFolderOthersCanWriteIsRefused) {
         << claim.message;
     EXPECT_EQ(claim.message.find('\n'), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(base / c.home));  // nothing made there, nothing read
+  }
+}
+
+// A group of another user's too, or none: their primary group as root, else one of the user's
+// groups that another user is in. Nothing when this machine has none.
+std::optional<gid_t> sharedGroup() {
+  const uid_t uid = ::geteuid();
+  const passwd* me = ::getpwuid(uid);
+  if (!me) return std::nullopt;
+  const std::string myName = me->pw_name;
+  const gid_t mine = me->pw_gid;
+  std::vector<gid_t> allowed(::getgroups(0, nullptr) > 0 ? ::getgroups(0, nullptr) : 0);
+  allowed.resize(::getgroups(static_cast<int>(allowed.size()), allowed.data()));
+  const auto usable = [&](gid_t gid) {
+    return uid == 0 || std::find(allowed.begin(), allowed.end(), gid) != allowed.end();
+  };
+  std::optional<gid_t> found;
+  ::setpwent();
+  while (const passwd* other = found ? nullptr : ::getpwent()) {
+    if (other->pw_uid != uid && other->pw_gid != mine && usable(other->pw_gid)) found = other->pw_gid;
+  }
+  ::endpwent();
+  ::setgrent();
+  while (const group* entry = found ? nullptr : ::getgrent()) {
+    for (char** member = entry->gr_mem; *member && !found; ++member) {
+      if (myName != *member && usable(entry->gr_gid)) found = entry->gr_gid;
+    }
+  }
+  ::endgrent();
+  return found;
+}
+
+// The user's primary group when no other user is in it (the per-user group of many systems).
+std::optional<gid_t> privateGroup() {
+  const passwd* me = ::getpwuid(::geteuid());
+  if (!me) return std::nullopt;
+  const gid_t gid = me->pw_gid;
+  const uid_t uid = me->pw_uid;
+  const std::string myName = me->pw_name;
+  bool alone = true;
+  ::setpwent();
+  while (const passwd* other = alone ? ::getpwent() : nullptr) alone = other->pw_gid != gid || other->pw_uid == uid;
+  ::endpwent();
+  const group* entry = ::getgrgid(gid);
+  for (char** member = entry ? entry->gr_mem : nullptr; alone && member && *member; ++member) {
+    alone = myName == *member;
+  }
+  return alone && entry ? std::optional<gid_t>(gid) : std::nullopt;
+}
+
+TEST_F(AppHomeTest, AFolderAboveWritableByTheUsersOwnGroupAloneIsTaken) {
+  // Under umask 002, ~/.local and ~/.local/share are 0775 and of the user's private group: only
+  // the user can write there. A group of others could swap the home, as ssh judges it too.
+  const auto mine = privateGroup();
+  if (!mine) GTEST_SKIP() << "the user's primary group has other members on this machine";
+  const auto theirs = sharedGroup();
+  const struct {
+    const char* what;
+    std::optional<gid_t> gid;
+    mode_t mode;
+    bool taken;
+  } cases[] = {
+      {"the user's private group, 0775", mine, 0775, true},
+      {"the user's private group, 0770", mine, 0770, true},
+      {"the user's private group, open to all too", mine, 0777, false},
+      {"a group with other members, 0775", theirs, 0775, false},
+      {"a group with other members, sticky", theirs, 01775, true},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!c.gid) {
+      std::cerr << "skipped, no group with another member that this user may hand a folder to: " << c.what << "\n";
+      continue;
+    }
+    // The default home, below ~/.local/share.
+    const auto user = home() / ("user" + std::to_string(++n));
+    for (const auto& folder : {user, user / ".local", user / ".local/share"}) {
+      std::filesystem::create_directory(folder);
+      ASSERT_EQ(::chown(folder.c_str(), ::geteuid(), *c.gid), 0);
+      ASSERT_EQ(::chmod(folder.c_str(), folder == user ? 0700 : c.mode), 0);
+    }
+    unsetenv("PELORIN_HOME");
+    unsetenv("XDG_DATA_HOME");
+    set("HOME", user);
+    const auto claim = base::AppHome::claim();
+    const auto homeFolder = user / ".local/share/pelorin";
+    if (c.taken) {
+      EXPECT_EQ(claim.status, base::HomeStatus::Ready) << claim.message;
+      EXPECT_TRUE(std::filesystem::is_directory(homeFolder));
+      continue;
+    }
+    EXPECT_EQ(claim.status, base::HomeStatus::Unsafe);
+    EXPECT_FALSE(claim.lock);
+    // The folder nearest the home is named first.
+    const std::string where = (user / ".local/share").string() + ", a folder above the home folder " +
+                              homeFolder.string() + ", is writable by ";
+    EXPECT_EQ(claim.message.rfind(where, 0), 0u) << claim.message;
+    if (c.mode & S_IWOTH) {
+      EXPECT_NE(claim.message.find("group or others without the sticky bit"), std::string::npos) << claim.message;
+    } else {
+      const group* entry = ::getgrgid(*c.gid);
+      EXPECT_NE(claim.message.find(std::string("its group ") + (entry ? entry->gr_name : "") + " (gid " +
+                                   std::to_string(*c.gid) + ", mode 775" +
+                                   ") without the sticky bit, and that group is not yours alone (only your "
+                                   "primary group with no other member may write there)"),
+                std::string::npos)
+          << claim.message;
+    }
+    EXPECT_EQ(claim.message.find('\n'), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(homeFolder));
   }
 }
 
@@ -269,6 +388,19 @@ TEST_F(AppHomeTest, ALockFileThatIsNotItsOwnIsNeverWrittenIn) {
       {"a link to a file elsewhere", [&] { std::filesystem::create_symlink(elsewhere, lock); },
        base::HomeStatus::Unsafe,
        lock.string() + " is a link; pelorin keeps its lock only in a file of its own (remove the link)"},
+      {"a folder", [&] { std::filesystem::create_directory(lock); }, base::HomeStatus::Unwritable,
+       lock.string() + " is a folder; pelorin keeps its lock only in a file of its own (move the folder away)"},
+      {"a socket",
+       [&] {
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         ASSERT_LT(lock.string().size(), sizeof address.sun_path);
+         std::strcpy(address.sun_path, lock.c_str());
+         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+         ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+         ::close(fd);
+       },
+       base::HomeStatus::Unwritable, "cannot open " + lock.string() + ": No such device or address"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -422,21 +554,54 @@ TEST_F(AppHomeEntriesTest, WhatTheAppDoesNotOpenIsLeftAsTheUserKeepsIt) {
   EXPECT_EQ(modeOf(elsewhere / "images"), 0700);
 }
 
-TEST_F(AppHomeEntriesTest, TemporarySettingsFilesACutWriteLeftAreRemoved) {
-  const auto temp = own() / "settings.json.aZ09xY";
+// The names the settings store creates in `folder` while it writes once.
+std::vector<std::string> namesMadeByAWrite(const std::filesystem::path& folder) {
+  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  EXPECT_GE(watch, 0);
+  EXPECT_GE(::inotify_add_watch(watch, folder.c_str(), IN_CREATE), 0);
+  base::SettingsStore(folder / "settings.json").setString("Token", "abc");
+  std::vector<std::string> names;
+  alignas(inotify_event) char buffer[4096];
+  for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;) {
+    for (char* at = buffer; at < buffer + n;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(at);
+      if (event->len) names.emplace_back(event->name);
+      at += sizeof(inotify_event) + event->len;
+    }
+  }
+  ::close(watch);
+  return names;
+}
+
+TEST_F(AppHomeEntriesTest, TheTemporaryFilesOfACutSettingsWriteAreRemovedAndNothingElse) {
+  // What a write cut short leaves: its temporary file, under the name the store gives it.
+  const auto made = namesMadeByAWrite(own());
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(made[0].rfind(".pelorin-tmp-settings.json-", 0), 0u) << made[0];
+  const auto temp = own() / made[0];
   write(temp, R"({"Token":{"text":"half)", 0600);
-  // Kept: the settings, a copy kept aside, names not of that pattern, a folder of that name.
-  const std::filesystem::path kept[] = {own() / "settings.json", own() / "settings.json.unreadable-20231114T221320Z",
-                                        own() / "settings.json.aZ09x", own() / "settings.json.aZ09xYz",
-                                        own() / "settings.json.aZ-9xY", own() / "Documents" / "settings.json.aZ09xY"};
-  for (const auto& path : kept) write(path, "{}", 0600);
-  std::filesystem::create_directory(own() / "settings.json.Folder");
+  // Kept: the settings, a copy kept aside, the user's own files named after the settings (the
+  // old temporary names among them), names near the app's, a folder of the app's pattern.
+  const std::filesystem::path kept[] = {own() / "settings.json",
+                                        own() / "settings.json.unreadable-20231114T221320Z",
+                                        own() / "settings.json.backup",
+                                        own() / "settings.json.aZ09xY",
+                                        own() / ".pelorin-tmp-settings.json-aZ09x",
+                                        own() / ".pelorin-tmp-settings.json-aZ09xYz",
+                                        own() / ".pelorin-tmp-settings.json-aZ-9xY",
+                                        own() / ".pelorin-tmp-notes.txt-aZ09xY",
+                                        own() / "Documents" / made[0]};
+  for (const auto& path : kept) write(path, "precious", 0644);
+  std::filesystem::create_directory(own() / ".pelorin-tmp-settings.json-Folder");
 
   const auto claim = base::AppHome::claim();
   ASSERT_EQ(claim.status, base::HomeStatus::Ready) << claim.message;
   EXPECT_FALSE(std::filesystem::exists(temp));
-  for (const auto& path : kept) EXPECT_EQ(contentOf(path), "{}") << path;
-  EXPECT_TRUE(std::filesystem::is_directory(own() / "settings.json.Folder"));
+  for (const auto& path : kept) EXPECT_EQ(contentOf(path), "precious") << path;
+  // Only the app's own names are closed to others; the user's keep their mode.
+  EXPECT_EQ(modeOf(own() / "settings.json.backup"), 0644);
+  EXPECT_EQ(modeOf(own() / "settings.json.aZ09xY"), 0644);
+  EXPECT_TRUE(std::filesystem::is_directory(own() / ".pelorin-tmp-settings.json-Folder"));
 }
 
 TEST_F(AppHomeEntriesTest, AFolderOfTheUsersReachedThroughALinkIsKept) {
@@ -487,7 +652,7 @@ TEST_F(AppHomeEntriesTest, WhatAnotherUserPlantedIsRefused) {
        "is a link"},
       {"settings as a link to itself", own() / "settings.json",
        [&](const auto& p) { std::filesystem::create_symlink(p.filename(), p); }, "is a link"},
-      {"a temporary settings file as a link", own() / "settings.json.aZ09xY",
+      {"a temporary settings file as a link", own() / ".pelorin-tmp-settings.json-aZ09xY",
        [&](const auto& p) { std::filesystem::create_symlink(mine, p); }, "is a link"},
       // A second name of a file elsewhere: closing it, or writing it, would change that file.
       {"a hard link to a file of the user's elsewhere", own() / "Documents" / "message.db",
@@ -515,7 +680,7 @@ TEST_F(AppHomeEntriesTest, WhatAnotherUserOwnsInTheHomeIsRefused) {
       {"their database", own() / "Documents" / "message.db",
        [&](const auto& p) { write(p, "theirs", 0666); hand(p); }, theirs},
       {"their settings", own() / "settings.json", [&](const auto& p) { write(p, "{}", 0666); hand(p); }, theirs},
-      {"their temporary settings file", own() / "settings.json.aZ09xY",
+      {"their temporary settings file", own() / ".pelorin-tmp-settings.json-aZ09xY",
        [&](const auto& p) { write(p, "{}", 0666); hand(p); }, theirs},
       {"their Documents folder", own() / "Documents", hand, theirs},
       {"their images folder", own() / "Caches" / "images", hand, theirs},

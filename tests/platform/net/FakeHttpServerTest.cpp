@@ -1,6 +1,17 @@
 #include "tests/support/FakeHttpServer.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <linux/inet_diag.h>
+#include <linux/netlink.h>
+#include <linux/sock_diag.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <optional>
 
 #include "platform/net/HttpSession.h"
 #include "tests/support/TestEnvironment.h"
@@ -61,6 +72,50 @@ TEST_F(FakeHttpServerTest, StoppingLetsAHeldRequestGo) {
   ASSERT_TRUE(server->waitForHeld(1));
   server.reset();  // must not hang
   EXPECT_TRUE(queue().runUntil([&] { return !bodies.empty(); }, 10));
+}
+
+// The most connections the kernel queues, not yet accepted, for the TCP listener on loopback
+// `port`: what `ss -lt` shows as Send-Q, read the same way (sock_diag).
+std::optional<unsigned> listenBacklog(int port) {
+  const int fd = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
+  if (fd < 0) return std::nullopt;
+  struct {
+    nlmsghdr header;
+    inet_diag_req_v2 request;
+  } ask{};
+  ask.header.nlmsg_len = sizeof ask;
+  ask.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+  ask.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
+  ask.request.sdiag_family = AF_INET;
+  ask.request.sdiag_protocol = IPPROTO_TCP;
+  ask.request.idiag_states = 1u << 10;  // TCP_LISTEN
+  std::optional<unsigned> backlog;
+  bool done = ::send(fd, &ask, sizeof ask, 0) != static_cast<ssize_t>(sizeof ask);
+  alignas(nlmsghdr) char buffer[32768];
+  while (!done) {
+    ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+    if (n <= 0) break;
+    for (auto* header = reinterpret_cast<nlmsghdr*>(buffer); NLMSG_OK(header, n); header = NLMSG_NEXT(header, n)) {
+      if (header->nlmsg_type == NLMSG_DONE || header->nlmsg_type == NLMSG_ERROR) {
+        done = true;
+        break;
+      }
+      const auto* socket = static_cast<const inet_diag_msg*>(NLMSG_DATA(header));
+      if (ntohs(socket->id.idiag_sport) == port) backlog = socket->idiag_wqueue;  // a listener's is its backlog
+    }
+  }
+  ::close(fd);
+  return backlog;
+}
+
+TEST_F(FakeHttpServerTest, QueuesAsManyConnectionsAsTheSystemAllows) {
+  // Many requests opened at once (pictures, a start-up) must not wait for a SYN sent again, as
+  // past cpp-httplib's own backlog of 5 they would while its thread is busy accepting.
+  unsigned allowed = SOMAXCONN;
+  if (std::ifstream limit("/proc/sys/net/core/somaxconn"); limit) limit >> allowed;
+  const auto backlog = listenBacklog(server_.port());
+  ASSERT_TRUE(backlog) << "no listener seen on port " << server_.port();
+  EXPECT_EQ(*backlog, std::min<unsigned>(allowed, SOMAXCONN));
 }
 
 }  // namespace

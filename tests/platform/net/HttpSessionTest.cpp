@@ -1,6 +1,10 @@
 #include "platform/net/HttpSession.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <future>
@@ -265,6 +269,86 @@ TEST_F(HttpSessionTest, TheTimeoutCountsOnlyTimeWithoutBytes) {
   ASSERT_TRUE(result.error);
   EXPECT_EQ(result.error->kind, net::TransportError::Kind::TimedOut);
   EXPECT_EQ(result.error->code, -1001);
+}
+
+namespace {
+
+// A loopback server for one request: it reads the request's head, then sends `pieces`, each
+// `interval` seconds (real time) after the one before, and closes.
+class PacedServer {
+ public:
+  PacedServer(std::vector<std::string> pieces, double interval) {
+    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    EXPECT_EQ(::bind(listener_, reinterpret_cast<sockaddr*>(&address), size), 0);
+    EXPECT_EQ(::listen(listener_, SOMAXCONN), 0);
+    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this, pieces = std::move(pieces), interval] {
+      const int fd = ::accept(listener_, nullptr, nullptr);
+      if (fd < 0) return;
+      std::string head;
+      char buffer[1024];
+      while (head.find("\r\n\r\n") == std::string::npos) {
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0) break;
+        head.append(buffer, static_cast<std::size_t>(n));
+      }
+      for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (i > 0) std::this_thread::sleep_for(std::chrono::duration<double>(interval));
+        if (::send(fd, pieces[i].data(), pieces[i].size(), MSG_NOSIGNAL) < 0) break;  // the client gave up
+      }
+      ::close(fd);
+    });
+  }
+  ~PacedServer() {
+    thread_.join();
+    ::close(listener_);
+  }
+  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/paced"; }
+
+ private:
+  int listener_ = -1;
+  int port_ = 0;
+  std::thread thread_;
+};
+
+}  // namespace
+
+TEST_F(HttpSessionTest, AHeaderLineCountsOnceItEnds) {
+  // Whole header lines 0.2 s apart keep a request of a 1 s timeout alive past it; a header
+  // line coming a byte at a time moves nothing until it ends, however often its bytes come.
+  std::vector<std::string> wholeLines = {"HTTP/1.1 200 OK\r\n"};
+  for (int i = 0; i < 8; ++i) wholeLines.push_back("X-Line-" + std::to_string(i) + ": x\r\n");
+  wholeLines.push_back("Content-Length: 2\r\nConnection: close\r\n\r\nok");
+  std::vector<std::string> oneLineByBytes = {"HTTP/1.1 200 OK\r\n"};
+  for (char c : std::string("X-Slow: abcdefghij\r\n")) oneLineByBytes.emplace_back(1, c);
+  oneLineByBytes.push_back("Content-Length: 2\r\nConnection: close\r\n\r\nok");
+  const struct {
+    const char* what;
+    std::vector<std::string> pieces;
+    bool answered;
+  } cases[] = {{"whole lines", wholeLines, true}, {"one line a byte at a time", oneLineByBytes, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PacedServer server(c.pieces, 0.2);
+    net::HttpRequest request;
+    request.url = server.url();
+    request.timeout = 1.0;
+    const net::HttpResult result = send(request);
+    if (c.answered) {
+      EXPECT_FALSE(result.error);
+      ASSERT_TRUE(result.response);
+      EXPECT_EQ(result.response->body, "ok");
+      EXPECT_EQ(result.response->header("X-Line-7"), "x");
+    } else {
+      ASSERT_TRUE(result.error);
+      EXPECT_EQ(result.error->kind, net::TransportError::Kind::TimedOut);
+    }
+  }
 }
 
 TEST_F(HttpSessionTest, FollowsRedirectsOnlyWhereThePolicyAllows) {

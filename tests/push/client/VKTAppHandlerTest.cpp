@@ -218,6 +218,8 @@ TEST_F(VKTAppHandlerTest, SignIsTheMd5OfTheValuesAndTheKey) {
   EXPECT_EQ(VKTAppHandler::MD5ByAStr("abc"), "900150983cd24fb0d6963f7d28e17f72");
   EXPECT_EQ(VKTAppHandler::MD5ByAStr("中文"), "a7bac2239fcdcb3a067903d8077c4a07");
   EXPECT_EQ(VKTAppHandler::MD5ByAStr(std::string("7") + kPushToken + kSignKey), "bb0a56dd78737b1f6f02d90a83ffd584");
+  // docs/PUSH.md's example, so that a reader may check their own code against it.
+  EXPECT_EQ(VKTAppHandler::MD5ByAStr("71.0.006.1.0k"), "f75e31323d3174d508faf778904bc18d");
   EXPECT_EQ(VKTPushConfig::signKey(), kSignKey);
 
   // Without the environment the bundle's placeholder is used.

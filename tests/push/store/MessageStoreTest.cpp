@@ -88,13 +88,22 @@ TEST_F(MessageStoreTest, DuplicateIdKeepsTheFirstRowAndItsReadFlag) {
   store->saveMessage("first", "t1", 42, "a", "8");
   store->setIsReadWithMsg_id(42, "8");
   store->saveMessage("second", "t2", 42, "b", "8");
-  ASSERT_TRUE(store->saveMessages({message(42, "8", "third"), message(43, "8")}));
+  ASSERT_TRUE(store->saveMessages({message(42, "8", "third"), message(43, "8"), message(43, "8", "fourth")}));
 
   auto rows = store->selectUnSystemMessageWithUserId("8", 0, 10);
   ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].msg, "hello");
   EXPECT_EQ(rows[1].msg, "first");
   EXPECT_EQ(rows[1].time, "t1");
   EXPECT_EQ(rows[1].isread, 1);
+  // Each copy not stored is said once, plainly, never as a failure.
+  const auto lines = logLines();
+  for (const auto& [id, copies] : {std::pair{"42", 2}, std::pair{"43", 1}}) {
+    const std::string kept = std::string("[VKTMessageSqliteEngine] message ") + id +
+                             " is already stored in t_message_8; its first row is kept";
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), kept), copies) << kept;
+  }
+  for (const auto& line : lines) EXPECT_EQ(line.find("UNIQUE constraint failed"), std::string::npos) << line;
 }
 
 TEST_F(MessageStoreTest, AbsentAndEmptyTexts) {
