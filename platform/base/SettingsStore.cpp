@@ -160,8 +160,8 @@ std::optional<std::filesystem::path> writeAside(const std::filesystem::path& fil
 // The members of a JSON object as raw text, its structure checked and nothing more: strings,
 // numbers, literals, brackets, colons and commas in their places. What a value means (a number
 // no double holds, a lone surrogate, bytes that are not UTF-8, a raw control character, nesting
-// deeper than a parse allows) is left to each member alone, so that such a value costs only itself. One pass, no
-// recursion: the parse of a member refuses its nesting past kMaxNesting.
+// deeper than a parse allows) is left to each member alone, so that such a value costs only
+// itself. One pass, no recursion: the parse of a member refuses its nesting past kMaxNesting.
 class ObjectScanner {
  public:
   struct Member {

@@ -119,7 +119,7 @@ void VKTSocketDecoder::handleBatch(const VKTBytes& body) {
     }
   }
   if (cutMessages > 0) {
-    base::log("[VKTSocketDecoder] %zu message%s of the batch stored cut to %zu bytes a text", cutMessages,
+    base::log("[VKTSocketDecoder] %zu message%s of the batch stored with a text cut to %zu bytes", cutMessages,
               cutMessages == 1 ? "" : "s", kMostMessageText);
   }
   // Stored first: a batch the store could not take is neither recorded nor acknowledged,

@@ -180,7 +180,7 @@ TEST_F(MessageExchangeTest, TextsPast64KiBAreStoredCutAndTheBatchLoggedByItsStar
   EXPECT_EQ(rows[7].type, std::string(65536, 't'));
   EXPECT_EQ(rows[7].msg, "reply 7");
   EXPECT_EQ(rows[12].msg, "reply 12");
-  EXPECT_EQ(logCount("[VKTSocketDecoder] 2 messages of the batch stored cut to 65536 bytes a text"), 1u);
+  EXPECT_EQ(logCount("[VKTSocketDecoder] 2 messages of the batch stored with a text cut to 65536 bytes"), 1u);
   for (const auto& line : logLines()) EXPECT_LT(line.size(), 4200u) << line.substr(0, 100);
 }
 
