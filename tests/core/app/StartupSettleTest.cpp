@@ -60,6 +60,12 @@ TEST_F(StartupSettleTest, ARunCutOffAtTheLimitNamesTheRequestsStillOut) {
   EXPECT_EQ(answers, 1);
   server.release("GET", "/v1/common/version/getNew");
   EXPECT_TRUE(queue().runUntil([this] { return answers == 2; }, 10));
+  // The worker takes a request out of flight just after posting its answer, so the answer may
+  // run first.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!net::HttpSession::shared().requestsInFlight().empty() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   EXPECT_TRUE(net::HttpSession::shared().requestsInFlight().empty());
 }
 
