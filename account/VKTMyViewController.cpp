@@ -15,6 +15,7 @@
 #include "core/app/JMRootViewController.h"
 #include "core/common/CommonHelper.h"
 #include "core/common/ZADavorOzeHeader.h"
+#include "platform/base/Log.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/SettingsStore.h"
 #include "platform/media/ImageLoader.h"
@@ -145,7 +146,13 @@ void VKTMyViewController::loadUserData() {
     if (success) {
       auto record = std::make_shared<UserModel>(result);
       me->userArray = {record};
-      base::SettingsStore::standard()->setString(keys::kUserName, record->nickname);
+      // Every settings write carries it: a nickname past any real one is not kept.
+      if (record->nickname.size() <= keys::kMostServerText) {
+        base::SettingsStore::standard()->setString(keys::kUserName, record->nickname);
+      } else {
+        base::log("user record: nickname of %zu bytes not kept (more than %zu)", record->nickname.size(),
+                  keys::kMostServerText);
+      }
       const int userId = record->userId;
       AppServices::shared().getNewReplyWithUserId(1, [me, userId, stillFor](int flag, bool, const std::string&) {
         if (stillFor()) me->showNewReply(flag, userId);

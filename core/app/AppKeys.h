@@ -1,6 +1,8 @@
 #pragma once
 // Every settings key and notification name the app reads, writes, posts or observes.
 
+#include <cstddef>
+
 namespace keys {
 
 inline constexpr const char* kBaseUrl = "VKT_BASEURL";
@@ -23,6 +25,10 @@ inline constexpr const char* kLongConnect = "longConnect";
 inline constexpr const char* kShortConnect = "shortConnect";
 inline constexpr const char* kUserAgent = "UserAgent";
 inline constexpr const char* kBankCardFormat = "bankCard%d";  // the user id from getUserId
+
+// The longest text from a server (a token, a key, a nickname) the settings keep: real ones are
+// tens of characters, and every settings write carries them all.
+inline constexpr std::size_t kMostServerText = 512;
 
 }  // namespace keys
 

@@ -180,7 +180,13 @@ HttpClient::Delivery HttpClient::mapAnswer(const net::HttpResult& result) {
 void HttpClient::rotateToken(const net::HttpResponse& response) const {
   auto token = response.header("Token");
   // Compared with the token this request carried, not the one stored now.
-  if (token && token != sentToken_) base::SettingsStore::standard()->setString(keys::kToken, *token);
+  if (!token || token == sentToken_) return;
+  // Every later request and settings write would carry it: the token held stays.
+  if (token->size() > keys::kMostServerText) {
+    base::log("response Token of %zu bytes not taken (more than %zu)", token->size(), keys::kMostServerText);
+    return;
+  }
+  base::SettingsStore::standard()->setString(keys::kToken, *token);
 }
 
 void HttpClient::performSuccessfulCallback(const net::HttpResponse& response) {
@@ -197,16 +203,24 @@ HttpClient::Delivery HttpClient::successDelivery(const net::HttpResponse& respon
   if (response.status == 204) {
     return [this] { finishCallbackHandler(nullptr, kSuccessCode, kSuccessMessage); };
   }
+  auto unreadable = [this] {
+    errorCallbackHandler("9999", kUnreadableMessage);
+    CommonHelper::showMessage(std::string(kWeakNetwork), kToastSeconds);
+  };
+  // Counted before anything parses it: a few KB that inflate to millions of values would cost
+  // the worker seconds and a gigabyte.
+  if (base::holdsMoreValuesThan(response.body, base::kMaxAnswerValues)) {
+    base::log("response text: (%zu bytes) refused: more than %zu JSON values", response.body.size(),
+              base::kMaxAnswerValues);
+    return unreadable;
+  }
   base::log("response text: %s", logmask::json(response.body).c_str());
   auto parsed = std::make_shared<nlohmann::json>(base::parseJson(response.body).value_or(nlohmann::json()));
   // Only an object or an array is an answer; bare values, and text nested too deeply, are unreadable.
   if (parsed->is_object() || parsed->is_array()) {
     return [this, parsed] { finishCallbackHandler(parsed.get(), kSuccessCode, kSuccessMessage); };
   }
-  return [this] {
-    errorCallbackHandler("9999", kUnreadableMessage);
-    CommonHelper::showMessage(std::string(kWeakNetwork), kToastSeconds);
-  };
+  return unreadable;
 }
 
 HttpClient::Delivery HttpClient::failureDelivery(const std::optional<net::HttpResponse>& response,

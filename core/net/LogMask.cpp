@@ -33,7 +33,20 @@ constexpr std::string_view kSecretHeaders[] = {"Token", "Authorization", "Proxy-
 // Text values are read as JSON again this many levels down; deeper ones log their length.
 constexpr int kMaxEmbeddedJson = 8;
 
+// The most of a JSON text one log line shows: its start, then its size.
+constexpr std::size_t kMostLoggedJson = 4096;
+
 std::string lengthOnly(std::string_view text) { return "(" + std::to_string(text.size()) + " bytes)"; }
+
+// `masked` as it is when short, else its first kMostLoggedJson bytes (up to a character's start)
+// and the size of `original`.
+std::string startAndSize(std::string masked, std::string_view original) {
+  if (masked.size() <= kMostLoggedJson) return masked;
+  std::size_t cut = kMostLoggedJson;
+  while (cut > 0 && (static_cast<unsigned char>(masked[cut]) & 0xC0) == 0x80) --cut;
+  masked.resize(cut);
+  return masked + "... " + lengthOnly(original);
+}
 
 // A key as a server would read it: percent escapes decoded, a path before it dropped. One
 // that does not decode is taken for a secret.
@@ -111,6 +124,8 @@ void maskTree(Json& value, int level) {
 }
 
 std::string maskedJson(std::string_view text, int level) {
+  // Past the values an answer may hold, the parse alone would cost more than the line is worth.
+  if (base::holdsMoreValuesThan(text, base::kMaxAnswerValues)) return lengthOnly(text);
   auto parsed = base::parseJson<Json>(text);
   if (!parsed) return lengthOnly(text);
   maskTree(*parsed, level);
@@ -168,7 +183,7 @@ std::string url(std::string_view text) {
   return out;
 }
 
-std::string json(std::string_view text) { return maskedJson(text, 0); }
+std::string json(std::string_view text) { return startAndSize(maskedJson(text, 0), text); }
 
 std::string headers(const net::HeaderList& headers) {
   std::string out = "{";

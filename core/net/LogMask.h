@@ -20,7 +20,9 @@ std::string form(std::string_view text);
 // A URL with its user part's password and the secret fields of its ";" parameters, query and
 // fragment masked.
 std::string url(std::string_view text);
-// JSON text with the values of secret fields masked; "(N bytes)" when the text is no JSON.
+// JSON text with the values of secret fields masked; "(N bytes)" when the text is no JSON or
+// holds more than base::kMaxAnswerValues values. A long one is cut to its first 4 KiB, then
+// "... (N bytes)".
 std::string json(std::string_view text);
 // "{Name: value, ...}" with the token, authorization and cookie headers masked.
 std::string headers(const net::HeaderList& headers);

@@ -31,7 +31,41 @@ bool nestsTooDeep(std::string_view text) {
   return false;
 }
 
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
 }  // namespace
+
+bool holdsMoreValuesThan(std::string_view text, std::size_t most) {
+  // The text itself is one value; a comma adds one more, and so does the first element of
+  // each array or object that is not empty.
+  std::size_t values = 1;
+  bool inString = false;
+  bool opened = false;  // after "[" or "{", before anything but blanks
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        inString = false;
+      }
+      continue;
+    }
+    if (opened && !isSpace(c)) {
+      opened = false;
+      if (c != ']' && c != '}') ++values;
+    }
+    if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      opened = true;
+    } else if (c == ',') {
+      ++values;
+    }
+    if (values > most) return true;
+  }
+  return false;
+}
 
 template <class Json>
 std::optional<Json> parseJson(std::string_view text) {

@@ -159,9 +159,9 @@ std::optional<std::filesystem::path> writeAside(const std::filesystem::path& fil
 
 // The members of a JSON object as raw text, its structure checked and nothing more: strings,
 // numbers, literals, brackets, colons and commas in their places. What a value means (a number
-// no double holds, a lone surrogate, bytes that are not UTF-8, nesting deeper than a parse
-// allows) is left to each member alone, so that such a value costs only itself. One pass, no
-// recursion: the parse of a member refuses its nesting past kMaxNesting.
+// no double holds, a lone surrogate, bytes that are not UTF-8, a raw control character, nesting
+// deeper than a parse allows) is left to each member alone, so that such a value costs only
+// itself. One pass, no recursion: the parse of a member refuses its nesting past kMaxNesting.
 class ObjectScanner {
  public:
   struct Member {
@@ -244,7 +244,8 @@ class ObjectScanner {
     while (pos_ < text_.size()) {
       const auto c = static_cast<unsigned char>(text_[pos_++]);
       if (c == '"') return true;
-      if (c < 0x20) return false;
+      // A raw control character ends nothing: the parse of its member refuses it, as it does
+      // a byte that is not UTF-8, so it costs that value alone.
       if (c != '\\') continue;
       if (pos_ >= text_.size()) return false;
       const char escaped = text_[pos_++];

@@ -4,11 +4,11 @@
 // written is visible at once to every later read; every change is written to one file,
 // atomically (a temp file of its own, flushed to disk, renamed into place), readable only by
 // its owner. A file that is not JSON reads as empty, and a value that cannot be read (of the
-// wrong kind, a number no double holds, a lone surrogate, nested deeper than kMaxNesting) is
-// left out alone, said once per name; either way the file as it was is first kept beside it
-// ("settings.json.unreadable-<UTC time>") and a log line says where. A registration
-// domain holds process-only defaults that are never written. Thread-safe: the HTTP worker
-// writes too.
+// wrong kind, a number no double holds, a lone surrogate, a raw control character, nested
+// deeper than kMaxNesting) is left out alone, said once per name; either way the file as it
+// was is first kept beside it ("settings.json.unreadable-<UTC time>") and a log line says
+// where. A registration domain holds process-only defaults that are never written.
+// Thread-safe: the HTTP worker writes too.
 
 #include <cstdint>
 #include <filesystem>

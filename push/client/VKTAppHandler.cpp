@@ -86,17 +86,24 @@ void VKTAppHandler::getPushTokenWithDeviceToken(const std::optional<std::string>
   auto client = std::make_shared<VKTHttpClient>();
   client->finishCallbackHandler = [deviceToken, appVersion, osVersion](const json& data, const std::string&,
                                                                         const std::string&) {
-    base::NotificationCenter::defaultCenter().post(notes::kGetPushToken);
-    auto settings = base::SettingsStore::standard();
-    settings->setString(keys::kAppVersion, appVersion);
-    settings->setString(keys::kOsVersion, osVersion);
     const json* token = nullptr;
     if (data.is_object()) {
       if (auto it = data.find("pushToken"); it != data.end() && !it->is_null()) token = &*it;
     }
+    const std::string tokenText = VKTHttpClient::textOf(token);
+    // Every settings write, the hello and the list request would carry it: such an answer is
+    // a failed registration, asked again at the next start.
+    if (tokenText.size() > keys::kMostServerText) {
+      base::log(">>>push token of %zu characters refused (more than %zu)", tokenText.size(), keys::kMostServerText);
+      return;
+    }
+    base::NotificationCenter::defaultCenter().post(notes::kGetPushToken);
+    auto settings = base::SettingsStore::standard();
+    settings->setString(keys::kAppVersion, appVersion);
+    settings->setString(keys::kOsVersion, osVersion);
     // An answer without a token removes the saved one; the list request then waits.
     if (token) {
-      settings->setString(keys::kPushToken, VKTHttpClient::textOf(token));
+      settings->setString(keys::kPushToken, tokenText);
     } else {
       settings->remove(keys::kPushToken);
     }

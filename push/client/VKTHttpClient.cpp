@@ -70,6 +70,12 @@ void VKTHttpClient::performSuccessfulCallback(const net::HttpResponse& response)
   if (response.status == 999) return;  // no callback at all
   if (response.status != 200) return failOnMain("9999", kLoadFailed);
 
+  // Counted before anything parses it, as the REST client does.
+  if (base::holdsMoreValuesThan(response.body, base::kMaxAnswerValues)) {
+    base::log("response text: (%zu bytes) refused: more than %zu JSON values", response.body.size(),
+              base::kMaxAnswerValues);
+    return failOnMain("9999", kLoadFailed);
+  }
   const auto parsed = base::parseJson(response.body);
   if (!parsed || !parsed->is_object()) {
     base::log("response text: (%lu bytes, not a JSON object)", static_cast<unsigned long>(response.body.size()));

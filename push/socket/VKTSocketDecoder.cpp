@@ -18,6 +18,18 @@ using nlohmann::json;
 
 std::uint16_t readU16(const VKTBytes& body) { return static_cast<std::uint16_t>(bigEndian(VKTSocketUtils::int16FromBytes(body))); }
 
+// The longest text of a message stored (its msg, type and time); a longer one is cut.
+constexpr std::size_t kMostMessageText = 64 * 1024;
+
+// `text` cut to kMostMessageText bytes at a character's start; true when it was cut.
+bool cutToBound(std::string& text) {
+  if (text.size() <= kMostMessageText) return false;
+  std::size_t cut = kMostMessageText;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  text.resize(cut);
+  return true;
+}
+
 std::optional<std::uint64_t> nonNegativeInteger(const json& object, const char* key) {
   auto it = object.find(key);
   if (it == object.end() || !it->is_number_unsigned()) return std::nullopt;
@@ -95,12 +107,20 @@ void VKTSocketDecoder::handleBatch(const VKTBytes& body) {
   if (*batchMax < savedMax) return;
 
   std::vector<VKTMessageModel> fresh;
+  std::size_t cutMessages = 0;
   if (auto data = object.find("data"); data != object.end() && data->is_array()) {
     for (const auto& entry : *data) {
       if (!entry.is_object()) continue;
       auto model = VKTMessageModel::initWithDic(entry);
-      if (model.msg_id > savedMax) fresh.push_back(std::move(model));
+      if (model.msg_id <= savedMax) continue;
+      const bool cut = cutToBound(model.msg) | cutToBound(model.type) | cutToBound(model.time);
+      cutMessages += cut;
+      fresh.push_back(std::move(model));
     }
+  }
+  if (cutMessages > 0) {
+    base::log("[VKTSocketDecoder] %zu message%s of the batch stored with a text cut to %zu bytes", cutMessages,
+              cutMessages == 1 ? "" : "s", kMostMessageText);
   }
   // Stored first: a batch the store could not take is neither recorded nor acknowledged,
   // so the server offers it again.
@@ -111,8 +131,15 @@ void VKTSocketDecoder::handleBatch(const VKTBytes& body) {
 
   VKTBytes key;
   if (auto it = object.find("secret_key"); it != object.end() && it->is_string()) {
-    key = VKTSocketUtils::dataFromHexString(it->get<std::string>());
-    VKTSocketUtils::logIfNotHex("the batch's secret_key", it->get_ref<const std::string&>(), key.size());
+    const std::string& text = it->get_ref<const std::string&>();
+    // A key past the bound is not kept: the batch counts as one without a key.
+    if (text.size() > keys::kMostServerText) {
+      base::log("[VKTSocketDecoder] the batch's secret_key has %zu characters, more than %zu; not kept", text.size(),
+                keys::kMostServerText);
+    } else {
+      key = VKTSocketUtils::dataFromHexString(text);
+      VKTSocketUtils::logIfNotHex("the batch's secret_key", text, key.size());
+    }
   }
   settings->setBytes(keys::kSocketSecretKey, std::move(key));
   settings->setInteger(keys::kMsgIdMax, static_cast<std::int64_t>(*batchMax));

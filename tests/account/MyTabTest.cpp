@@ -170,6 +170,27 @@ TEST_F(MyTabTest, HeaderShowsTheStoredNameUntilTheRecordComes) {
   EXPECT_EQ(texts(*tab->tableView, 0), std::vector<std::string>{"新名"});
 }
 
+TEST_F(MyTabTest, ANicknamePastTheBoundIsShownButNotKept) {
+  // Every settings write would carry it.
+  settings().setString(keys::kUserName, "旧名");
+  const std::string huge(1 << 20, 'n');
+  answerUser(userJson(huge));
+  server_.answer("GET", "/v1/point/num", FakeAnswer(200, {}, R"({"point":8})"));
+  settings().setString(keys::kUserId, "57");
+  auto tab = showMyTab();
+  waitUntil([&] { return !tab->userArray.empty() && tab->goldNum == 8; });
+  EXPECT_EQ(texts(*tab->tableView, 0), std::vector<std::string>{huge});
+  EXPECT_EQ(settings().string(keys::kUserName), "旧名");
+  EXPECT_LT(std::filesystem::file_size(settings().file()), 4096u);
+
+  // One of 512 bytes is kept.
+  const std::string longest(512, 'n');
+  answerUser(userJson(longest));
+  selectTab(0);
+  selectTab(2);
+  waitUntil([&] { return settings().string(keys::kUserName) == longest; });
+}
+
 TEST_F(MyTabTest, FailedRecordAndBalanceKeepWhatWasShown) {
   answerUser(userJson("小明"));
   server_.answer("GET", "/v1/point/num", FakeAnswer(200, {}, R"({"point":120})"));

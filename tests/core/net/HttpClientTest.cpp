@@ -225,6 +225,18 @@ TEST_F(HttpClientTest, TakesOverATokenThatDiffersFromTheOneSent) {
   send("GET", "raw", {});
   EXPECT_EQ(settings().string(keys::kToken), "t\xFF\xFE");
   EXPECT_EQ(base::SettingsStore(settings().file()).string(keys::kToken), "t\xFF\xFE");
+
+  // Every later request and settings write would carry a token past any real one: it is not taken.
+  const std::string longest(512, 'k'), past(513, 'k');
+  server_.answer("GET", "/v1/longest", {200, {{"Token", longest}}, "{}"});
+  server_.answer("GET", "/v1/past", {200, {{"Token", past}}, "{}"});
+  send("GET", "longest", {});
+  EXPECT_EQ(settings().string(keys::kToken), longest);
+  send("GET", "past", {});
+  EXPECT_EQ(settings().string(keys::kToken), longest);
+  std::size_t said = 0;
+  for (const auto& line : logLines()) said += line == "response Token of 513 bytes not taken (more than 512)";
+  EXPECT_EQ(said, 1u);
 }
 
 TEST_F(HttpClientTest, DeliversAnswersOnceOnTheMainQueue) {
@@ -269,6 +281,70 @@ TEST_F(HttpClientTest, AnswersNestedDeeperThan512LevelsAreUnreadable) {
       EXPECT_EQ(outcome.toasts, std::vector<std::string>{"网络不给力哟!"});
     }
   }
+}
+
+// A JSON array of `count` zeros: count + 1 values.
+std::string zeros(std::size_t count) {
+  std::string out = "[0";
+  for (std::size_t i = 1; i < count; ++i) out += ",0";
+  return out + "]";
+}
+
+TEST_F(HttpClientTest, AnAnswerOfMoreValuesThanAnyRealOneIsRefusedInOneLine) {
+  // "{}," compresses to almost nothing: 16 MiB of it (a few KB sent) would parse into a gigabyte.
+  std::string bomb = "[{}";
+  while (bomb.size() < (2u << 20)) bomb += ",{}";
+  bomb += "]";
+  const struct {
+    const char* what;
+    std::string body;
+    bool finished;
+  } cases[] = {
+      {"100,000 values", zeros(99999), true},
+      {"one more", zeros(100000), false},
+      {"2 MiB of empty objects", bomb, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    server_.answer("GET", "/v1/common/version/getNew", {200, {}, c.body});
+    window_ = std::make_shared<ui::Window>();
+    window_->makeKeyAndVisible();
+    const std::size_t before = logLines().size();
+    Outcome outcome = send("GET", "common/version/getNew", {});
+    EXPECT_EQ(outcome.callbacks, 1);
+    EXPECT_EQ(outcome.finished, c.finished);
+    const auto all = logLines();
+    std::vector<std::string> texts;
+    for (std::size_t i = before; i < all.size(); ++i) {
+      EXPECT_LT(all[i].size(), 4200u) << all[i].substr(0, 100);
+      if (all[i].rfind("response text:", 0) == 0) texts.push_back(all[i]);
+    }
+    ASSERT_EQ(texts.size(), 1u);
+    if (c.finished) {
+      EXPECT_EQ(outcome.result.size(), c.body.size());
+      continue;
+    }
+    EXPECT_EQ(outcome.code, "9999");
+    EXPECT_EQ(outcome.toasts, std::vector<std::string>{"网络不给力哟!"});
+    EXPECT_EQ(texts[0], "response text: (" + std::to_string(c.body.size()) +
+                            " bytes) refused: more than 100000 JSON values");
+  }
+}
+
+TEST_F(HttpClientTest, ALongAnswerIsLoggedByItsStartAndItsSize) {
+  const std::string body = R"({"token":"secret-token-1","note":")" + std::string(20000, 'x') + "中\"}";
+  server_.answer("GET", "/v1/long", {200, {}, body});
+  Outcome outcome = send("GET", "long", {});
+  EXPECT_TRUE(outcome.finished);
+  EXPECT_EQ(outcome.result, nlohmann::json::parse(body).dump());
+  std::vector<std::string> texts;
+  for (const auto& line : logLines()) {
+    if (line.rfind("response text:", 0) == 0) texts.push_back(line);
+  }
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].substr(0, 48), R"(response text: {"token":"se***","note":"xxxxxxxx)");
+  EXPECT_TRUE(texts[0].ends_with("xxx... (" + std::to_string(body.size()) + " bytes)")) << texts[0].substr(4000);
+  EXPECT_LT(texts[0].size(), 4200u);
 }
 
 TEST_F(HttpClientTest, MapsEveryFailure) {

@@ -48,6 +48,22 @@ TEST(LogMaskTest, JsonWithinTextValuesIsMaskedToo) {
   for (const auto& c : cases) EXPECT_EQ(logmask::json(c.text), c.logged) << c.text;
 }
 
+TEST(LogMaskTest, AHugeBodyLogsItsStartAndItsSize) {
+  std::string many = "[0";
+  for (int i = 0; i < 100000; ++i) many += ",0";  // 100,002 values
+  many += "]";
+  // The same as a text value: read as JSON again, it is measured the same way.
+  const std::string inner = R"({"token":"abcdefgh12","data":")" + many + R"("})";
+  // "中" straddles the 4096th byte: the cut goes before it.
+  const std::string wide = R"({"a":")" + std::string(4089, 'x') + "中中" + R"("})";
+  const Case cases[] = {
+      {many, "(" + std::to_string(many.size()) + " bytes)"},
+      {inner, R"({"token":"ab***","data":"()" + std::to_string(many.size()) + R"x( bytes)"})x"},
+      {wide, R"({"a":")" + std::string(4089, 'x') + "... (" + std::to_string(wide.size()) + " bytes)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(logmask::json(c.text), c.logged) << c.text.substr(0, 60);
+}
+
 TEST(LogMaskTest, SecretHeadersAreMasked) {
   const net::HeaderList headers = {{"Content-Type", "application/json"},
                                    {"Set-Cookie", "session=SECRET0123456789; Path=/"},

@@ -66,3 +66,26 @@ TEST(ParseJsonTest, DeepValueIsKeptWholeAndBadTextRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(JsonValueCountTest, CountsEachValueOnceAndNothingInsideTexts) {
+  const std::pair<std::string, std::size_t> cases[] = {
+      {"7", 1},
+      {"[]", 1},
+      {"{}", 1},
+      {"[ ]", 1},
+      {"[1]", 2},
+      {"[{},{}]", 3},
+      {R"({"a":1,"b":[true,null]})", 5},
+      {R"({ "a" : [ { } , [ ] ] })", 4},
+      {R"(["a,[{", "\",{"])", 3},  // brackets and commas inside texts are no values
+      {"[" + repeated("{},", 99) + "{}]", 101},
+  };
+  for (const auto& [text, values] : cases) {
+    EXPECT_FALSE(base::holdsMoreValuesThan(text, values)) << text;
+    EXPECT_TRUE(base::holdsMoreValuesThan(text, values - 1)) << text;
+  }
+}
+
+}  // namespace

@@ -131,7 +131,6 @@ TEST_F(SettingsStoreTest, AnUnreadableFileIsKeptAsideBeforeStartingEmpty) {
       R"({"Token":{"text":"abc"},"n":{"array":["a",]}})",
       R"({"Token":{"text":"abc"},"n":{"integer":01}})",
       R"({"Token":{"text":"abc"},"n":{"text" "a"}})",
-      std::string("{\"Token\":{\"text\":\"abc\"},\"n\":{\"text\":\"a\x01\"}}"),
       R"({"Token":{"text":"abc"},"n":{"text":"\q"}})",
       R"({"Token":{"text":"abc"}} {})",
   };
@@ -185,8 +184,8 @@ TEST_F(SettingsStoreTest, AValueOutOfItsRangeIsUnreadableAndTheFileIsKept) {
 }
 
 TEST_F(SettingsStoreTest, AValueNoParseCanHoldCostsOnlyItself) {
-  // A number no double holds, a lone surrogate, bytes that are not UTF-8: the value is
-  // dropped, the other entries are read, and the file as it was is kept aside.
+  // A number no double holds, a lone surrogate, bytes that are not UTF-8, a raw control
+  // character: the value is dropped, the other entries are read, and the file as it was is kept aside.
   const std::vector<std::pair<std::string, std::string>> cases = {
       {R"("n":{"integer":1e400})", "an integer past the double range"},
       {R"("n":{"integer":-1e400})", "a negative one"},
@@ -196,6 +195,10 @@ TEST_F(SettingsStoreTest, AValueNoParseCanHoldCostsOnlyItself) {
       {R"("n":{"text":"a\udc00b"})", "a lone low surrogate"},
       {R"("n":{"array":["ok","\ud83d"]})", "a lone surrogate in an array"},
       {"\"n\":{\"text\":\"\xff\xfe\"}", "bytes that are not UTF-8"},
+      {"\"n\":{\"text\":\"a\x01" "b\"}", "a raw control character"},
+      {"\"n\":{\"array\":[\"ok\",\"a\nb\"]}", "a raw line end in an array's text"},
+      {"\"n\":{\"text\":\"" + std::string(1, '\0') + "\"}", "a raw NUL"},
+      {"\"n\x1f\":{\"text\":\"x\"},\"n\":{\"text\":\"\t\"}", "a raw tab, and a name with a control character"},
       {R"("n":{"integer":1},"n":{"integer":1e400})", "a name given twice, the last unreadable"},
       {R"("\ud800":{"text":"x"},"n":{"text":"\udfff"})", "a name that cannot be read"},
       // Whole, but nested deeper than any file is read.

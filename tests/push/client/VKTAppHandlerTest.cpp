@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "core/app/AppKeys.h"
@@ -187,6 +188,34 @@ TEST_F(VKTAppHandlerTest, FailedOrEmptyAnswersStartNothing) {
   EXPECT_EQ(settings().array(keys::kShortConnect), std::vector<std::string>());
   settle();
   EXPECT_EQ(server.connectionCount(), 0u);
+}
+
+TEST_F(VKTAppHandlerTest, APushTokenPastTheBoundFailsTheRegistration) {
+  // Every settings write, hello and list request would carry it.
+  for (const std::size_t length : {std::size_t{2000000}, std::size_t{514}}) {
+    SCOPED_TRACE(length);
+    answerToken(json{{"status", 0}, {"data", {{"pushToken", std::string(length, 'a')}}}}.dump());
+    const std::size_t requests = http.requests().size();
+    handler()->getPushTokenWithDeviceToken(std::nullopt);
+    const std::string said =
+        ">>>push token of " + std::to_string(length) + " characters refused (more than 512)";
+    ASSERT_TRUE(waitFor([&] { return logCount(said) == 1; }));
+    settle();
+    EXPECT_EQ(http.requests().size(), requests + 1);  // no list request
+    EXPECT_EQ(settings().string(keys::kPushToken), "");
+    EXPECT_FALSE(settings().contains(keys::kAppVersion));  // asked again at the next start
+    EXPECT_EQ(pushTokenNotes, 0);
+    EXPECT_LT(std::filesystem::file_size(settings().file()), 4096u);
+  }
+  // One of 512 is taken.
+  const std::string longest(512, 'a');
+  answerToken(json{{"status", 0}, {"data", {{"pushToken", longest}}}}.dump());
+  answerLists(server.address());
+  handler()->getPushTokenWithDeviceToken(std::nullopt);
+  ASSERT_TRUE(waitFor([&] { return server.frames(101).size() == 1; }));
+  EXPECT_EQ(settings().string(keys::kPushToken), longest);
+  EXPECT_EQ(settings().string(keys::kAppVersion), "2.1.0");
+  EXPECT_EQ(server.frames(101)[0].body, Bytes(256, 0xaa));
 }
 
 TEST_F(VKTAppHandlerTest, ServerListsKeepAtMost64WellFormedEntries) {

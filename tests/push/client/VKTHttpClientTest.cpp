@@ -70,9 +70,20 @@ std::string deepEnvelope(int depth) {
   return R"({"status":0,"msg":"ok","data":)" + std::string(depth - 1, '[') + std::string(depth - 1, ']') + "}";
 }
 
+// A JSON array of `count` zeros.
+std::string zeros(std::size_t count) {
+  std::string out = "[0";
+  for (std::size_t i = 1; i < count; ++i) out += ",0";
+  return out + "]";
+}
+
 TEST_F(VKTHttpClientTest, AnswersMapToOneCallback) {
   const std::string deep512 = deepEnvelope(512), deep513 = deepEnvelope(513), deep50000 = deepEnvelope(50000);
   const std::string data511 = std::string(511, '[') + std::string(511, ']');
+  // The envelope, its three members and the array make 100,000 values with 99,996 zeros.
+  const std::string most = zeros(99996);
+  const std::string mostEnvelope = R"({"status":0,"msg":"ok","data":)" + most + "}";
+  const std::string pastEnvelope = R"({"status":0,"msg":"ok","data":)" + zeros(99997) + "}";
   struct Case {
     FakeAnswer answer;
     bool finished;
@@ -90,6 +101,8 @@ TEST_F(VKTHttpClientTest, AnswersMapToOneCallback) {
       {{200, {}, deep512}, true, "0", "ok", data511.c_str()},
       {{200, {}, deep513}, false, "9999", "加载失败,请重新尝试", ""},
       {{200, {}, deep50000}, false, "9999", "加载失败,请重新尝试", ""},
+      {{200, {}, mostEnvelope}, true, "0", "ok", most.c_str()},
+      {{200, {}, pastEnvelope}, false, "9999", "加载失败,请重新尝试", ""},
       {{500, {}, R"({"status":0,"msg":"ignored"})"}, false, "9999", "加载失败,请重新尝试", ""},
       {{404, {}, ""}, false, "9999", "加载失败,请重新尝试", ""},
   };
@@ -105,6 +118,14 @@ TEST_F(VKTHttpClientTest, AnswersMapToOneCallback) {
     }
   }
   queue().runUntil([] { return false; }, 0.1);
+  // The largest answer is logged by its start and its size; the one past the bound in one line.
+  std::size_t refusals = 0;
+  for (const auto& line : logLines()) {
+    EXPECT_LT(line.size(), 4200u) << line.substr(0, 100);
+    refusals += line == "response text: (" + std::to_string(pastEnvelope.size()) +
+                            " bytes) refused: more than 100000 JSON values";
+  }
+  EXPECT_EQ(refusals, 1u);
 }
 
 TEST_F(VKTHttpClientTest, Http999CallsNothing) {

@@ -1,5 +1,6 @@
 #include <sqlite3.h>
 
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include "core/app/AppKeys.h"
@@ -154,6 +155,60 @@ TEST_F(MessageExchangeTest, ASecretKeyThatIsNotHexIsSaidOnceAndKeptAsRead) {
   fetch(1);
   ASSERT_TRUE(waitFor([&] { return server.frames(203).size() == 2; }));
   EXPECT_EQ(logCount(said), 1u);
+}
+
+TEST_F(MessageExchangeTest, TextsPast64KiBAreStoredCutAndTheBatchLoggedByItsStart) {
+  std::string han;
+  for (int i = 0; i < 1000000; ++i) han += "中";  // 3 MB, a few KB compressed
+  json whole = entry(5), wide = entry(6), longType = entry(7);
+  whole["msg"] = std::string(65536, 'a');
+  wide["msg"] = han;
+  longType["type"] = std::string(100000, 't');
+  server.reply(201, {{batch(12, {whole, wide, longType, entry(12)})}});
+  fetch(1);
+  ASSERT_TRUE(waitFor([&] { return server.frames(203).size() == 1; }));
+  EXPECT_EQ(server.frames(203)[0].body, FakePushServer::concat({FakePushServer::u64(12), kKey2}));
+  EXPECT_EQ(settings().integer(keys::kMsgIdMax), 12);
+  EXPECT_EQ(notices, 1);
+
+  std::map<std::uint64_t, VKTMessageModel> rows;
+  for (auto& m : store->selectUnSystemMessageWithUserId("25", 0, 100)) rows[m.msg_id] = m;
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[5].msg, std::string(65536, 'a'));
+  EXPECT_EQ(rows[6].msg, han.substr(0, 65535));  // 21,845 whole characters
+  EXPECT_EQ(rows[6].type, "提问通知");
+  EXPECT_EQ(rows[7].type, std::string(65536, 't'));
+  EXPECT_EQ(rows[7].msg, "reply 7");
+  EXPECT_EQ(rows[12].msg, "reply 12");
+  EXPECT_EQ(logCount("[VKTSocketDecoder] 2 messages of the batch stored with a text cut to 65536 bytes"), 1u);
+  for (const auto& line : logLines()) EXPECT_LT(line.size(), 4200u) << line.substr(0, 100);
+}
+
+TEST_F(MessageExchangeTest, ASecretKeyPastTheBoundIsNotKept) {
+  const struct {
+    std::size_t length;
+    bool kept;
+  } cases[] = {{512, true}, {514, false}, {2000000, false}};
+  std::uint64_t id = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.length);
+    id += 10;
+    const std::string key(c.length, 'a');
+    const std::string text =
+        json{{"data", json::array({entry(id)})}, {"msg_id_max", id}, {"secret_key", key}}.dump();
+    server.reply(201, {{FakePushServer::frame(202, Bytes(text.begin(), text.end()))}});
+    const std::size_t acks = server.frames(203).size();
+    fetch(1);
+    ASSERT_TRUE(waitFor([&] { return server.frames(203).size() == acks + 1; }));
+    // The messages are stored and acknowledged as ever; a key not kept is no key at all.
+    EXPECT_EQ(storedIds().front(), id);
+    const Bytes keyBytes = c.kept ? Bytes(c.length / 2, 0xaa) : Bytes();
+    EXPECT_EQ(settings().bytes(keys::kSocketSecretKey), keyBytes);
+    EXPECT_EQ(server.frames(203).back().body, FakePushServer::concat({FakePushServer::u64(id), keyBytes}));
+    EXPECT_EQ(logCount("[VKTSocketDecoder] the batch's secret_key has " + std::to_string(c.length) +
+                       " characters, more than 512; not kept"),
+              c.kept ? 0u : 1u);
+  }
 }
 
 TEST_F(MessageExchangeTest, FirstBatchStoresEveryIdAboveZero) {
