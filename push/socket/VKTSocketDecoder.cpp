@@ -92,6 +92,11 @@ void VKTSocketDecoder::handleCode(std::int64_t code, const VKTBytes& body) {
 
 void VKTSocketDecoder::handleBatch(const VKTBytes& body) {
   const std::string_view text(reinterpret_cast<const char*>(body.data()), body.size());
+  // Counted before the parse: a few compressed KB can spell millions of values.
+  if (base::holdsMoreValuesThan(text, base::kMaxAnswerValues)) {
+    base::log(">>>>jsonMsg: (%zu bytes) refused: more than %zu JSON values", text.size(), base::kMaxAnswerValues);
+    return;
+  }
   const auto parsed = base::parseJson(text);
   if (!parsed || !parsed->is_object()) return;
   const json& object = *parsed;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "platform/base/Json.h"
 #include "tests/support/FakeHttpServer.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -113,6 +114,13 @@ TEST_F(UploadManagerTest, ProgressRisesThroughALargeFileToOne) {
             outcome_.progress.end());  // strictly rising
 }
 
+// ",0" as many times as an answer may hold values: with the rest, one too many.
+std::string manyZeros() {
+  std::string zeros;
+  for (std::size_t i = 0; i < base::kMaxAnswerValues; ++i) zeros += ",0";
+  return zeros;
+}
+
 TEST_F(UploadManagerTest, FailuresCompleteOnceWithWhatWentWrong) {
   struct Case {
     const char* name;
@@ -132,6 +140,8 @@ TEST_F(UploadManagerTest, FailuresCompleteOnceWithWhatWentWrong) {
       {"nested too deeply",
        FakeAnswer(401, {}, R"({"error":"expired token","deep":)" + std::string(512, '[') + std::string(512, ']') + "}"),
        401, "status 401", false},
+      {"more values than any real answer",
+       FakeAnswer(200, {}, R"({"key":"1700000000000_57","pad":[0)" + manyZeros() + "]}"), 200, "no JSON answer", false},
       {"dropped", FakeAnswer::dropped(), 0, "", false},
       {"refused", std::nullopt, 0, "", false},
   };

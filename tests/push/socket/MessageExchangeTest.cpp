@@ -5,6 +5,7 @@
 
 #include "core/app/AppKeys.h"
 #include "platform/base/AppHome.h"
+#include "platform/base/Json.h"
 #include "platform/base/NotificationCenter.h"
 #include "push/store/VKTMessageSqliteEngine.h"
 #include "tests/push/socket/PushSocketFixture.h"
@@ -243,21 +244,39 @@ TEST_F(MessageExchangeTest, DatabaseFailureStoresSavesAndAcknowledgesNothing) {
   EXPECT_EQ(notices, 1);
 }
 
-TEST_F(MessageExchangeTest, BatchNestedDeeperThan512LevelsIsRefusedWhole) {
-  // "data" holds a good entry and arrays nested so that the whole batch nests `depth` levels.
-  auto nestedBatch = [](int depth) {
+// Batches whose parse would cost far more than any real one: nested past 512 levels, or
+// holding more JSON values than any real batch (a few compressed KB can spell millions).
+TEST_F(MessageExchangeTest, BatchesNestedTooDeepOrOfTooManyValuesAreRefusedWhole) {
+  // "data" holds a good entry, then `rest`, the batch's bulk.
+  auto bulkyBatch = [](const std::string& rest) {
     std::string text = R"({"msg_id_max":12,"secret_key":")" + std::string(kKey2Hex) + R"(","data":[)" + entry(12).dump() + ",";
-    text += std::string(depth - 2, '[') + std::string(depth - 2, ']') + "]}";
+    text += rest + "]}";
     return FakePushServer::frame(202, Bytes(text.begin(), text.end()));
   };
-  for (int depth : {50000, 513, 512}) {
-    SCOPED_TRACE(depth);
-    server.reply(201, {{nestedBatch(depth)}});
+  auto nested = [](int depth) { return std::string(depth - 2, '[') + std::string(depth - 2, ']'); };
+  auto zeros = [](std::size_t n) {
+    std::string text = "[0";
+    for (std::size_t i = 1; i < n; ++i) text += ",0";
+    return text + "]";
+  };
+  const struct {
+    const char* name;
+    std::string rest;
+    bool stored;
+  } cases[] = {
+      {"nested 50000 levels", nested(50000), false},
+      {"nested 513 levels", nested(513), false},
+      {"more values than the bound", zeros(base::kMaxAnswerValues), false},
+      {"nested 512 levels", nested(512), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server.reply(201, {{bulkyBatch(c.rest)}});
     const std::size_t frames = logCount("editionNum:");
     VKTSocketDecoder().openShortConnectionWithMsgbody(json(1), 201);
     // At least: an accepted batch's acknowledgement answer may land in the same pass.
     ASSERT_TRUE(waitFor([&] { return logCount("editionNum:") > frames; }));
-    if (depth > 512) {
+    if (!c.stored) {
       settle();
       EXPECT_TRUE(server.frames(203).empty());
       EXPECT_FALSE(settings().contains(keys::kMsgIdMax));
@@ -270,6 +289,7 @@ TEST_F(MessageExchangeTest, BatchNestedDeeperThan512LevelsIsRefusedWhole) {
       EXPECT_EQ(notices, 1);
     }
   }
+  EXPECT_EQ(logCount(">>>>jsonMsg: ("), 1u);  // the refusal, in one line
 }
 
 TEST_F(MessageExchangeTest, ANewNoticeCutsOffTheRunningFetch) {
