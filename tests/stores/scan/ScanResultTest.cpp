@@ -85,15 +85,17 @@ TEST_F(ScanResultTest, AStoreScannedOnAScannerTheShopperLeftOpensNothing) {
 }
 
 TEST_F(ScanResultTest, AScannerTheShopperLeftSendsNoCode) {
-  // Left by a swipe past half way or a pop of the stack, the scanner reads nothing from the
-  // start of its pop: a code shown while the pop runs, or after, is never sent.
+  // Left by its back control, a swipe past half way or a pop of the stack, the scanner reads
+  // nothing from the start of its pop: a code shown while the pop runs, or after, is never sent.
   server_.answer("GET", "/v1/probe", FakeAnswer(200, {}, "{}"));
-  enum class Leave { Swipe, Pop };
-  for (const auto how : {Leave::Swipe, Leave::Pop}) {
+  enum class Leave { BackControl, Swipe, Pop };
+  for (const auto how : {Leave::BackControl, Leave::Swipe, Leave::Pop}) {
     for (const bool inside : {true, false}) {
-      SCOPED_TRACE(std::string(how == Leave::Swipe ? "swipe" : "pop") + (inside ? ", inside" : ", after"));
+      SCOPED_TRACE(std::to_string(static_cast<int>(how)) + (inside ? ", inside" : ", after"));
       auto scanner = openScanner();
-      if (how == Leave::Swipe) {
+      if (how == Leave::BackControl) {
+        scanner->goBack();
+      } else if (how == Leave::Swipe) {
         nav_->setSwipeBackEnabled(true);
         ASSERT_TRUE(ui_.swipeBack());
       } else {
