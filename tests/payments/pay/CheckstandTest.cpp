@@ -228,6 +228,32 @@ TEST_F(CheckstandTest, LeavingWhileThePaymentIsCheckedOpensNothing) {
   }
 }
 
+TEST_F(CheckstandTest, AStatusAnswerOpensNothingOverAScreenThatCoveredTheBill) {
+  // A screen (a 412's login) comes in over the checkstand while the status check is out; the
+  // answer, paid or not, lands while it comes in or after: nothing opens or shows over it.
+  for (const char* status : {R"({"isSuccess":1})", R"({"isSuccess":0})"}) {
+    for (const bool inside : {true, false}) {
+      SCOPED_TRACE(std::string(status) + (inside ? ", inside" : ", after"));
+      server_.answer("POST", kGetParam, {200, {}, R"({"payNo":"P1","Ali":"order-str"})"});
+      server_.answer("GET", kStatus, FakeAnswer::held({200, {}, status}));
+      showWindow();
+      sdk::AlipayService::defaultService().reset();
+      scriptAlipay("9000");
+      auto checkstand = openCheckstand();
+      ASSERT_TRUE(choose(0));
+      waitForAnswers(1);
+      ASSERT_TRUE(server_.waitForHeld(1));
+      auto cover = std::make_shared<ui::ViewController>();
+      nav_->pushViewController(cover, true);
+      if (!inside) settle();
+      server_.release("GET", kStatus);
+      waitForAnswers(1);
+      EXPECT_EQ(nav_->viewControllers(), (std::vector<std::shared_ptr<ui::ViewController>>{root_, checkstand, cover}));
+      EXPECT_TRUE(alerts().empty());
+    }
+  }
+}
+
 TEST_F(CheckstandTest, AWalletFailureAfterTheBillWasLeftShowsNothing) {
   // The wallet says the payment failed (through the app's URL) once the shopper has left the
   // bill: no "支付失败" over the page beneath.
