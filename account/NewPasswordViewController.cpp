@@ -78,7 +78,7 @@ void NewPasswordViewController::loadForgetPasswordRequest() {
                                                 // Left while the change was under way, the screen
                                                 // closes nothing: the user is still logged out and
                                                 // the toast says to log in, from wherever they went.
-                                                if (me->isInNavigationStack()) me->returnToLogin();
+                                                if (me->isShownOnTop()) me->returnToLogin();
                                                 account::toast("修改成功，请登录");
                                               });
 }

@@ -75,7 +75,7 @@ void VerifyViewController::loadVerifyCodeRequest(const std::string& phone, const
                                                     [me, phone](bool success, const std::optional<std::string>&) {
                                                       me->commonHelper->stopActivityIndicator();
                                                       // Left while verifying: nothing opens over the login.
-                                                      if (!success || !me->isInNavigationStack()) return;
+                                                      if (!success || !me->isShownOnTop()) return;
                                                       auto next = std::make_shared<NewPasswordViewController>();
                                                       next->mobile = phone;
                                                       if (auto nav = me->navigationController()) {

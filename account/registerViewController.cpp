@@ -213,8 +213,8 @@ void registerViewController::loadRegisterRequest() {
         account::toast("注册成功");
         // Still open, the screen goes back to the root as ever. Left, it opens and closes
         // nothing itself; but the user is now logged in, so no login screen stays open
-        // either way, and the stack ends the same whenever the answer lands.
-        if (me->isInNavigationStack()) {
+        // either way: inside the pop or after it, the stack ends beneath the login.
+        if (me->isShownOnTop()) {
           if (auto nav = me->navigationController()) nav->popToRootViewControllerAnimated(true);
         }
         closeLoginScreens();

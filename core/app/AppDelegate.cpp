@@ -124,24 +124,41 @@ void AppDelegate::jumpToMessageViewController() {
   if (CommonHelper::getUserId() == 0 || !window) return;
   auto outer = std::dynamic_pointer_cast<ui::NavigationController>(window->rootViewController());
   if (!outer) return;
-  // One centre on the stack: one already open comes to the top and shows the new messages.
-  outer->finishTransition();
-  auto stack = outer->viewControllers();
-  const auto open = std::find_if(stack.begin(), stack.end(), [](const std::shared_ptr<ui::ViewController>& c) {
-    return c->className() == kMessageCentreClass;
-  });
-  if (open != stack.end()) {
-    auto centre = *open;
+  // One centre in the window, on the outer stack or a tab's: one already open comes to the
+  // top and shows the new messages.
+  std::shared_ptr<ui::ViewController> centre;
+  std::shared_ptr<ui::NavigationController> holder;
+  for (const auto& nav : ui::NavigationController::stacksIn(outer)) {
+    nav->finishTransition();
+    for (const auto& c : nav->viewControllers()) {
+      if (!centre && c->className() == kMessageCentreClass) {
+        centre = c;
+        holder = nav;
+      }
+    }
+  }
+  if (!centre) {
+    centre = ui::ControllerRegistry::create(kMessageCentreClass);
+    if (centre) outer->pushViewController(centre, true);
+    return;
+  }
+  if (holder == outer) {
+    auto stack = outer->viewControllers();
     if (centre != stack.back()) {
-      stack.erase(open);
+      // Screens above it are kept beneath it.
+      std::erase(stack, centre);
       stack.push_back(centre);
       outer->setViewControllers(std::move(stack), true);
     }
-    if (auto page = std::dynamic_pointer_cast<MessageCentrePage>(centre)) page->reloadMessages();
-    return;
+  } else if (!centre->isVisible() && centre != holder->viewControllers().front()) {
+    // On a tab's stack out of sight: it leaves that stack and comes to the top of the outer one.
+    auto stack = holder->viewControllers();
+    std::erase(stack, centre);
+    holder->setViewControllers(std::move(stack), false);
+    holder->finishTransition();
+    outer->pushViewController(centre, true);
   }
-  auto centre = ui::ControllerRegistry::create(kMessageCentreClass);
-  if (centre) outer->pushViewController(centre, true);
+  if (auto page = std::dynamic_pointer_cast<MessageCentrePage>(centre)) page->reloadMessages();
 }
 
 void AppDelegate::didEnterBackground(ui::Application& app) {

@@ -27,15 +27,6 @@ bool holdsLogin(const ui::NavigationController& nav) {
   return context && context->transitionWasCancelled() && isLogin(context->fromViewController());
 }
 
-// Every navigation controller under the controller: its children's and what it presents.
-void collectStacks(const std::shared_ptr<ui::ViewController>& controller,
-                   std::vector<std::shared_ptr<ui::NavigationController>>& out) {
-  if (!controller) return;
-  if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(controller)) out.push_back(nav);
-  for (const auto& child : controller->childViewControllers()) collectStacks(child, out);
-  collectStacks(controller->presentedViewController(), out);
-}
-
 }  // namespace
 
 void presentLoginAfter412() {
@@ -56,17 +47,20 @@ void presentLoginAfter412() {
 }
 
 void closeLoginScreensIn(ui::NavigationController& nav) {
-  auto keep = nav.shared_from_this();
-  nav.finishTransition();  // a swipe let go early puts its screen back first
-  const auto& stack = nav.viewControllers();
-  const auto it = std::find_if(stack.begin(), stack.end(), isLogin);
-  if (it != stack.end() && it != stack.begin()) nav.popToViewController(*(it - 1), true);
+  // Once the running transition has ended: the login's own animated pop, or any push or pop
+  // the user sees, runs to its end, and a swipe let go early has put its screen back.
+  std::weak_ptr<ui::NavigationController> weak = std::static_pointer_cast<ui::NavigationController>(nav.shared_from_this());
+  nav.whenSettled([weak] {
+    auto nav = weak.lock();
+    if (!nav) return;
+    const auto& stack = nav->viewControllers();
+    const auto it = std::find_if(stack.begin(), stack.end(), isLogin);
+    if (it != stack.end() && it != stack.begin()) nav->popToViewController(*(it - 1), true);
+  });
 }
 
 void closeLoginScreens() {
   auto window = ui::Application::shared().keyWindow();
   if (!window) return;
-  std::vector<std::shared_ptr<ui::NavigationController>> stacks;
-  collectStacks(window->rootViewController(), stacks);
-  for (const auto& nav : stacks) closeLoginScreensIn(*nav);
+  for (const auto& nav : ui::NavigationController::stacksIn(window->rootViewController())) closeLoginScreensIn(*nav);
 }

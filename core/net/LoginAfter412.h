@@ -12,6 +12,7 @@ void presentLoginAfter412();
 
 // After a login: no login screen is left open. Each stack that holds one goes back to the
 // screen beneath the lowest, taking what stands above it (the login's own pages) along:
-// `nav`'s, then every stack of the key window.
+// `nav`'s, then every stack of the key window. A stack in a transition is set right once it
+// has ended, so the login's own animated pop and any other the user sees are never cut short.
 void closeLoginScreensIn(ui::NavigationController& nav);
 void closeLoginScreens();

@@ -163,6 +163,8 @@ void JavascriptHelper::runAction(int number, const std::string& paramText, const
                                  const std::shared_ptr<web::WebView>& webView,
                                  const std::shared_ptr<ui::ViewController>& superViewController) {
   const std::string result;  // every action's result is the empty text
+  // A page the shopper has left, or that a screen now covers, opens nothing over what is shown.
+  const bool opens = superViewController && superViewController->isShownOnTop();
   switch (number) {
     case 0:
       CommonHelper::showMessage("native无参无返回值接口被调用", kToastSeconds);
@@ -180,13 +182,13 @@ void JavascriptHelper::runAction(int number, const std::string& paramText, const
       synchronousReturnResultwithWebView(webView);
       break;
     case 4:
-      showPhotos(params);
+      if (opens) showPhotos(params);
       break;
     case 5:
-      openStore(params, superViewController);
+      if (opens) openStore(params, superViewController);
       break;
     case 6:
-      share(params);
+      if (opens) share(params);
       break;
     default:
       break;
@@ -212,7 +214,7 @@ void JavascriptHelper::showPhotos(const std::vector<std::string>& params) {
 
 void JavascriptHelper::openStore(const std::vector<std::string>& params,
                                  const std::shared_ptr<ui::ViewController>& screen) {
-  if (params.empty() || !screen) return;
+  if (params.empty()) return;
   auto controller = ui::ControllerRegistry::create(kStoreDetailClass);
   auto detail = std::dynamic_pointer_cast<BridgeShopIdReceiver>(controller);
   if (!detail) {
@@ -220,8 +222,6 @@ void JavascriptHelper::openStore(const std::vector<std::string>& params,
     return;
   }
   detail->setShopId(base::text::intValue(params[0]));
-  // A page the shopper has left opens nothing over the page beneath.
-  if (!screen->isInNavigationStack()) return;
   if (auto nav = screen->navigationController()) nav->pushViewController(controller, true);
 }
 

@@ -69,7 +69,7 @@ int grantedPoints(const nlohmann::json* answer) {
 }
 
 void showSuccess(ui::ViewController& from, const std::string& titleString, int shopId, int money) {
-  if (!from.isInNavigationStack()) return;  // left while the claim was under way
+  if (!from.isShownOnTop()) return;  // left or covered while the claim was under way
   auto nav = from.navigationController();
   auto success = std::make_shared<VKTGetSuccessViewController>();
   success->setTitleString(titleString);

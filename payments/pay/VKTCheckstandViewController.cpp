@@ -163,6 +163,8 @@ void VKTCheckstandViewController::payWithType(int type) {
       [me, type](const nlohmann::json* result, bool success, const std::string&) {
         me->commonHelper->stopActivityIndicator();
         if (!success || !result) return;  // the client has shown its toast
+        // A bill the shopper has left opens no wallet and no failure over the page beneath.
+        if (!me->isShownOnTop()) return;
         me->startPayment(type, *result);
       });
 }
@@ -205,7 +207,7 @@ void VKTCheckstandViewController::aliPayNoti(const base::Notification& note) {
   awaitingAlipay_ = false;
   if (note.object == "ali_success") {
     loadPayStatusRequestWithAppId(kAppId, kAlipay);
-  } else {
+  } else if (isShownOnTop()) {
     showFailure();
   }
 }
@@ -242,9 +244,9 @@ void VKTCheckstandViewController::loadPayStatusRequestWithAppId(int appId, int t
           me->commonHelper->stopActivityIndicator();
           me->invalidateTimer();
         }
+        // A bill the shopper has left shows neither outcome over the page beneath.
+        if (!me || !me->isShownOnTop()) return;
         if (result == 0) return showFailure();
-        // A bill the shopper has left opens no success screen over the page beneath.
-        if (!me || !me->isInNavigationStack()) return;
         auto success = std::make_shared<VKTPaySuccessViewController>();
         success->setMoney(money);
         success->setTitleString(title);

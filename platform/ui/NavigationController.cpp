@@ -23,6 +23,23 @@ std::shared_ptr<NavigationController> NavigationController::withRoot(std::shared
   return nav;
 }
 
+namespace {
+void collectStacks(const std::shared_ptr<ViewController>& controller,
+                   std::vector<std::shared_ptr<NavigationController>>& out) {
+  if (!controller) return;
+  if (auto nav = std::dynamic_pointer_cast<NavigationController>(controller)) out.push_back(nav);
+  for (const auto& child : controller->childViewControllers()) collectStacks(child, out);
+  collectStacks(controller->presentedViewController(), out);
+}
+}  // namespace
+
+std::vector<std::shared_ptr<NavigationController>> NavigationController::stacksIn(
+    const std::shared_ptr<ViewController>& controller) {
+  std::vector<std::shared_ptr<NavigationController>> stacks;
+  collectStacks(controller, stacks);
+  return stacks;
+}
+
 void NavigationController::setSwipeBackEnabledForNewControllers(bool enabled) { swipeBackForNew = enabled; }
 
 bool NavigationController::swipeBackEnabledForNewControllers() { return swipeBackForNew; }
@@ -82,6 +99,25 @@ void NavigationController::transitionEnded(bool didComplete) {
   undoTransition_ = nullptr;
   if (didComplete && finish) finish();
   if (!didComplete && undo) undo();
+  auto steps = std::move(settledSteps_);
+  settledSteps_.clear();
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    if (context_) {  // a step began another transition: the rest wait for it
+      settledSteps_.insert(settledSteps_.end(), std::make_move_iterator(steps.begin() + static_cast<std::ptrdiff_t>(i)),
+                           std::make_move_iterator(steps.end()));
+      break;
+    }
+    steps[i]();
+  }
+}
+
+void NavigationController::whenSettled(std::function<void()> step) {
+  if (!step) return;
+  if (context_) {
+    settledSteps_.push_back(std::move(step));
+  } else {
+    step();
+  }
 }
 
 void NavigationController::showTop(std::vector<std::shared_ptr<ViewController>> previous, bool animated,

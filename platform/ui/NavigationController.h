@@ -57,6 +57,9 @@ class NavigationController : public ViewController {
  public:
   NavigationController();
   static std::shared_ptr<NavigationController> withRoot(std::shared_ptr<ViewController> root);
+  // Every navigation controller under `controller` (itself included), outermost first: its
+  // children's, and what it presents.
+  static std::vector<std::shared_ptr<NavigationController>> stacksIn(const std::shared_ptr<ViewController>& controller);
   std::string className() const override { return "NavigationController"; }
 
   // Bottom (root) first.
@@ -83,6 +86,9 @@ class NavigationController : public ViewController {
   // Ends a running transition at once, as its animator would: a cancelled swipe puts its
   // screen back. Every change of the stack does this first.
   void finishTransition();
+  // Runs `step` now when no transition runs, else once the running one has ended (a swipe let
+  // go early has put its screen back), so a change that can wait never cuts a transition short.
+  void whenSettled(std::function<void()> step);
 
   std::shared_ptr<NavigationControllerDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(std::weak_ptr<NavigationControllerDelegate> delegate) { delegate_ = std::move(delegate); }
@@ -128,6 +134,7 @@ class NavigationController : public ViewController {
   std::optional<base::MainQueue::TaskId> transitionTask_;
   std::shared_ptr<TransitionContext> context_;
   std::function<void()> finishTransition_, undoTransition_;
+  std::vector<std::function<void()>> settledSteps_;
   // The transition turned the view's touches off; its end turns them back on.
   bool touchesHeld_ = false;
 };

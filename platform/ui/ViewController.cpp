@@ -110,6 +110,21 @@ bool ViewController::isInNavigationStack() const {
   return context && context->transitionWasCancelled() && context->fromViewController().get() == inStack;
 }
 
+bool ViewController::isShownOnTop() const {
+  auto nav = navigationController();
+  if (!nav) return false;
+  for (const ViewController* shown = this; nav; shown = nav.get(), nav = nav->navigationController()) {
+    const ViewController* inStack = shown;
+    for (auto p = shown->parent_.lock(); p && p != nav; p = p->parent_.lock()) inStack = p.get();
+    // A swipe let go early keeps its screen on top while it slides back.
+    auto context = nav->transitionContext();
+    const auto top = context && context->transitionWasCancelled() ? context->fromViewController()
+                                                                    : nav->topViewController();
+    if (top.get() != inStack) return false;
+  }
+  return true;
+}
+
 bool ViewController::popSelf(bool animated) {
   auto keep = weak_from_this().lock();
   auto nav = navigationController();

@@ -72,10 +72,15 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   // Whether this screen (or the container holding it) is still on its navigation
   // controller's stack: false from the moment a pop that takes it off begins (a back
   // control, a pop of the stack to a screen beneath, a swipe let go past the point where it
-  // completes), true again while a swipe let go early slides it back. A screen's late answer
-  // opens and closes screens only while this holds; being in a navigation controller is not
-  // enough, since a leaving screen finds it until the pop's transition ends.
+  // completes), true again while a swipe let go early slides it back. Being in a navigation
+  // controller is not enough, since a leaving screen finds it until the pop's transition ends.
   bool isInNavigationStack() const;
+  // Whether this screen is what its navigation stack shows on top (the top, or the screen a
+  // swipe let go early slides back), in a stack that is on top of any stack holding it.
+  // False from the moment its pop begins or a screen is pushed over it. What is not the
+  // user's tap on the screen (an answer, a timer, a camera frame, an alert's button, a web
+  // page's command) opens, closes or covers screens from it only while this holds.
+  bool isShownOnTop() const;
   // A screen closing itself: ends the navigation controller's running transition, as any
   // push or pop does, then pops the screen when it is the top of the
   // stack, and does nothing otherwise (already popped and leaving, a screen pushed over it,

@@ -30,6 +30,7 @@ class WebViewProgress : public WebViewDelegate {
   static constexpr double kInteractiveProgress = 0.9;
 
   void setWebViewProxyDelegate(std::weak_ptr<WebViewDelegate> delegate) { proxy_ = std::move(delegate); }
+  std::shared_ptr<WebViewDelegate> webViewProxyDelegate() const { return proxy_.lock(); }
   void setProgressDelegate(std::weak_ptr<WebViewProgressDelegate> delegate) { listener_ = std::move(delegate); }
   double progress() const { return progress_; }
   // Back to 0, reported (a screen that starts over).

@@ -276,7 +276,8 @@ void VKTBindMembershipCardVC::againBindBtnClick() {
 void VKTBindMembershipCardVC::clickedButtonAtIndex(ui::AlertView& alert, long index) {
   if (index != 1) return;
   if (alert.tag() == kRebindAlertTag) {
-    pushScanner();
+    // The alert outlives its screen's place on top: nothing opens over a screen that covered it.
+    if (isShownOnTop()) pushScanner();
   } else if (alert.tag() == kUncollectAlertTag) {
     commonHelper->startActivityIndicator();
     auto me = self();

@@ -213,6 +213,8 @@ void VKTScanBindViewController::viewDidDisappear(bool animated) {
 
 void VKTScanBindViewController::didOutputMetadataObjects(media::MetadataOutput&,
                                                          const std::vector<media::MetadataObject>& objects) {
+  // A scanner the shopper has left (or a screen covers) reads nothing, from the start of its pop.
+  if (!isShownOnTop()) return;
   if (objects.empty()) {
     if (ScanLineCodeFailBlock) ScanLineCodeFailBlock(*this);
     return;

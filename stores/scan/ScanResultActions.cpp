@@ -44,7 +44,7 @@ bool isOpenableScanLink(const std::string& link) {
 VKTScanViewController::SuccessBlock scanResultActions(std::weak_ptr<ui::ViewController> opener) {
   return [opener](VKTScanViewController& scanner, const nlohmann::json& answer) {
     // A scanner the shopper has left opens nothing over the page beneath; its toasts still show.
-    if (auto screen = opener.lock()) runScanResultAction(*screen, answer, scanner.isInNavigationStack());
+    if (auto screen = opener.lock()) runScanResultAction(*screen, answer, scanner.isShownOnTop());
   };
 }
 

@@ -93,7 +93,8 @@ void VKTScanViewController::loadUI() {
 void VKTScanViewController::loadScanUI() {
   const auto status = media::Camera::authorizationStatus();
   if (status == media::CameraAuthorization::restricted || status == media::CameraAuthorization::denied) {
-    CommonHelper::showAlertViewWith("摄像头访问受限");
+    // Said only over the scanner itself, not over a screen that came in over it meanwhile.
+    if (isShownOnTop()) CommonHelper::showAlertViewWith("摄像头访问受限");
     return;
   }
   initUI();
@@ -190,6 +191,8 @@ void VKTScanViewController::resignDelegate() { output()->setMetadataObjectsDeleg
 
 void VKTScanViewController::didOutputMetadataObjects(media::MetadataOutput&,
                                                      const std::vector<media::MetadataObject>& objects) {
+  // A scanner the shopper has left (or a screen covers) reads nothing, from the start of its pop.
+  if (!isShownOnTop()) return;
   if (objects.empty()) {
     if (ScanCodeFailBlock) ScanCodeFailBlock(*this);
     return;

@@ -90,6 +90,24 @@ TEST_F(LeftScreenTest, ARegistrationLogsInAndLeavesNoLoginScreen) {
   }
 }
 
+TEST_F(LeftScreenTest, ARegistrationLeftBySwipeEndsAtThePageBeneathTheLogin) {
+  // Root > Page > Login > Register, the registration left by a swipe: the login goes, the
+  // page the user opened it from stays.
+  for (const bool inside : {true, false}) {
+    SCOPED_TRACE(inside ? "inside" : "after");
+    settings().remove("user_id");
+    server_.answerInTurn("POST", "/v1/user/register", {FakeAnswer::held({200, {}, R"({"userId":123})"})});
+    start();
+    auto page = push(std::make_shared<ui::ViewController>());
+    open<LoginViewController>("LoginViewController");
+    open<registerViewController>("registerViewController");
+    fill({{1001, "12345"}, {1002, "0000"}, {1003, "abc123"}});
+    leaveWhileHeld("/v1/user/register", [&] { ASSERT_TRUE(tapLabelled("免费注册")); }, Leave::Swipe, inside);
+    EXPECT_EQ(nav_->viewControllers(), (Stack{root_, page}));
+    EXPECT_EQ(settings().string("user_id"), "123");
+  }
+}
+
 TEST_F(LeftScreenTest, ANewPasswordClosesNothingOnceLeft) {
   // The back control goes to the login itself; a swipe leaves the verify screen on top, and
   // there the user stays, told to log in.

@@ -54,6 +54,59 @@ TEST_F(LoginAfter412Test, RequestsFailingTogetherOpenOneLoginScreen) {
   EXPECT_EQ(nav->viewControllers(), (std::vector<std::shared_ptr<ui::ViewController>>{nav->viewControllers().front(), login}));
 }
 
+TEST_F(LoginAfter412Test, A412WhileASwipeLetGoEarlyPutsTheLoginBackOpensNoSecond) {
+  registerAccountScreens();
+  launch();
+  queue().advance(3);
+  server_.answer("GET", "/v1/user/info", FakeAnswer(412, {{"Message", "请重新登录"}}, ""));
+  auto fail = [&] {
+    const std::size_t before = answerLines();
+    UserHandler::shared().getUserInfoWithUserId(1, [](auto&&...) {});
+    drainAnswers(before + 1);
+  };
+  fail();
+  queue().advance(1);
+  auto nav = tab(root()->selectedIndex());
+  ASSERT_EQ(nav->viewControllers().size(), 2u);
+  auto login = nav->viewControllers().back();
+  nav->setSwipeBackEnabled(true);
+  ASSERT_TRUE(nav->swipeBack(0.2));
+  ASSERT_TRUE(nav->isTransitioning());
+  fail();  // lands while the login slides back
+  queue().advance(1);
+  EXPECT_EQ(nav->viewControllers(), (std::vector<std::shared_ptr<ui::ViewController>>{nav->viewControllers().front(), login}));
+}
+
+TEST_F(LoginAfter412Test, ALoginsOwnPopStaysAnimated) {
+  // After the login the screen slides away as any pop does; the login screen on another tab
+  // goes too, and the pop is not cut short by it.
+  registerAccountScreens();
+  launch();
+  queue().advance(3);
+  server_.answer("POST", "/v1/user/login", FakeAnswer(200, {}, R"({"userId":57})"));
+  auto shown = tab(root()->selectedIndex()), other = tab(root()->selectedIndex() == 0 ? 1 : 0);
+  auto login = std::dynamic_pointer_cast<LoginViewController>(ui::ControllerRegistry::create("LoginViewController"));
+  auto another = ui::ControllerRegistry::create("LoginViewController");
+  other->pushViewController(another, false);
+  shown->pushViewController(login, true);
+  queue().advance(1);
+  login->view()->layoutIfNeeded();  // the form's rows
+  login->fieldWithTag(1001)->setText("13800138000");
+  login->fieldWithTag(1002)->setText("abc123");
+  const std::size_t before = answerLines();
+  login->loadLoginRequest();
+  drainAnswers(before + 1);
+  // The pop has begun and runs: the login is off the stack but still on screen.
+  EXPECT_EQ(shown->viewControllers().size(), 1u);
+  EXPECT_TRUE(shown->isTransitioning());
+  EXPECT_TRUE(login->view()->superview());
+  EXPECT_EQ(other->viewControllers().size(), 1u);
+  queue().advance(ui::kTransitionDuration);
+  EXPECT_FALSE(shown->isTransitioning());
+  EXPECT_FALSE(login->view()->superview());
+  EXPECT_FALSE(login->navigationController());
+}
+
 TEST_F(LoginAfter412Test, AfterALoginNoLoginScreenIsLeftOnAnyStack) {
   // Login screens on two tabs, or two on one stack: the first success closes every one, taking
   // nothing beneath them; the second success, let in after it, closes nothing more.

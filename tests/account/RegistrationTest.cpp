@@ -78,6 +78,23 @@ TEST_F(RegistrationTest, SuccessLogsInAndReturnsToTheRoot) {
   EXPECT_EQ(nav_->viewControllers().size(), 1u);  // the login screen went too
 }
 
+TEST_F(RegistrationTest, ThePopToTheRootStaysAnimated) {
+  // Closing the login screen beneath does not cut the registration's own pop short.
+  server_.answer("POST", "/v1/user/register", FakeAnswer(200, {}, R"({"userId":123})"));
+  showWindow();
+  open<ui::ViewController>("LoginViewController");
+  auto screen = open<registerViewController>("registerViewController");
+  fill("12345", "0000", "abc123");
+  ASSERT_TRUE(tapLabelled("免费注册"));
+  ASSERT_TRUE(queue().runUntil([&] { return settings().string("user_id") == "123"; }, 5));
+  EXPECT_EQ(nav_->viewControllers().size(), 1u);
+  EXPECT_TRUE(nav_->isTransitioning());
+  EXPECT_TRUE(screen->view()->superview());
+  queue().advance(ui::kTransitionDuration);
+  EXPECT_FALSE(nav_->isTransitioning());
+  EXPECT_FALSE(screen->view()->superview());
+}
+
 TEST_F(RegistrationTest, FormFramesAndTheMoveWhileEditing) {
   struct Case {
     double h;

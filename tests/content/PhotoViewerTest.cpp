@@ -10,6 +10,7 @@
 #include "platform/media/Bitmap.h"
 #include "platform/media/ImageCodec.h"
 #include "platform/media/ImageLoader.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 #include "platform/web/WebView.h"
@@ -154,7 +155,9 @@ TEST_F(PhotoViewerTest, TheBridgesPhotoCommandOpensIt) {
   web->loadRequest({"https://h5.pelorin.test/h5/dynamic/activityDetail?id=3"});
   queue().runUntilIdle();
   const std::string list = CommonHelper::encodeString(server_.url("/p/short.png") + ";" + server_.url("/p/tall.png"));
-  JavascriptHelper::shared().JavascriptInterfaceWithWebView(web, "showPhotos(" + list + ",;,1)", "cb", nullptr);
+  auto page = std::make_shared<ui::ViewController>();  // the page's screen, on top of its stack
+  window_->setRootViewController(ui::NavigationController::withRoot(page));
+  JavascriptHelper::shared().JavascriptInterfaceWithWebView(web, "showPhotos(" + list + ",;,1)", "cb", page);
   ASSERT_FALSE(window_->subviews().empty());
   auto viewer = std::dynamic_pointer_cast<CyclePhotoViewer>(window_->subviews().back());
   JavascriptHelper::shared().reset();

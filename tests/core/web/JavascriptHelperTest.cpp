@@ -41,6 +41,9 @@ class JavascriptHelperTest : public testsupport::AppTest {
     webtest::writeBaseUrls(settings());
     window = std::make_shared<ui::Window>();
     window->makeKeyAndVisible();
+    // The page's screen, on top of its stack.
+    shown = std::make_shared<ui::ViewController>();
+    window->setRootViewController(ui::NavigationController::withRoot(shown));
     page = onPage(webtest::kPage);
     JavascriptHelper::setPhotoViewerOpener([this](ui::Rect frame, bool hide, Strings urls, long index) {
       photos.push_back({frame, hide, std::move(urls), index});
@@ -62,7 +65,7 @@ class JavascriptHelperTest : public testsupport::AppTest {
   }
   void run(const std::string& cmd, const std::string& callback = "cb",
            std::shared_ptr<ui::ViewController> screen = nullptr) {
-    JavascriptHelper::shared().JavascriptInterfaceWithWebView(page, cmd, callback, screen);
+    JavascriptHelper::shared().JavascriptInterfaceWithWebView(page, cmd, callback, screen ? screen : shown);
   }
   // A command table of the test's own, in place of the bundle's.
   void useTable(const std::string& entries) {
@@ -75,6 +78,7 @@ class JavascriptHelperTest : public testsupport::AppTest {
   }
 
   std::shared_ptr<ui::Window> window;
+  std::shared_ptr<ui::ViewController> shown;
   std::shared_ptr<web::WebView> page;
   std::vector<PhotoCall> photos;
 };
@@ -217,36 +221,58 @@ TEST_F(JavascriptHelperTest, StoreCommandPushesTheStoreDetailWhenItsScreenExists
   EXPECT_EQ(nav->viewControllers().size(), 2u);
 }
 
-TEST_F(JavascriptHelperTest, StoreCommandFromAPageTheShopperLeftOpensNothing) {
-  // The page is left by its own back, a swipe past half way, or a swipe let go early (which
-  // keeps it); the command comes while the pop still runs or after it.
+TEST_F(JavascriptHelperTest, CommandsFromAPageTheShopperLeftOpenNothing) {
+  // The page is left by its own back or a swipe past half way, or covered by a screen pushed
+  // over it; the command comes while the transition still runs or after it. A swipe let go
+  // early keeps the page, and its command opens as ever.
   ui::ControllerRegistry::registerClass<StoreDetail>("VKTBindMembershipCardVC");
-  enum class Leave { Back, Swipe, SwipeLetGoEarly };
-  for (const auto how : {Leave::Back, Leave::Swipe, Leave::SwipeLetGoEarly}) {
-    for (const bool inside : {true, false}) {
-      SCOPED_TRACE(std::to_string(static_cast<int>(how)) + (inside ? " inside" : " after"));
-      auto beneath = std::make_shared<ui::ViewController>();
-      auto screen = std::make_shared<ui::ViewController>();
-      auto nav = ui::NavigationController::withRoot(beneath);
-      nav->setSwipeBackEnabled(true);
-      window->setRootViewController(nav);
-      nav->pushViewController(screen, false);
-      queue().advance(ui::kTransitionDuration);
-      if (how == Leave::Back) {
-        ASSERT_TRUE(screen->popSelf(true));
-      } else {
-        ASSERT_TRUE(nav->swipeBack(how == Leave::Swipe ? 0.8 : 0.2));
-      }
-      if (!inside) queue().advance(ui::kTransitionDuration);
-      run("openShopDetail(42)", "null", screen);
-      queue().advance(ui::kTransitionDuration);
-      const auto& stack = nav->viewControllers();
-      if (how == Leave::SwipeLetGoEarly) {
-        ASSERT_EQ(stack.size(), 3u);
-        EXPECT_EQ(stack[1], screen);
-        EXPECT_TRUE(std::dynamic_pointer_cast<StoreDetail>(stack[2]));
-      } else {
-        EXPECT_EQ(stack, std::vector<std::shared_ptr<ui::ViewController>>{beneath});
+  sdk::WeChatApi::setInstalled(true);
+  enum class Leave { Back, Swipe, Covered, SwipeLetGoEarly };
+  enum class Opens { Store, Photos, ShareSheet };
+  const struct {
+    const char* cmd;
+    Opens opens;
+  } commands[] = {{"openShopDetail(42)", Opens::Store},
+                  {"showPhotos('u1;u2',';',1)", Opens::Photos},
+                  {"share('t','d','https://h5.pelorin.test/','',58,0)", Opens::ShareSheet}};
+  for (const auto& command : commands) {
+    for (const auto how : {Leave::Back, Leave::Swipe, Leave::Covered, Leave::SwipeLetGoEarly}) {
+      for (const bool inside : {true, false}) {
+        SCOPED_TRACE(std::string(command.cmd) + " " + std::to_string(static_cast<int>(how)) +
+                     (inside ? " inside" : " after"));
+        auto beneath = std::make_shared<ui::ViewController>();
+        auto screen = std::make_shared<ui::ViewController>();
+        auto nav = ui::NavigationController::withRoot(beneath);
+        nav->setSwipeBackEnabled(true);
+        window->setRootViewController(nav);
+        nav->pushViewController(screen, false);
+        queue().advance(ui::kTransitionDuration);
+        auto cover = std::make_shared<ui::ViewController>();
+        if (how == Leave::Back) {
+          ASSERT_TRUE(screen->popSelf(true));
+        } else if (how == Leave::Covered) {
+          nav->pushViewController(cover, true);
+        } else {
+          ASSERT_TRUE(nav->swipeBack(how == Leave::Swipe ? 0.8 : 0.2));
+        }
+        if (!inside) queue().advance(ui::kTransitionDuration);
+        const std::size_t photosBefore = photos.size(), sheetsBefore = sdk::SocialKit::shownSheets().size();
+        run(command.cmd, "null", screen);
+        queue().advance(ui::kTransitionDuration);
+        const bool kept = how == Leave::SwipeLetGoEarly;
+        using Stack = std::vector<std::shared_ptr<ui::ViewController>>;
+        Stack expected = how == Leave::Covered ? Stack{beneath, screen, cover}
+                         : kept                ? Stack{beneath, screen}
+                                               : Stack{beneath};
+        auto stack = nav->viewControllers();
+        if (kept && command.opens == Opens::Store) {
+          ASSERT_EQ(stack.size(), 3u);
+          EXPECT_TRUE(std::dynamic_pointer_cast<StoreDetail>(stack.back()));
+          stack.pop_back();
+        }
+        EXPECT_EQ(stack, expected);
+        EXPECT_EQ(photos.size(), photosBefore + (kept && command.opens == Opens::Photos));
+        EXPECT_EQ(sdk::SocialKit::shownSheets().size(), sheetsBefore + (kept && command.opens == Opens::ShareSheet));
       }
     }
   }

@@ -14,6 +14,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "tests/core/web/WebTestSupport.h"
 #include "tests/support/TestEnvironment.h"
@@ -269,6 +270,37 @@ TEST_F(VKTBaseWebViewControllerTest, PageAlertIsAToastAndConfirmWaitsForTheAnswe
     EXPECT_EQ(shown->title, std::nullopt);
     EXPECT_EQ(shown->buttons, (Strings{"ok", "Cancel"}));
     EXPECT_TRUE(ui::Application::shared().visibleAlertViews().empty());
+  }
+}
+
+TEST_F(VKTBaseWebViewControllerTest, APageLeftOrCoveredAsksNothing) {
+  // Left by its back control or covered by a screen pushed over it, the page's confirm shows
+  // no alert over what is shown and answers NO, while the transition runs and after it.
+  testsupport::UiDriver driver;
+  for (const bool covered : {false, true}) {
+    for (const bool inside : {true, false}) {
+      SCOPED_TRACE(std::string(covered ? "covered" : "left") + (inside ? ", inside" : ", after"));
+      auto nav = ui::NavigationController::withRoot(std::make_shared<ui::ViewController>());
+      window->setRootViewController(nav);
+      auto screen = std::make_shared<PageScreen>(webtest::kPage);
+      nav->pushViewController(screen, false);
+      queue().advance(ui::kTransitionDuration);
+      if (covered) {
+        nav->pushViewController(std::make_shared<ui::ViewController>(), true);
+      } else {
+        ASSERT_TRUE(screen->popSelf(true));
+      }
+      if (!inside) queue().advance(ui::kTransitionDuration);
+      bool shown = false;
+      queue().post([&] {
+        if (!driver.shownAlert()) return;
+        shown = true;
+        driver.tapAlertButton("ok");
+      });
+      EXPECT_FALSE(screen->webView->runJavaScriptConfirm("确定删除？"));
+      queue().runUntilIdle();
+      EXPECT_FALSE(shown);
+    }
   }
 }
 

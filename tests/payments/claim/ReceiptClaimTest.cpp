@@ -146,6 +146,27 @@ TEST_F(ReceiptClaimTest, LeavingDuringTheClaimOpensNothing) {
   EXPECT_TRUE(sent("/v1/user/collect").empty());
 }
 
+TEST_F(ReceiptClaimTest, AGrantOpensNothingOverAScreenThatCoveredTheClaim) {
+  // A screen (a 412's login) comes in over the claim screen while the claim is out; the grant
+  // lands while it comes in or after: no success screen over it.
+  for (const bool inside : {true, false}) {
+    SCOPED_TRACE(inside ? "inside" : "after");
+    server_.answer("POST", kClaim, FakeAnswer::held({200, {}, R"({"point":3})"}));
+    showWindow();
+    auto screen = openClaim<VKTInputMoneyCodeViewController>("VKTInputMoneyCodeViewController");
+    ASSERT_NE(screen, nullptr);
+    fill(*screen, "8", "654321");
+    ASSERT_TRUE(ui_.tapButton("立即领取"));
+    ASSERT_TRUE(server_.waitForHeld(1));
+    auto cover = std::make_shared<ui::ViewController>();
+    nav_->pushViewController(cover, true);
+    if (!inside) settle();
+    server_.release("POST", kClaim);
+    waitForAnswers(1);
+    EXPECT_EQ(nav_->viewControllers(), (std::vector<std::shared_ptr<ui::ViewController>>{root_, screen, cover}));
+  }
+}
+
 TEST_F(ReceiptClaimTest, TheTopBarFollowsThePageUpButNotDown) {
   auto screen = openReceipt();
   const struct {

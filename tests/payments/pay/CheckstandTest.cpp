@@ -172,21 +172,101 @@ TEST_F(CheckstandTest, OneStatusRequestAtATime) {
 }
 
 TEST_F(CheckstandTest, LeavingWhileThePaymentIsCheckedOpensNothing) {
-  // The wallet's result came and the status check is out when the shopper leaves; the paid
-  // answer lands while the pop still runs or after it: no success screen either way.
+  // The shopper leaves while an answer is out; it lands while the pop still runs or after it.
+  // The status check (Alipay's after the wallet's result, WeChat's at the timer's tick), paid
+  // or not: no success screen and no "支付失败" over the page beneath. The payment's own
+  // answer: no wallet opens and nothing is checked.
+  const std::string weChatParams = std::string(R"({"payNo":"W1","WeiXin":)") + kWeiXin + "}";
+  const struct {
+    const char* name;
+    long row;
+    const char* held;  // the answer held while the shopper leaves
+    std::string params;
+    const char* status;
+  } cases[] = {
+      {"Alipay paid", 0, kStatus, R"({"payNo":"P1","Ali":"order-str"})", R"({"isSuccess":1})"},
+      {"Alipay not paid", 0, kStatus, R"({"payNo":"P1","Ali":"order-str"})", R"({"isSuccess":0})"},
+      {"WeChat paid", 1, kStatus, weChatParams, R"({"isSuccess":1})"},
+      {"WeChat not paid", 1, kStatus, weChatParams, R"({"isSuccess":0})"},
+      {"Alipay order", 0, kGetParam, R"({"payNo":"P1","Ali":"order-str"})", R"({"isSuccess":1})"},
+      {"WeChat order", 1, kGetParam, weChatParams, R"({"isSuccess":1})"},
+      {"order without a payment number", 0, kGetParam, R"({"Ali":"order-str"})", R"({"isSuccess":1})"},
+  };
+  haveWeChat();
+  for (const auto& c : cases) {
+    for (const auto& leaving : leavings()) {
+      SCOPED_TRACE(std::string(c.name) + ", " + nameOf(leaving));
+      const bool orderHeld = std::string(c.held) == kGetParam;
+      server_.answer("POST", kGetParam, orderHeld ? FakeAnswer::held({200, {}, c.params}) : FakeAnswer(200, {}, c.params));
+      server_.answer("GET", kStatus, orderHeld ? FakeAnswer(200, {}, c.status) : FakeAnswer::held({200, {}, c.status}));
+      showWindow();
+      sdk::AlipayService::defaultService().reset();
+      scriptAlipay("9000");
+      sdk::WeChatApi::reset();
+      haveWeChat();
+      const std::size_t statusBefore = sent(kStatus).size();
+      openCheckstand();
+      ASSERT_TRUE(choose(c.row));
+      if (!orderHeld) {
+        waitForAnswers(1);
+        if (c.row == 1) queue().advance(5.0);  // WeChat's status check waits for the timer
+      }
+      ASSERT_TRUE(server_.waitForHeld(1));
+      leave(leaving);
+      server_.release("POST", kGetParam);
+      server_.release("GET", kStatus);
+      waitForAnswers(1);
+      EXPECT_EQ(nav_->viewControllers(), std::vector<std::shared_ptr<ui::ViewController>>{root_});
+      EXPECT_TRUE(alerts().empty());
+      if (orderHeld) {
+        EXPECT_TRUE(sdk::AlipayService::defaultService().orders().empty());
+        EXPECT_TRUE(sdk::WeChatApi::sentPayRequests().empty());
+        queue().advance(10.0);
+        EXPECT_EQ(statusRequestsAfterAWhile(), statusBefore);
+      }
+    }
+  }
+}
+
+TEST_F(CheckstandTest, AStatusAnswerOpensNothingOverAScreenThatCoveredTheBill) {
+  // A screen (a 412's login) comes in over the checkstand while the status check is out; the
+  // answer, paid or not, lands while it comes in or after: nothing opens or shows over it.
+  for (const char* status : {R"({"isSuccess":1})", R"({"isSuccess":0})"}) {
+    for (const bool inside : {true, false}) {
+      SCOPED_TRACE(std::string(status) + (inside ? ", inside" : ", after"));
+      server_.answer("POST", kGetParam, {200, {}, R"({"payNo":"P1","Ali":"order-str"})"});
+      server_.answer("GET", kStatus, FakeAnswer::held({200, {}, status}));
+      showWindow();
+      sdk::AlipayService::defaultService().reset();
+      scriptAlipay("9000");
+      auto checkstand = openCheckstand();
+      ASSERT_TRUE(choose(0));
+      waitForAnswers(1);
+      ASSERT_TRUE(server_.waitForHeld(1));
+      auto cover = std::make_shared<ui::ViewController>();
+      nav_->pushViewController(cover, true);
+      if (!inside) settle();
+      server_.release("GET", kStatus);
+      waitForAnswers(1);
+      EXPECT_EQ(nav_->viewControllers(), (std::vector<std::shared_ptr<ui::ViewController>>{root_, checkstand, cover}));
+      EXPECT_TRUE(alerts().empty());
+    }
+  }
+}
+
+TEST_F(CheckstandTest, AWalletFailureAfterTheBillWasLeftShowsNothing) {
+  // The wallet says the payment failed (through the app's URL) once the shopper has left the
+  // bill: no "支付失败" over the page beneath.
   for (const auto& leaving : leavings()) {
     SCOPED_TRACE(nameOf(leaving));
     server_.answer("POST", kGetParam, {200, {}, R"({"payNo":"P1","Ali":"order-str"})"});
-    server_.answer("GET", kStatus, FakeAnswer::held({200, {}, R"({"isSuccess":1})"}));
-    scriptAlipay("9000");
     showWindow();
     openCheckstand();
     ASSERT_TRUE(choose(0));
     waitForAnswers(1);
-    ASSERT_TRUE(server_.waitForHeld(1));
     leave(leaving);
-    server_.release("GET", kStatus);
-    waitForAnswers(1);
+    postPayResult("fail");
+    settle();
     EXPECT_EQ(nav_->viewControllers(), std::vector<std::shared_ptr<ui::ViewController>>{root_});
     EXPECT_TRUE(alerts().empty());
   }

@@ -252,6 +252,83 @@ TEST_F(NavigationTest, AScreenCountsAsLeftFromTheStartOfItsPop) {
   EXPECT_FALSE(page("alone", log)->isInNavigationStack());
 }
 
+TEST_F(NavigationTest, AScreenIsShownOnTopUntilItsPopStartsOrAScreenCoversIt) {
+  // Whatever pops it or is pushed over it, from the start of that transition; a swipe let go
+  // early keeps it on top while it slides back. A child counts as its container does, and a
+  // tab's screen only while the outer stack shows the tabs.
+  enum class Then { Back, PopToRoot, SwipePastHalfWay, SwipeLetGoEarly, Covered, OuterCovered };
+  for (const auto then : {Then::Back, Then::PopToRoot, Then::SwipePastHalfWay, Then::SwipeLetGoEarly, Then::Covered,
+                          Then::OuterCovered}) {
+    SCOPED_TRACE(static_cast<int>(then));
+    Log log;
+    auto root = page("A", log), beneath = page("B", log), top = page("C", log), child = page("c", log);
+    top->addChildViewController(child);
+    auto nav = ui::NavigationController::withRoot(root);
+    nav->setSwipeBackEnabled(true);
+    auto tabs = std::make_shared<ui::TabBarController>();
+    tabs->setViewControllers({nav});
+    auto outer = ui::NavigationController::withRoot(tabs);
+    auto window = showInWindow(outer);
+    nav->pushViewController(beneath, false);
+    nav->pushViewController(top, true);
+    EXPECT_TRUE(top->isShownOnTop());  // on its way in
+    EXPECT_FALSE(beneath->isShownOnTop());
+    queue().advance(ui::kTransitionDuration);
+    ASSERT_TRUE(child->isShownOnTop());
+    switch (then) {
+      case Then::Back: ASSERT_TRUE(top->popSelf(true)); break;
+      case Then::PopToRoot: nav->popToRootViewControllerAnimated(true); break;
+      case Then::SwipePastHalfWay: ASSERT_TRUE(nav->swipeBack(0.6)); break;
+      case Then::SwipeLetGoEarly: ASSERT_TRUE(nav->swipeBack(0.4)); break;
+      case Then::Covered: nav->pushViewController(page("D", log), true); break;
+      case Then::OuterCovered: outer->pushViewController(page("D", log), true); break;
+    }
+    const bool stays = then == Then::SwipeLetGoEarly;
+    const bool beneathOnTop = then == Then::Back || then == Then::SwipePastHalfWay;
+    for (int step = 0; step < 2; ++step) {  // while the transition runs, then after it
+      EXPECT_EQ(top->isShownOnTop(), stays);
+      EXPECT_EQ(child->isShownOnTop(), stays);
+      EXPECT_EQ(beneath->isShownOnTop(), beneathOnTop);
+      queue().advance(ui::kTransitionDuration);
+    }
+    if (then == Then::OuterCovered) {
+      outer->popViewControllerAnimated(false);
+      queue().advance(ui::kTransitionDuration);
+      EXPECT_TRUE(top->isShownOnTop());
+    }
+  }
+  Log log;
+  EXPECT_FALSE(page("alone", log)->isShownOnTop());
+}
+
+TEST_F(NavigationTest, AStepWhenSettledWaitsForTheRunningTransition) {
+  // Run at once on a settled stack; else once the transition has ended (a swipe let go early
+  // has put its screen back), and a step that begins another transition holds the rest for it.
+  Log log;
+  auto root = page("A", log), top = page("B", log);
+  auto nav = ui::NavigationController::withRoot(root);
+  nav->setSwipeBackEnabled(true);
+  auto window = showInWindow(nav);
+  Log steps;
+  nav->whenSettled([&] { steps.push_back("at once"); });
+  EXPECT_EQ(steps, (Log{"at once"}));
+  nav->pushViewController(top, true);
+  queue().advance(ui::kTransitionDuration);
+  ASSERT_TRUE(nav->swipeBack(0.2));
+  nav->whenSettled([&] {
+    steps.push_back(nav->topViewController() == top ? "B back on top" : "B gone");
+    nav->popViewControllerAnimated(true);
+  });
+  nav->whenSettled([&] { steps.push_back(nav->isTransitioning() ? "during the pop" : "after the pop"); });
+  EXPECT_EQ(steps.size(), 1u);
+  queue().advance(ui::kTransitionDuration);
+  EXPECT_EQ(steps, (Log{"at once", "B back on top"}));
+  EXPECT_TRUE(nav->isTransitioning());
+  queue().advance(ui::kTransitionDuration);
+  EXPECT_EQ(steps, (Log{"at once", "B back on top", "after the pop"}));
+  EXPECT_FALSE(nav->isTransitioning());
+}
+
 TEST_F(NavigationTest, NoTapReachesAScreenWhileATransitionRuns) {
   // A push, a pop and a swipe let go early: while each runs, neither screen takes a tap; once
   // the stack has settled, the top one does.

@@ -72,6 +72,51 @@ TEST_F(NotificationOpensCentreTest, ACentreAlreadyOpenComesToTheTopWithTheNewMes
   ASSERT_EQ(centre->dataArray().size(), 1u);
 }
 
+TEST_F(NotificationOpensCentreTest, ACentreOnATabsStackIsTheOneShown) {
+  // The My tab's row opened the centre on that tab's stack. Shown there, it stays and
+  // reloads; out of sight (another tab selected, or a page over the tabs), it comes to the top
+  // of the outer stack. Either way the window holds one centre.
+  enum class Where { Shown, OtherTab, PageOverTabs };
+  for (const auto where : {Where::Shown, Where::OtherTab, Where::PageOverTabs}) {
+    SCOPED_TRACE(static_cast<int>(where));
+    const std::string user = std::to_string(12 + static_cast<int>(where));  // a message table of its own
+    loggedIn(user);
+    auto store = VKTMessageSqliteEngine::sharedMessageSqliteEngine();
+    store->createTableWithUser_id(user);
+    launch();
+    constexpr long kMyTab = 2;
+    root()->setSelectedIndex(kMyTab);
+    auto centre = ui::ControllerRegistry::create("MassageCViewController");
+    tab(kMyTab)->pushViewController(centre, false);
+    queue().advance(ui::kTransitionDuration);
+    auto page = std::make_shared<ui::ViewController>();
+    if (where == Where::OtherTab) root()->setSelectedIndex(0);
+    if (where == Where::PageOverTabs) outer()->pushViewController(page, false);
+    queue().advance(ui::kTransitionDuration);
+
+    store->saveMessage("新消息", "2024-05-01 11:00:00", 4, "平台通知", user);
+    ui::Application::shared().enterBackground();
+    ui::Application::shared().deliverRemoteNotification({{"aps", {{"alert", "hi"}}}}, true);
+    queue().advance(ui::kTransitionDuration);
+
+    std::size_t centres = 0;
+    for (const auto& nav : ui::NavigationController::stacksIn(outer())) {
+      for (const auto& c : nav->viewControllers()) centres += c->className() == "MassageCViewController";
+    }
+    EXPECT_EQ(centres, 1u);
+    using Stack = std::vector<std::shared_ptr<ui::ViewController>>;
+    if (where == Where::Shown) {
+      EXPECT_EQ(outer()->viewControllers(), (Stack{root()}));
+      EXPECT_EQ(tab(kMyTab)->topViewController(), centre);
+    } else {
+      EXPECT_EQ(outer()->viewControllers(),
+                where == Where::PageOverTabs ? (Stack{root(), page, centre}) : (Stack{root(), centre}));
+    }
+    EXPECT_TRUE(centre->isVisible());
+    EXPECT_EQ(std::dynamic_pointer_cast<MassageCViewController>(centre)->dataArray().size(), 1u);
+  }
+}
+
 TEST_F(NotificationOpensCentreTest, LaunchFromANotificationOpensTheCentre) {
   loggedIn("12");
   launch({{ui::kLaunchOptionsRemoteNotificationKey, {{"aps", {{"alert", "hi"}}}}}});

@@ -82,6 +82,38 @@ TEST_F(CardEntryTest, ScannerReadsCardBarcodesButNoQrAndCloses) {
   }
 }
 
+TEST_F(CardEntryTest, AScannerLeftOrCoveredReadsNothing) {
+  // Left by its back control or a swipe, or covered by the manual entry, the scanner reads no
+  // card from the start of that transition: none while it runs, none after.
+  enum class Then { BackControl, Swipe, Covered };
+  for (const auto then : {Then::BackControl, Then::Swipe, Then::Covered}) {
+    for (const bool inside : {true, false}) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(then)) + (inside ? " inside" : " after"));
+      codes_.clear();
+      auto scanner = openScanner();
+      nav_->setSwipeBackEnabled(true);
+      const auto before = nav_->viewControllers();
+      if (then == Then::BackControl) scanner->goBack();
+      if (then == Then::Swipe) {
+        ASSERT_TRUE(nav_->swipeBack());
+      }
+      if (then == Then::Covered) scanner->inputButtonTouchUpInsideClick();
+      ASSERT_TRUE(nav_->isTransitioning());
+      if (!inside) settle();
+      show({{CodeFormat::ean13, "6901234567892", kInHole}});
+      settle();
+      EXPECT_TRUE(codes_.empty());
+      if (then == Then::Covered) {
+        EXPECT_EQ(nav_->viewControllers().size(), before.size() + 1);
+        nav_->popToRootViewControllerAnimated(false);
+      } else {
+        EXPECT_EQ(nav_->viewControllers().size(), before.size() - 1);
+      }
+      settle();
+    }
+  }
+}
+
 TEST(CardNumberMaskTest, StarsAllButTheLastFourCharacters) {
   const std::pair<const char*, const char*> cases[] = {
       {"6901234567892", "*********7892"},

@@ -196,6 +196,39 @@ TEST_F(StoreDetailTest, RebindAsksAndCancelChangesNothing) {
   EXPECT_FALSE(detail->isbindCard);
 }
 
+TEST_F(StoreDetailTest, RebindConfirmedOnceTheDetailIsCoveredOrLeftOpensNoScanner) {
+  // The alert stays while a login screen (a 412's) comes in over the detail, or while the
+  // detail is left by its back control or a swipe; confirmed inside that transition or after
+  // it, no scanner opens. Still on top, the detail opens it.
+  enum class Then { StaysOnTop, Covered, BackControl, Swipe };
+  for (const auto then : {Then::StaysOnTop, Then::Covered, Then::BackControl, Then::Swipe}) {
+    for (const bool inside : {true, false}) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(then)) + (inside ? " inside" : " after"));
+      window_.reset();
+      auto detail = open(store(1, 1, "6222"));
+      nav_->setSwipeBackEnabled(true);
+      ASSERT_TRUE(ui_.tap(cell(detail, 7)->showCardView->againBindBtn));
+      ASSERT_TRUE(ui_.shownAlert());
+      auto login = ui::ControllerRegistry::create("LoginViewController");
+      if (then == Then::Covered) nav_->pushViewController(login, true);
+      if (then == Then::BackControl) detail->backBtnClick();
+      if (then == Then::Swipe) {
+        ASSERT_TRUE(nav_->swipeBack());
+      }
+      if (!inside) settle();
+      ASSERT_TRUE(ui_.tapAlertButton("确定"));
+      settle();
+      const auto& stack = nav_->viewControllers();
+      if (then == Then::StaysOnTop) {
+        EXPECT_EQ(top()->className(), "VKTScanBindViewController");
+      } else {
+        for (const auto& c : stack) EXPECT_NE(c->className(), "VKTScanBindViewController");
+        EXPECT_EQ(top(), then == Then::Covered ? login : stack.front());
+      }
+    }
+  }
+}
+
 TEST_F(StoreDetailTest, ATypedNumberBindsAtOnceWithoutReload) {
   server_.answer("POST", "/v1/user/editCard", {200, {}, "{}"});
   auto detail = open(store(1, 1, ""));

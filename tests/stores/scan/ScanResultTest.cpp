@@ -84,6 +84,50 @@ TEST_F(ScanResultTest, AStoreScannedOnAScannerTheShopperLeftOpensNothing) {
   }
 }
 
+TEST_F(ScanResultTest, AScannerTheShopperLeftSendsNoCode) {
+  // Left by its back control, a swipe past half way or a pop of the stack, the scanner reads
+  // nothing from the start of its pop: a code shown while the pop runs, or after, is never sent.
+  server_.answer("GET", "/v1/probe", FakeAnswer(200, {}, "{}"));
+  enum class Leave { BackControl, Swipe, Pop };
+  for (const auto how : {Leave::BackControl, Leave::Swipe, Leave::Pop}) {
+    for (const bool inside : {true, false}) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(how)) + (inside ? ", inside" : ", after"));
+      auto scanner = openScanner();
+      if (how == Leave::BackControl) {
+        scanner->goBack();
+      } else if (how == Leave::Swipe) {
+        nav_->setSwipeBackEnabled(true);
+        ASSERT_TRUE(ui_.swipeBack());
+      } else {
+        nav_->popViewControllerAnimated(true);
+      }
+      ASSERT_TRUE(nav_->isTransitioning());
+      if (!inside) settle();
+      media::Camera::showFrame({{media::CodeFormat::qrCode, "shop:25", {0.35, 0.3, 0.1, 0.1}}});
+      settle();
+      ASSERT_TRUE(testsupport::probeAnswered(queue()));
+      for (const auto& r : server_.requests()) EXPECT_NE(r.path, "/v1/common/scan");
+      for (const auto& line : logLines()) EXPECT_EQ(line.find("shop:25"), std::string::npos) << line;
+      EXPECT_EQ(nav_->viewControllers(), std::vector<std::shared_ptr<ui::ViewController>>{tab_});
+    }
+  }
+}
+
+TEST_F(ScanResultTest, ACameraRefusalIsSaidOnlyOverTheScanner) {
+  // The camera is refused; a screen comes in over the scanner before it looks (as a 412's
+  // login would): no alert over that screen. Left on top, the scanner says it.
+  media::Camera::setAuthorizationStatus(media::CameraAuthorization::denied);
+  for (const bool covered : {true, false}) {
+    SCOPED_TRACE(covered ? "covered" : "on top");
+    showStoreTab();
+    ASSERT_TRUE(ui_.tapButton("扫一扫"));
+    if (covered) nav_->pushViewController(std::make_shared<ui::ViewController>(), false);
+    settle(1.0);
+    EXPECT_EQ(ui_.shownAlert().has_value(), !covered);
+    if (!covered) ui_.tapAlertButton("确认");
+  }
+}
+
 TEST_F(ScanResultTest, EachAnswerOpensItsPageOrToastsAndBackLeadsToTheScanner) {
   auto scanner = openScanner();
   constexpr int kNoStore = std::numeric_limits<int>::min();
