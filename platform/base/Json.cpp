@@ -6,41 +6,11 @@ namespace base {
 
 namespace {
 
-// Whether arrays and objects nest deeper than kMaxNesting. Brackets outside strings follow the
-// nesting exactly in any text that parses, and a plain scan costs far less than a parse with a
-// callback on every event.
-bool nestsTooDeep(std::string_view text) {
-  int depth = 0;
+// Hands `step` each character outside strings (an opening quote included), until it returns
+// true; then true. A plain scan costs far less than a parse with a callback on every event.
+template <class Step>
+bool anyOutsideStrings(std::string_view text, Step step) {
   bool inString = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (inString) {
-      if (c == '\\') {
-        ++i;
-      } else if (c == '"') {
-        inString = false;
-      }
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > kMaxNesting) return true;
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return false;
-}
-
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-}  // namespace
-
-bool holdsMoreValuesThan(std::string_view text, std::size_t most) {
-  // The text itself is one value; a comma adds one more, and so does the first element of
-  // each array or object that is not empty.
-  std::size_t values = 1;
-  bool inString = false;
-  bool opened = false;  // after "[" or "{", before anything but blanks
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (inString) {
@@ -51,20 +21,44 @@ bool holdsMoreValuesThan(std::string_view text, std::size_t most) {
       }
       continue;
     }
+    if (step(c)) return true;
+    inString = c == '"';
+  }
+  return false;
+}
+
+// Whether arrays and objects nest deeper than kMaxNesting. Brackets outside strings follow the
+// nesting exactly in any text that parses.
+bool nestsTooDeep(std::string_view text) {
+  int depth = 0;
+  return anyOutsideStrings(text, [&](char c) {
+    if (c == '[' || c == '{') return ++depth > kMaxNesting;
+    if (c == ']' || c == '}') --depth;
+    return false;
+  });
+}
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+}  // namespace
+
+bool holdsMoreValuesThan(std::string_view text, std::size_t most) {
+  // The text itself is one value; a comma adds one more, and so does the first element of
+  // each array or object that is not empty.
+  std::size_t values = 1;
+  bool opened = false;  // after "[" or "{", before anything but blanks
+  return anyOutsideStrings(text, [&](char c) {
     if (opened && !isSpace(c)) {
       opened = false;
       if (c != ']' && c != '}') ++values;
     }
-    if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
+    if (c == '[' || c == '{') {
       opened = true;
     } else if (c == ',') {
       ++values;
     }
-    if (values > most) return true;
-  }
-  return false;
+    return values > most;
+  });
 }
 
 template <class Json>
