@@ -142,6 +142,9 @@ TEST_F(MyTabTest, DotsFollowTheReplyFlagAndTheUnreadCount) {
   std::uint64_t msgId = 1;
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.flag << "/" << c.unread);
+    // Every appearance sends its own chain of requests: one still out from an earlier case
+    // would land after this case's answer and show the earlier flag.
+    letAnswersIn();
     // Everything stored so far is read: only this case's messages count.
     for (std::uint64_t id = 1; id < msgId; ++id) store->setIsReadWithMsg_id(id, "57");
     for (int i = 0; i < c.unread; ++i) store->saveMessage("m", "t", msgId++, "1", "57");
