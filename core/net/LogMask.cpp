@@ -42,9 +42,7 @@ std::string lengthOnly(std::string_view text) { return "(" + std::to_string(text
 // and the size of `original`.
 std::string startAndSize(std::string masked, std::string_view original) {
   if (masked.size() <= kMostLoggedJson) return masked;
-  std::size_t cut = kMostLoggedJson;
-  while (cut > 0 && (static_cast<unsigned char>(masked[cut]) & 0xC0) == 0x80) --cut;
-  masked.resize(cut);
+  masked.resize(base::text::cutLength(masked, kMostLoggedJson));
   return masked + "... " + lengthOnly(original);
 }
 

@@ -154,6 +154,13 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+std::size_t cutLength(std::string_view utf8, std::size_t most) {
+  if (utf8.size() <= most) return utf8.size();
+  std::size_t cut = most;
+  while (cut > 0 && (static_cast<unsigned char>(utf8[cut]) & 0xC0) == 0x80) --cut;
+  return cut;
+}
+
 bool isValidUtf8(std::string_view bytes) {
   std::size_t i = 0;
   while (i < bytes.size()) {

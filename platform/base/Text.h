@@ -51,6 +51,8 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b);  // ASCII lette
 // Well-formed UTF-8: no stray continuation bytes, overlong forms, surrogates or values
 // past U+10FFFF.
 bool isValidUtf8(std::string_view bytes);
+// How much of `utf8` to keep so that it holds `most` bytes at most and ends at a character's start.
+std::size_t cutLength(std::string_view utf8, std::size_t most);
 std::string trim(std::string_view text);  // spaces, tabs and line ends at both ends
 std::string replaceAll(std::string_view text, std::string_view from, std::string_view to);
 

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/base/Json.h"
+#include "platform/base/Text.h"
 #include "platform/base/Log.h"
 #include "platform/base/MainQueue.h"
 #include "platform/net/HttpSession.h"
@@ -52,9 +53,7 @@ std::string loggableError(std::string_view text) {
   constexpr std::size_t kMaxLogged = 200;
   std::string out;
   if (text.size() > kMaxLogged) {
-    std::size_t cut = kMaxLogged;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-    out = std::string(text.substr(0, cut)) + "... (" + std::to_string(text.size()) + " bytes)";
+    out = std::string(text.substr(0, base::text::cutLength(text, kMaxLogged))) + "... (" + std::to_string(text.size()) + " bytes)";
   } else {
     out = text;
   }

@@ -8,6 +8,7 @@
 #include "platform/base/Log.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/SettingsStore.h"
+#include "platform/base/Text.h"
 #include "push/socket/VKTServerAddress.h"
 #include "push/socket/VKTShortSocketService.h"
 #include "push/store/VKTMessageSqliteEngine.h"
@@ -24,9 +25,7 @@ constexpr std::size_t kMostMessageText = 64 * 1024;
 // `text` cut to kMostMessageText bytes at a character's start; true when it was cut.
 bool cutToBound(std::string& text) {
   if (text.size() <= kMostMessageText) return false;
-  std::size_t cut = kMostMessageText;
-  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-  text.resize(cut);
+  text.resize(base::text::cutLength(text, kMostMessageText));
   return true;
 }
 
