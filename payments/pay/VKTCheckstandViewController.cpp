@@ -207,7 +207,8 @@ void VKTCheckstandViewController::aliPayNoti(const base::Notification& note) {
   awaitingAlipay_ = false;
   if (note.object == "ali_success") {
     loadPayStatusRequestWithAppId(kAppId, kAlipay);
-  } else if (isShownOnTop()) {
+  } else {
+    // Only tells the outcome, so it shows even once the bill is left or covered.
     showFailure();
   }
 }
@@ -244,9 +245,10 @@ void VKTCheckstandViewController::loadPayStatusRequestWithAppId(int appId, int t
           me->commonHelper->stopActivityIndicator();
           me->invalidateTimer();
         }
-        // A bill the shopper has left shows neither outcome over the page beneath.
-        if (!me || !me->isShownOnTop()) return;
+        // "支付失败" only tells the outcome, so it shows over whatever page is up; the success
+        // screen opens only from a bill still shown on top.
         if (result == 0) return showFailure();
+        if (!me || !me->isShownOnTop()) return;
         auto success = std::make_shared<VKTPaySuccessViewController>();
         success->setMoney(money);
         success->setTitleString(title);

@@ -171,34 +171,46 @@ TEST_F(CheckstandTest, OneStatusRequestAtATime) {
   EXPECT_EQ(nav_->viewControllers().size(), 3u);  // root, checkstand, one success screen
 }
 
-TEST_F(CheckstandTest, LeavingWhileThePaymentIsCheckedOpensNothing) {
+TEST_F(CheckstandTest, ALeftBillOpensNothingButAFailedPaymentIsStillTold) {
   // The shopper leaves while an answer is out; it lands while the pop still runs or after it.
-  // The status check (Alipay's after the wallet's result, WeChat's at the timer's tick), paid
-  // or not: no success screen and no "支付失败" over the page beneath. The payment's own
+  // The status check (Alipay's after the wallet's result, WeChat's at the timer's tick, which a
+  // left bill's timer still makes): a paid answer opens no success screen over the page
+  // beneath, while not paid or a failed request still says "支付失败" there. The payment's own
   // answer: no wallet opens and nothing is checked.
   const std::string weChatParams = std::string(R"({"payNo":"W1","WeiXin":)") + kWeiXin + "}";
+  const std::string aliParams = R"({"payNo":"P1","Ali":"order-str"})";
+  const FakeAnswer paid(200, {}, R"({"isSuccess":1})"), notPaid(200, {}, R"({"isSuccess":0})"),
+      failed(500, {{"Message", "err"}}, "");
+  enum class Held { Status, Order, Nothing };  // Nothing: left before WeChat's first tick
   const struct {
     const char* name;
     long row;
-    const char* held;  // the answer held while the shopper leaves
+    Held held;
     std::string params;
-    const char* status;
+    FakeAnswer status;
+    bool told;
   } cases[] = {
-      {"Alipay paid", 0, kStatus, R"({"payNo":"P1","Ali":"order-str"})", R"({"isSuccess":1})"},
-      {"Alipay not paid", 0, kStatus, R"({"payNo":"P1","Ali":"order-str"})", R"({"isSuccess":0})"},
-      {"WeChat paid", 1, kStatus, weChatParams, R"({"isSuccess":1})"},
-      {"WeChat not paid", 1, kStatus, weChatParams, R"({"isSuccess":0})"},
-      {"Alipay order", 0, kGetParam, R"({"payNo":"P1","Ali":"order-str"})", R"({"isSuccess":1})"},
-      {"WeChat order", 1, kGetParam, weChatParams, R"({"isSuccess":1})"},
-      {"order without a payment number", 0, kGetParam, R"({"Ali":"order-str"})", R"({"isSuccess":1})"},
+      {"Alipay paid", 0, Held::Status, aliParams, paid, false},
+      {"Alipay not paid", 0, Held::Status, aliParams, notPaid, true},
+      {"Alipay status request failed", 0, Held::Status, aliParams, failed, true},
+      {"WeChat paid", 1, Held::Status, weChatParams, paid, false},
+      {"WeChat not paid", 1, Held::Status, weChatParams, notPaid, true},
+      {"WeChat status request failed", 1, Held::Status, weChatParams, failed, true},
+      {"WeChat left before its tick, paid", 1, Held::Nothing, weChatParams, paid, false},
+      {"WeChat left before its tick, not paid", 1, Held::Nothing, weChatParams, notPaid, true},
+      {"Alipay order", 0, Held::Order, aliParams, paid, false},
+      {"WeChat order", 1, Held::Order, weChatParams, paid, false},
+      {"order without a payment number", 0, Held::Order, R"({"Ali":"order-str"})", paid, false},
   };
   haveWeChat();
   for (const auto& c : cases) {
     for (const auto& leaving : leavings()) {
+      // Left before the tick, the answer comes after the pop whichever way.
+      if (c.held == Held::Nothing && leaving.inside) continue;
       SCOPED_TRACE(std::string(c.name) + ", " + nameOf(leaving));
-      const bool orderHeld = std::string(c.held) == kGetParam;
+      const bool orderHeld = c.held == Held::Order;
       server_.answer("POST", kGetParam, orderHeld ? FakeAnswer::held({200, {}, c.params}) : FakeAnswer(200, {}, c.params));
-      server_.answer("GET", kStatus, orderHeld ? FakeAnswer(200, {}, c.status) : FakeAnswer::held({200, {}, c.status}));
+      server_.answer("GET", kStatus, c.held == Held::Status ? FakeAnswer::held(c.status) : c.status);
       showWindow();
       sdk::AlipayService::defaultService().reset();
       scriptAlipay("9000");
@@ -209,33 +221,44 @@ TEST_F(CheckstandTest, LeavingWhileThePaymentIsCheckedOpensNothing) {
       ASSERT_TRUE(choose(c.row));
       if (!orderHeld) {
         waitForAnswers(1);
-        if (c.row == 1) queue().advance(5.0);  // WeChat's status check waits for the timer
+        if (c.held == Held::Status && c.row == 1) queue().advance(5.0);  // WeChat's check waits for the timer
       }
-      ASSERT_TRUE(server_.waitForHeld(1));
+      if (c.held != Held::Nothing) {
+        ASSERT_TRUE(server_.waitForHeld(1));
+      }
       leave(leaving);
+      if (c.held == Held::Nothing) queue().advance(5.0);
       server_.release("POST", kGetParam);
       server_.release("GET", kStatus);
       waitForAnswers(1);
       EXPECT_EQ(nav_->viewControllers(), std::vector<std::shared_ptr<ui::ViewController>>{root_});
-      EXPECT_TRUE(alerts().empty());
+      EXPECT_EQ(alerts(), c.told ? std::vector<std::string>{"支付失败"} : std::vector<std::string>{});
+      if (const auto alert = ui_.shownAlert(); c.told && alert) {
+        EXPECT_EQ(alert->title, "温馨提示");
+        EXPECT_EQ(alert->buttons, std::vector<std::string>{"确认"});
+      }
+      ui_.tapAlertButton("确认");
       if (orderHeld) {
         EXPECT_TRUE(sdk::AlipayService::defaultService().orders().empty());
         EXPECT_TRUE(sdk::WeChatApi::sentPayRequests().empty());
         queue().advance(10.0);
         EXPECT_EQ(statusRequestsAfterAWhile(), statusBefore);
+      } else {
+        ASSERT_EQ(sent(kStatus).size(), statusBefore + 1);
+        EXPECT_EQ(sent(kStatus).back().query, c.row == 0 ? "appId=1&type=1&payNo=P1" : "appId=1&type=2&payNo=W1");
       }
     }
   }
 }
 
-TEST_F(CheckstandTest, AStatusAnswerOpensNothingOverAScreenThatCoveredTheBill) {
+TEST_F(CheckstandTest, OverAScreenThatCoveredTheBillOnlyAFailedPaymentIsTold) {
   // A screen (a 412's login) comes in over the checkstand while the status check is out; the
-  // answer, paid or not, lands while it comes in or after: nothing opens or shows over it.
-  for (const char* status : {R"({"isSuccess":1})", R"({"isSuccess":0})"}) {
+  // answer lands while it comes in or after: paid opens nothing over it, not paid says "支付失败".
+  for (const bool paid : {true, false}) {
     for (const bool inside : {true, false}) {
-      SCOPED_TRACE(std::string(status) + (inside ? ", inside" : ", after"));
+      SCOPED_TRACE(std::string(paid ? "paid" : "not paid") + (inside ? ", inside" : ", after"));
       server_.answer("POST", kGetParam, {200, {}, R"({"payNo":"P1","Ali":"order-str"})"});
-      server_.answer("GET", kStatus, FakeAnswer::held({200, {}, status}));
+      server_.answer("GET", kStatus, FakeAnswer::held({200, {}, paid ? R"({"isSuccess":1})" : R"({"isSuccess":0})"}));
       showWindow();
       sdk::AlipayService::defaultService().reset();
       scriptAlipay("9000");
@@ -249,26 +272,38 @@ TEST_F(CheckstandTest, AStatusAnswerOpensNothingOverAScreenThatCoveredTheBill) {
       server_.release("GET", kStatus);
       waitForAnswers(1);
       EXPECT_EQ(nav_->viewControllers(), (std::vector<std::shared_ptr<ui::ViewController>>{root_, checkstand, cover}));
-      EXPECT_TRUE(alerts().empty());
+      EXPECT_EQ(alerts(), paid ? std::vector<std::string>{} : std::vector<std::string>{"支付失败"});
+      ui_.tapAlertButton("确认");
     }
   }
 }
 
-TEST_F(CheckstandTest, AWalletFailureAfterTheBillWasLeftShowsNothing) {
+TEST_F(CheckstandTest, AWalletFailureIsToldWhileTheCheckstandStillHoldsTheBill) {
   // The wallet says the payment failed (through the app's URL) once the shopper has left the
-  // bill: no "支付失败" over the page beneath.
-  for (const auto& leaving : leavings()) {
-    SCOPED_TRACE(nameOf(leaving));
-    server_.answer("POST", kGetParam, {200, {}, R"({"payNo":"P1","Ali":"order-str"})"});
-    showWindow();
-    openCheckstand();
-    ASSERT_TRUE(choose(0));
-    waitForAnswers(1);
-    leave(leaving);
-    postPayResult("fail");
-    settle();
-    EXPECT_EQ(nav_->viewControllers(), std::vector<std::shared_ptr<ui::ViewController>>{root_});
-    EXPECT_TRUE(alerts().empty());
+  // bill, while the pop still runs, or once a screen covers it: "支付失败" over whatever is up.
+  // A checkstand gone with its pop hears nothing.
+  enum class Then { LeftInside, Covered, LeftAfter };
+  for (const auto then : {Then::LeftInside, Then::Covered, Then::LeftAfter}) {
+    for (const auto how : {Leave::BackControl, Leave::SwipeBack}) {
+      if (then == Then::Covered && how == Leave::SwipeBack) continue;
+      SCOPED_TRACE(std::to_string(static_cast<int>(then)) + (how == Leave::BackControl ? ", back" : ", swipe"));
+      server_.answer("POST", kGetParam, {200, {}, R"({"payNo":"P1","Ali":"order-str"})"});
+      showWindow();
+      std::weak_ptr<VKTCheckstandViewController> checkstand = openCheckstand();
+      ASSERT_TRUE(choose(0));
+      waitForAnswers(1);
+      if (then == Then::Covered) {
+        nav_->pushViewController(std::make_shared<ui::ViewController>(), true);
+      } else {
+        leave({how, then == Then::LeftInside});
+      }
+      EXPECT_EQ(checkstand.expired(), then == Then::LeftAfter);
+      postPayResult("fail");
+      settle();
+      EXPECT_EQ(alerts(), then == Then::LeftAfter ? std::vector<std::string>{} : std::vector<std::string>{"支付失败"});
+      ui_.tapAlertButton("确认");
+      EXPECT_EQ(statusRequestsAfterAWhile(), 0u);
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "platform/net/Reachability.h"
+#include "platform/ui/TabBarController.h"
 #include "platform/ui/Pasteboard.h"
 #include "stores/scan/VKTLabelViewController.h"
 #include "stores/scan/VKTScanViewController.h"
@@ -110,6 +111,48 @@ TEST_F(ScanResultTest, AScannerTheShopperLeftSendsNoCode) {
       for (const auto& line : logLines()) EXPECT_EQ(line.find("shop:25"), std::string::npos) << line;
       EXPECT_EQ(nav_->viewControllers(), std::vector<std::shared_ptr<ui::ViewController>>{tab_});
     }
+  }
+}
+
+TEST_F(ScanResultTest, AScannerOnATabCoveredFromTheOuterStackSendsNoCode) {
+  // The scanner sits on the store tab's own stack, the tabs at the root of the window's outer
+  // stack. A screen pushed on the outer stack covers the tabs: a code shown while it comes in,
+  // or after, is never sent; uncovered, the same code is.
+  server_.answer("GET", "/v1/probe", FakeAnswer(200, {}, "{}"));
+  server_.answer("POST", "/v1/common/scan", {200, {}, R"({"action":"changeEnvironment"})"});
+  enum class Cover { None, Inside, After };
+  for (const auto cover : {Cover::None, Cover::Inside, Cover::After}) {
+    SCOPED_TRACE(static_cast<int>(cover));
+    window_ = std::make_shared<ui::Window>(ui::Screen::mainBounds());
+    tab_ = std::make_shared<VKTStoreViewController>();
+    nav_ = ui::NavigationController::withRoot(tab_);
+    nav_->setNavigationBarHidden(true);
+    auto tabs = std::make_shared<ui::TabBarController>();
+    tabs->setViewControllers({nav_});
+    auto outer = ui::NavigationController::withRoot(tabs);
+    outer->setNavigationBarHidden(true);
+    window_->setRootViewController(outer);
+    window_->makeKeyAndVisible();
+    settle();
+    ASSERT_TRUE(ui_.tapButton("扫一扫"));
+    settle(1.0);
+    ASSERT_TRUE(std::dynamic_pointer_cast<VKTScanViewController>(top()));
+    if (cover != Cover::None) {
+      outer->pushViewController(std::make_shared<ui::ViewController>(), true);
+      ASSERT_TRUE(outer->isTransitioning());
+      if (cover == Cover::After) settle();
+    }
+    const std::size_t before = server_.requests().size();
+    media::Camera::showFrame({{media::CodeFormat::qrCode, "shop:25", {0.35, 0.3, 0.1, 0.1}}});
+    settle();
+    ASSERT_TRUE(testsupport::probeAnswered(queue()));
+    const auto requests = server_.requests();
+    std::size_t scans = 0;
+    for (std::size_t i = before; i < requests.size(); ++i) scans += requests[i].path == "/v1/common/scan";
+    EXPECT_EQ(scans, cover == Cover::None ? 1u : 0u);
+    // The application keeps its windows: this scanner must not read the next case's code.
+    nav_->popToRootViewControllerAnimated(false);
+    settle(4.0);
   }
 }
 
