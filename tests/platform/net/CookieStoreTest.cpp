@@ -159,14 +159,16 @@ TEST_F(CookieStoreTest, EvictsTheLeastRecentlyUsedPastTheDomainAndTheTotalCounts
     return !header(("http://" + host + "/" + std::to_string(n)).c_str()).empty();
   };
 
-  // One domain: the cookie sent last stays, and the one set first and never sent goes.
+  // One domain: the cookies sent or set again stay, and the one set first of the others goes.
   fill("a.com", 0, perDomain);
   fill("b.com", 0, 1);
   EXPECT_TRUE(has("a.com", 0));
+  fill("a.com", 1, 1);
   fill("a.com", perDomain, 1);
   EXPECT_TRUE(has("a.com", 0));
-  EXPECT_FALSE(has("a.com", 1));
-  EXPECT_TRUE(has("a.com", 2));
+  EXPECT_TRUE(has("a.com", 1));
+  EXPECT_FALSE(has("a.com", 2));
+  EXPECT_TRUE(has("a.com", 3));
   EXPECT_TRUE(has("a.com", perDomain));
   EXPECT_TRUE(has("b.com", 0));  // another domain keeps its own
   EXPECT_EQ(store().all().size(), perDomain + 1);
