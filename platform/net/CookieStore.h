@@ -7,9 +7,10 @@
 //
 // The jar keeps the limits browsers keep (RFC 6265 section 6.1 names the least a jar must
 // take): an answer's cookie past 4,096 bytes is ignored, 180 cookies a domain and 3,000 in
-// all are kept, the least recently used (set or sent) going first, and the Cookie header a
-// request carries stays within what libcurl sends. Storing a cookie and finding those of a
-// request look at the request's domains alone, never the whole jar.
+// all are kept, the least recently used (set or sent) going first (a domain's expired ones
+// before it), and the Cookie header a request carries stays within what libcurl sends.
+// Storing a cookie and finding those of a request look at the request's domains alone,
+// never the whole jar.
 
 #include <cstddef>
 #include <cstdint>
