@@ -76,8 +76,9 @@ bool isPublicSuffix(const std::string& domain) {
   return !list || psl_is_public_suffix(list, domain.c_str()) != 0;
 }
 
-bool sameIdentity(const Cookie& a, const Cookie& b) {
-  return a.name == b.name && a.domain == b.domain && a.path == b.path;
+// Name, domain and path in one key; the lengths keep two cookies from sharing one.
+std::string identity(const Cookie& c) {
+  return std::to_string(c.domain.size()) + ':' + c.domain + std::to_string(c.path.size()) + ':' + c.path + c.name;
 }
 
 bool expiredAt(const Cookie& c, base::TimeInterval now) { return c.expires && *c.expires <= now; }
@@ -91,7 +92,7 @@ std::optional<Cookie> parseSetCookie(const Url& url, std::string_view header, ba
   Cookie cookie;
   cookie.name = base::text::trim(pair.substr(0, equals));
   cookie.value = base::text::trim(pair.substr(equals + 1));
-  if (cookie.name.empty()) return std::nullopt;
+  if (cookie.name.empty() || cookie.name.size() + cookie.value.size() > CookieStore::kMostCookieBytes) return std::nullopt;
   cookie.created = now;
 
   std::optional<base::TimeInterval> maxAgeExpiry;
@@ -106,6 +107,7 @@ std::optional<Cookie> parseSetCookie(const Url& url, std::string_view header, ba
     std::size_t eq = attribute.find('=');
     std::string name = lower(base::text::trim(attribute.substr(0, eq)));
     std::string value = eq == std::string_view::npos ? std::string() : base::text::trim(attribute.substr(eq + 1));
+    if (value.size() > CookieStore::kMostAttributeBytes) continue;
     if (name == "expires") {
       if (auto date = CookieStore::parseCookieDate(value)) expiresAttribute = date;
     } else if (name == "max-age") {
@@ -173,18 +175,59 @@ CookieStore& CookieStore::shared() {
   return *store;
 }
 
+void CookieStore::touchLocked(Entry& entry) {
+  if (entry.lastUse != 0) {
+    byUse_.erase(entry.lastUse);
+    byDomain_[entry.cookie.domain].erase(entry.lastUse);
+  }
+  entry.lastUse = ++uses_;
+  byUse_.emplace(entry.lastUse, &entry);
+  byDomain_[entry.cookie.domain].emplace(entry.lastUse, &entry);
+}
+
+void CookieStore::eraseLocked(const Cookie& cookie) {
+  auto found = byIdentity_.find(identity(cookie));
+  if (found == byIdentity_.end()) return;
+  const std::uint64_t lastUse = found->second.lastUse;
+  byUse_.erase(lastUse);
+  auto domain = byDomain_.find(found->second.cookie.domain);
+  domain->second.erase(lastUse);
+  if (domain->second.empty()) byDomain_.erase(domain);
+  byIdentity_.erase(found);
+}
+
+void CookieStore::trimDomainLocked(const std::string& domain, base::TimeInterval now) {
+  auto found = byDomain_.find(domain);
+  if (found == byDomain_.end() || found->second.size() <= kMostCookiesPerDomain) return;
+  std::vector<Cookie> expired;
+  for (const auto& [lastUse, entry] : found->second) {
+    if (expiredAt(entry->cookie, now)) expired.push_back(entry->cookie);
+  }
+  for (const auto& cookie : expired) eraseLocked(cookie);
+  while ((found = byDomain_.find(domain)) != byDomain_.end() && found->second.size() > kMostCookiesPerDomain) {
+    eraseLocked(Cookie(found->second.begin()->second->cookie));
+  }
+}
+
 void CookieStore::storeLocked(Cookie cookie, base::TimeInterval now) {
-  auto existing = std::find_if(cookies_.begin(), cookies_.end(), [&](const Cookie& c) { return sameIdentity(c, cookie); });
+  std::string key = identity(cookie);
+  auto existing = byIdentity_.find(key);
   if (expiredAt(cookie, now)) {
-    if (existing != cookies_.end()) cookies_.erase(existing);
+    if (existing != byIdentity_.end()) eraseLocked(cookie);
     return;
   }
-  if (existing != cookies_.end()) {
-    cookie.created = existing->created;  // a replaced cookie keeps its place in the order
-    *existing = std::move(cookie);
-  } else {
-    cookies_.push_back(std::move(cookie));
+  if (existing != byIdentity_.end()) {
+    cookie.created = existing->second.cookie.created;  // a replaced cookie keeps its place in the order
+    existing->second.cookie = std::move(cookie);
+    touchLocked(existing->second);
+    return;
   }
+  const std::string domain = cookie.domain;
+  Entry& entry = byIdentity_.emplace(std::move(key), Entry{std::move(cookie)}).first->second;
+  touchLocked(entry);
+  entry.stored = entry.lastUse;
+  trimDomainLocked(domain, now);
+  while (byUse_.size() > kMostCookies) eraseLocked(Cookie(byUse_.begin()->second->cookie));
 }
 
 void CookieStore::setCookiesFromHeaders(const Url& url, const std::vector<std::string>& setCookieValues) {
@@ -205,28 +248,48 @@ void CookieStore::setCookie(Cookie cookie) {
   storeLocked(std::move(cookie), now);
 }
 
-std::vector<Cookie> CookieStore::cookiesForUrl(const Url& url) const {
+std::vector<Cookie> CookieStore::cookiesForUrl(const Url& url) {
   base::TimeInterval now = base::MainQueue::shared().now();
+  const std::string host = lower(url.host());
   const std::string path = requestPath(url);
   const bool secureScheme = url.scheme() == "https";
-  std::vector<Cookie> out;
-  {
-    std::lock_guard lock(mutex_);
-    for (const auto& c : cookies_) {
-      if (expiredAt(c, now)) continue;
-      bool domainOk = c.hostOnly ? url.host() == c.domain : domainMatches(url.host(), c.domain);
-      if (!domainOk || !pathMatches(path, c.path) || (c.secure && !secureScheme)) continue;
-      out.push_back(c);
+  std::lock_guard lock(mutex_);
+  // Only the host and the domains above it can hold a cookie for it (an address only itself).
+  std::vector<Entry*> matches;
+  std::vector<Cookie> expired;
+  for (std::size_t from = 0; from != std::string::npos;) {
+    const std::string domain = host.substr(from);
+    if (auto found = byDomain_.find(domain); found != byDomain_.end()) {
+      for (const auto& [lastUse, entry] : found->second) {
+        const Cookie& c = entry->cookie;
+        if (expiredAt(c, now)) {
+          expired.push_back(c);
+        } else if ((!c.hostOnly || from == 0) && pathMatches(path, c.path) && (!c.secure || secureScheme)) {
+          matches.push_back(entry);
+        }
+      }
     }
+    from = isIpAddress(host) ? std::string::npos : host.find('.', from);
+    if (from != std::string::npos) ++from;
   }
-  std::stable_sort(out.begin(), out.end(), [](const Cookie& a, const Cookie& b) {
-    if (a.path.size() != b.path.size()) return a.path.size() > b.path.size();
-    return a.created < b.created;
+  std::sort(matches.begin(), matches.end(), [](const Entry* a, const Entry* b) {
+    if (a->cookie.path.size() != b->cookie.path.size()) return a->cookie.path.size() > b->cookie.path.size();
+    if (a->cookie.created != b->cookie.created) return a->cookie.created < b->cookie.created;
+    return a->stored < b->stored;
   });
+  std::vector<Cookie> out;
+  std::size_t headerBytes = 0;
+  for (Entry* entry : matches) {
+    headerBytes += (out.empty() ? 0 : 2) + entry->cookie.name.size() + 1 + entry->cookie.value.size();
+    if (headerBytes > kMostCookieHeaderBytes) break;
+    out.push_back(entry->cookie);
+    touchLocked(*entry);
+  }
+  for (const auto& cookie : expired) eraseLocked(cookie);
   return out;
 }
 
-std::string CookieStore::cookieHeader(const Url& url) const {
+std::string CookieStore::cookieHeader(const Url& url) {
   std::string header;
   for (const auto& c : cookiesForUrl(url)) {
     if (!header.empty()) header += "; ";
@@ -236,22 +299,27 @@ std::string CookieStore::cookieHeader(const Url& url) const {
 }
 
 void CookieStore::deleteCookie(const Cookie& cookie) {
-  const std::string domain = canonicalDomain(cookie.domain);
+  Cookie key;
+  key.name = cookie.name;
+  key.domain = canonicalDomain(cookie.domain);
+  key.path = cookie.path;
   std::lock_guard lock(mutex_);
-  std::erase_if(cookies_, [&](const Cookie& c) { return c.name == cookie.name && c.domain == domain && c.path == cookie.path; });
+  eraseLocked(key);
 }
 
 void CookieStore::deleteAll() {
   std::lock_guard lock(mutex_);
-  cookies_.clear();
+  byUse_.clear();
+  byDomain_.clear();
+  byIdentity_.clear();
 }
 
 std::vector<Cookie> CookieStore::all() const {
   base::TimeInterval now = base::MainQueue::shared().now();
   std::lock_guard lock(mutex_);
   std::vector<Cookie> out;
-  for (const auto& c : cookies_) {
-    if (!expiredAt(c, now)) out.push_back(c);
+  for (const auto& [lastUse, entry] : byUse_) {
+    if (!expiredAt(entry->cookie, now)) out.push_back(entry->cookie);
   }
   return out;
 }

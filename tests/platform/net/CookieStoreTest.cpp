@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/net/Url.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -115,6 +117,108 @@ TEST_F(CookieStoreTest, ReplacesDeletesAndLists) {
   EXPECT_EQ(header("http://h.com/"), "b=2; Token=t");
   store().deleteAll();
   EXPECT_TRUE(store().all().empty());
+}
+
+TEST_F(CookieStoreTest, IgnoresACookieOrAnAttributePastItsSize) {
+  const std::string largest = "n=" + std::string(net::CookieStore::kMostCookieBytes - 1, 'v');  // 4,096 bytes
+  const std::string longPath = "/" + std::string(net::CookieStore::kMostAttributeBytes, 'p');
+  struct Case {
+    std::string setCookie;
+    std::string cookies;  // what a request to "http://h.com/a/b" then carries
+  };
+  const Case cases[] = {
+      {largest, largest + "; old=1"},  // the default path "/a" goes before "/"
+      {largest + "v", "old=1"},        // ignored: the stored one stays
+      {"old=" + std::string(95'000, 'v'), "old=1"},
+      {std::string(5000, 'n') + "=1", "old=1"},
+      // A Path past 1,024 bytes is ignored: the default path "/a" holds.
+      {"p=1; Path=/a" + longPath, "p=1; old=1"},
+      {"p=1; Path=" + longPath.substr(1) + "; Path=/x", "old=1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.setCookie.substr(0, 40));
+    store().deleteAll();
+    set("http://h.com/a/b", {"old=1; Path=/"});
+    set("http://h.com/a/b", {c.setCookie});
+    const std::string carried = header("http://h.com/a/b");
+    EXPECT_TRUE(carried == c.cookies) << carried.size() << " bytes: " << carried.substr(0, 40);
+  }
+}
+
+// 180 cookies a domain, 3,000 in all; past either, the expired go first, then the least
+// recently set or sent.
+TEST_F(CookieStoreTest, EvictsTheLeastRecentlyUsedPastTheDomainAndTheTotalCounts) {
+  const std::size_t perDomain = net::CookieStore::kMostCookiesPerDomain;
+  // Cookie n of a domain holds the path "/n", so that a request to it sends that one alone.
+  auto fill = [&](const std::string& host, std::size_t from, std::size_t count, const std::string& extra = "") {
+    std::vector<std::string> headers;
+    for (std::size_t n = from; n < from + count; ++n) headers.push_back("c" + std::to_string(n) + "=1; Path=/" + std::to_string(n) + extra);
+    set(("http://" + host + "/").c_str(), headers);
+  };
+  auto has = [&](const std::string& host, std::size_t n) {
+    return !header(("http://" + host + "/" + std::to_string(n)).c_str()).empty();
+  };
+
+  // One domain: the cookies sent or set again stay, and the one set first of the others goes.
+  fill("a.com", 0, perDomain);
+  fill("b.com", 0, 1);
+  EXPECT_TRUE(has("a.com", 0));
+  fill("a.com", 1, 1);
+  fill("a.com", perDomain, 1);
+  EXPECT_TRUE(has("a.com", 0));
+  EXPECT_TRUE(has("a.com", 1));
+  EXPECT_FALSE(has("a.com", 2));
+  EXPECT_TRUE(has("a.com", 3));
+  EXPECT_TRUE(has("a.com", perDomain));
+  EXPECT_TRUE(has("b.com", 0));  // another domain keeps its own
+  EXPECT_EQ(store().all().size(), perDomain + 1);
+
+  // An expired cookie goes before any live one, however recently used.
+  store().deleteAll();
+  fill("a.com", 0, perDomain - 1);
+  fill("a.com", perDomain - 1, 1, "; Max-Age=10");
+  EXPECT_TRUE(has("a.com", perDomain - 1));
+  queue().advance(11);
+  fill("a.com", perDomain, 1);
+  EXPECT_TRUE(has("a.com", 0));
+  EXPECT_EQ(store().all().size(), perDomain);
+
+  // All domains: the least recently used of the whole jar goes.
+  store().deleteAll();
+  const std::size_t domains = net::CookieStore::kMostCookies / 150;
+  for (std::size_t d = 0; d < domains; ++d) fill("d" + std::to_string(d) + ".com", 0, 150);
+  EXPECT_EQ(store().all().size(), net::CookieStore::kMostCookies);
+  EXPECT_TRUE(has("d0.com", 0));
+  fill("new.com", 0, 2);
+  EXPECT_EQ(store().all().size(), net::CookieStore::kMostCookies);
+  EXPECT_TRUE(has("d0.com", 0));
+  EXPECT_FALSE(has("d0.com", 1));
+  EXPECT_FALSE(has("d0.com", 2));
+  EXPECT_TRUE(has("d0.com", 3));
+  EXPECT_TRUE(has("new.com", 0));
+  EXPECT_TRUE(has("new.com", 1));
+}
+
+// The host and each domain above it keep their own 180: what one request would carry from
+// them all stops where libcurl's room for a request's head would not hold it.
+TEST_F(CookieStoreTest, TheCookieHeaderOfARequestStaysWithinWhatLibcurlSends) {
+  const std::size_t perDomain = net::CookieStore::kMostCookiesPerDomain;
+  const std::string value(net::CookieStore::kMostCookieBytes - 8, 'v');
+  for (const char* domain : {"a.b.example.com", "b.example.com", "example.com"}) {
+    std::vector<std::string> headers;
+    for (std::size_t n = 0; n < perDomain; ++n) {
+      headers.push_back(std::string(domain).substr(0, 1) + std::to_string(n + 1000) + "=" + value + "; Domain=" + domain);
+    }
+    set("http://a.b.example.com/", headers);
+  }
+  EXPECT_EQ(store().all().size(), 3 * perDomain);
+  const std::string carried = header("http://a.b.example.com/");
+  EXPECT_LE(carried.size(), net::CookieStore::kMostCookieHeaderBytes);
+  EXPECT_GT(carried.size(), net::CookieStore::kMostCookieHeaderBytes - net::CookieStore::kMostCookieBytes - 2);
+  EXPECT_EQ(carried.rfind("a1000=", 0), 0u);  // the first set go first
+  // One domain's share alone goes whole.
+  const std::string share = header("http://example.com/");
+  EXPECT_EQ(std::count(share.begin(), share.end(), ';'), perDomain - 1);
 }
 
 TEST_F(CookieStoreTest, ParsesCookieDates) {

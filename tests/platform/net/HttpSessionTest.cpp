@@ -6,12 +6,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 #include <thread>
 
 #include "platform/net/CookieStore.h"
 #include "platform/net/Reachability.h"
+#include "platform/net/Url.h"
 #include "tests/support/FakeHttpServer.h"
 #include "tests/support/GzipBody.h"
 #include "tests/support/TestEnvironment.h"
@@ -473,4 +475,64 @@ TEST_F(HttpSessionTest, TheBodySetsItsOwnLength) {
   ASSERT_EQ(recorded.size(), 1u);
   EXPECT_EQ(recorded[0].header("Content-Length"), "3");
   EXPECT_EQ(recorded[0].body, "abc");
+}
+
+namespace {
+
+// An answer setting `count` cookies named "<prefix><n>" whose name and value take `bytes`,
+// for the path "/next" alone, so that the requests which set them carry none.
+FakeAnswer settingCookies(const std::string& prefix, int first, int count, std::size_t bytes) {
+  FakeAnswer answer(200);
+  for (int n = first; n < first + count; ++n) {
+    const std::string name = prefix + std::to_string(n);
+    answer.headers.emplace_back("Set-Cookie", name + "=" + std::string(bytes - name.size(), 'v') + "; Path=/next");
+  }
+  return answer;
+}
+
+}  // namespace
+
+// However many cookies the answers set, and however large, a GET to their host still goes
+// out (the jar once grew until libcurl refused every request head as "Out of memory").
+TEST_F(HttpSessionTest, AGetStillGoesOutAfterAnswersSetManyOrHugeCookies) {
+  struct Case {
+    const char* name;
+    int answers;
+    int cookiesEach;        // per answer, each with a name of its own
+    std::size_t bytes;      // name and value of each
+    bool serverReadsIt;     // the loopback server takes a header line of 8 KiB at most
+    std::size_t carried;    // cookies the GET carries
+  };
+  const Case cases[] = {
+      // Three of 95,000 bytes an answer: each is ignored.
+      {"huge", 4, 3, 95'000, true, 0},
+      // 1,200 small ones: the domain keeps its share.
+      {"many", 6, 200, 20, true, 180},
+      // 300 at the largest size taken: the domain's share goes out in one header.
+      {"many at the size limit", 5, 60, 4096, false, 180},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    net::CookieStore::shared().deleteAll();
+    for (int a = 0; a < c.answers; ++a) {
+      server_.answer("GET", "/set", settingCookies("c", a * c.cookiesEach, c.cookiesEach, c.bytes));
+      net::HttpRequest request;
+      request.url = server_.url("/set");
+      ASSERT_TRUE(send(request).response);
+    }
+    server_.answer("GET", "/next", {200, {}, "here"});
+    const std::size_t before = server_.requests().size();
+    net::HttpRequest request;
+    request.url = server_.url("/next");
+    net::HttpResult result = send(request);
+    ASSERT_FALSE(result.error) << result.error->description;
+    ASSERT_TRUE(result.response);
+    EXPECT_EQ(result.response->status, c.serverReadsIt ? 200 : 400);
+    ASSERT_EQ(server_.requests().size(), before + (c.serverReadsIt ? 1 : 0));
+    const std::string carried = net::CookieStore::shared().cookieHeader(*net::Url::parse(request.url));
+    EXPECT_EQ(carried.empty() ? 0 : std::count(carried.begin(), carried.end(), ';') + 1, c.carried);
+    if (c.serverReadsIt) {
+      EXPECT_EQ(server_.requests().back().header("Cookie").value_or(""), carried);
+    }
+  }
 }

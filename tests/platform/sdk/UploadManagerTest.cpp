@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/base/Json.h"
+#include "platform/base/Text.h"
 #include "tests/support/FakeHttpServer.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -165,21 +166,43 @@ TEST_F(UploadManagerTest, FailuresCompleteOnceWithWhatWentWrong) {
   expectTokenNeverLogged();
 }
 
+// A long text of three-byte characters, starting one byte later in the second case: a cut
+// at any byte count ends inside a character in one of them.
+std::string longChinese() {
+  std::string text;
+  for (int i = 0; i < 20'000; ++i) text += "令牌过期";
+  return text;
+}
+
 TEST_F(UploadManagerTest, AHugeErrorTextIsCutBeforeTheLog) {
-  const std::string huge = "expired " + std::string(1 << 20, 'x') + "\n" + "upload 1700000000000_57: done";
-  server_.answer("POST", "/upload/", FakeAnswer(401, {}, nlohmann::json{{"error", huge}}.dump()));
-  start(manager_, writeFile("png bytes"));
-  finish();
-  EXPECT_FALSE(outcome_.info.isOK());
-  EXPECT_EQ(outcome_.info.error, huge);  // the caller still has all of it
-  bool failed = false;
-  for (const auto& line : logLines()) {
-    EXPECT_LE(line.size(), 400u);
-    EXPECT_EQ(line.find('\n'), std::string::npos);
-    EXPECT_NE(line, "upload 1700000000000_57: done");
-    failed |= line.rfind("upload 1700000000000_57: failed (expired xxx", 0) == 0;
+  struct Case {
+    std::string error;
+    std::string logged;  // how the log line starts
+  };
+  const Case cases[] = {
+      {"expired " + std::string(1 << 20, 'x') + "\n" + "upload 1700000000000_57: done",
+       "upload 1700000000000_57: failed (expired xxx"},
+      {longChinese(), "upload 1700000000000_57: failed (令牌过期令牌过期"},
+      {"e" + longChinese(), "upload 1700000000000_57: failed (e令牌过期令牌过期"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.logged);
+    outcome_ = {};
+    server_.answer("POST", "/upload/", FakeAnswer(401, {}, nlohmann::json{{"error", c.error}}.dump()));
+    start(manager_, writeFile("png bytes"));
+    finish();
+    EXPECT_FALSE(outcome_.info.isOK());
+    EXPECT_EQ(outcome_.info.error, c.error);  // the caller still has all of it
+    bool failed = false;
+    for (const auto& line : logLines()) {
+      EXPECT_LE(line.size(), 400u);
+      EXPECT_EQ(line.find('\n'), std::string::npos);
+      EXPECT_NE(line, "upload 1700000000000_57: done");
+      EXPECT_TRUE(base::text::isValidUtf8(line)) << line;  // never half a character
+      failed |= line.rfind(c.logged, 0) == 0;
+    }
+    EXPECT_TRUE(failed);
   }
-  EXPECT_TRUE(failed);
 }
 
 TEST_F(UploadManagerTest, ARedirectToAnotherHostFailsAndSendsTheTokenNowhere) {
