@@ -35,8 +35,9 @@ class VKTMessageSqliteEngine {
   void saveMessage(const std::optional<std::string>& msg, const std::optional<std::string>& time,
                    std::uint64_t msgId, const std::optional<std::string>& type, const std::string& userId);
   // A fetched batch, each message unread in its user's table, in one transaction. Messages
-  // of an invalid user id, of a user without a table, or already stored are skipped. False
-  // on a database error: then nothing of the batch is stored.
+  // of an invalid user id, of a user without a table, or already stored are skipped, each
+  // kind said in one log line for the batch. False on a database error: then nothing of the
+  // batch is stored.
   bool saveMessages(const std::vector<VKTMessageModel>& messages);
 
   // Unread rows of the shared table plus, for a user id other than "" and "0", the user's.
