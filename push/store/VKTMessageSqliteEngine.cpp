@@ -145,7 +145,8 @@ void VKTMessageSqliteEngine::saveMessage(const std::optional<std::string>& msg, 
   insert.bindId(2, msgId);
   insert.bindText(3, type);
   insert.bindText(4, time);
-  if (sqlite3_step(insert.handle) == SQLITE_DONE) return;
+  checkUnreadInStep();
+  if (sqlite3_step(insert.handle) == SQLITE_DONE) return noteStored(*table, 1);
   if (sqlite3_extended_errcode(db) != SQLITE_CONSTRAINT_PRIMARYKEY) return logError();
   logKept(msgId, *table);
 }
@@ -169,7 +170,11 @@ VKTMessageSqliteEngine::Existence VKTMessageSqliteEngine::tableExists(const std:
 bool VKTMessageSqliteEngine::saveMessages(const std::vector<VKTMessageModel>& messages) {
   if (messages.empty()) return true;
   // One prepared insert per table of the batch; none for a user without a table.
-  std::unordered_map<std::string, std::optional<Statement>> inserts;
+  struct Target {
+    std::optional<Statement> insert;
+    std::int64_t stored = 0;
+  };
+  std::unordered_map<std::string, Target> inserts;
   SkippedMessages invalid("skipped (invalid user id)"), noTable("skipped (no table for the user)"),
       kept("already stored (first row kept)");
   auto fail = [&] {
@@ -179,6 +184,7 @@ bool VKTMessageSqliteEngine::saveMessages(const std::vector<VKTMessageModel>& me
     return false;
   };
   if (!exec("BEGIN IMMEDIATE;")) return false;
+  checkUnreadInStep();
   for (const auto& message : messages) {
     auto table = tableNameForUserId(message.user_id);
     if (!table) {
@@ -187,30 +193,33 @@ bool VKTMessageSqliteEngine::saveMessages(const std::vector<VKTMessageModel>& me
     }
     auto it = inserts.find(*table);
     if (it == inserts.end()) {
-      it = inserts.emplace(*table, std::nullopt).first;
+      it = inserts.try_emplace(*table).first;
       switch (tableExists(*table)) {
         case Existence::Failed: return fail();
         case Existence::Missing: break;
         case Existence::Exists:
           // Logged once per statement: the batch runs it for each of the user's messages.
           base::log("sql:INSERT INTO %s", table->c_str());
-          it->second.emplace(db, insertSql(*table));
-          if (!*it->second) return fail();
+          it->second.insert.emplace(db, insertSql(*table));
+          if (!*it->second.insert) return fail();
           break;
       }
     }
-    if (!it->second) {
+    if (!it->second.insert) {
       noTable.add(message.msg_id, *table);
       continue;
     }
-    Statement& insert = *it->second;
+    Statement& insert = *it->second.insert;
     sqlite3_reset(insert.handle);
     insert.bindText(1, std::string_view(message.msg));
     insert.bindId(2, message.msg_id);
     insert.bindText(3, std::string_view(message.type));
     insert.bindText(4, std::string_view(message.time));
     const int status = sqlite3_step(insert.handle);
-    if (status == SQLITE_DONE) continue;
+    if (status == SQLITE_DONE) {
+      ++it->second.stored;
+      continue;
+    }
     // A msg_id already stored, or twice in the batch, keeps its first row: said as such, not
     // as SQLite's constraint error, which reads as a failure.
     if ((status & 0xff) == SQLITE_CONSTRAINT) {
@@ -223,19 +232,37 @@ bool VKTMessageSqliteEngine::saveMessages(const std::vector<VKTMessageModel>& me
     }
     return fail();
   }
+  std::vector<std::pair<std::string, std::int64_t>> stored;
+  for (const auto& [table, target] : inserts) stored.emplace_back(table, target.stored);
   inserts.clear();
   if (!exec("COMMIT;")) return fail();
+  for (const auto& [table, rows] : stored) noteStored(table, rows);
   for (const auto* skipped : {&invalid, &noTable, &kept}) skipped->log();
   return true;
 }
 
+void VKTMessageSqliteEngine::checkUnreadInStep() {
+  const std::int64_t changes = db ? sqlite3_total_changes64(db) : 0;
+  if (changes == unreadInStepAt_) return;
+  unread_.clear();
+  unreadInStepAt_ = changes;
+}
+
+void VKTMessageSqliteEngine::noteStored(const std::string& table, std::int64_t rows) {
+  if (auto it = unread_.find(table); it != unread_.end()) it->second += rows;
+  unreadInStepAt_ = sqlite3_total_changes64(db);
+}
+
 std::int64_t VKTMessageSqliteEngine::countUnread(const std::string& table) {
+  checkUnreadInStep();
+  if (auto it = unread_.find(table); it != unread_.end()) return it->second;
   Statement query(db, "SELECT count(msg_id) as msg_count FROM " + table + " where isread=0");
   if (!query) {
     logError();
     return 0;
   }
-  return sqlite3_step(query.handle) == SQLITE_ROW ? sqlite3_column_int64(query.handle, 0) : 0;
+  if (sqlite3_step(query.handle) != SQLITE_ROW) return 0;
+  return unread_[table] = sqlite3_column_int64(query.handle, 0);
 }
 
 std::int64_t VKTMessageSqliteEngine::selectUnreadMessageWithUserId(const std::string& userId) {

@@ -65,6 +65,46 @@ TEST_F(MessageStoreTest, UnreadTotalAddsTheSharedTableOnce) {
   EXPECT_EQ(store->selectUnreadMessageWithUserId("26"), 1);  // no table: adds 0
 }
 
+TEST_F(MessageStoreTest, TheUnreadTotalAfterEachStoredBatchReadsNoTable) {
+  // The "my" tab asks for it after every stored batch: a count over the whole table each
+  // time would cost every batch as much as all the messages kept so far.
+  store->createTableWithUser_id("25");
+  std::vector<VKTMessageModel> first;
+  for (std::uint64_t id = 1; id <= 100; ++id) first.push_back(message(id, id % 10 ? "25" : "0"));
+  ASSERT_TRUE(store->saveMessages(first));
+  ASSERT_EQ(store->selectUnreadMessageWithUserId("25"), 100);
+
+  std::vector<std::string> statements;
+  sqlite3_trace_v2(
+      store->db, SQLITE_TRACE_STMT,
+      [](unsigned, void* context, void* statement, void*) {
+        static_cast<std::vector<std::string>*>(context)->push_back(sqlite3_sql(static_cast<sqlite3_stmt*>(statement)));
+        return 0;
+      },
+      &statements);
+  std::int64_t expected = 100, shared = 10;
+  for (std::uint64_t id = 1000; id < 1010; ++id) {
+    // New rows in both tables, a copy of a stored id and one for a user without a table.
+    ASSERT_TRUE(store->saveMessages({message(id, "25"), message(id, "25"), message(id + 100, "0"), message(id, "26")}));
+    store->saveMessage("one", "t", id + 200, "a", "25");
+    store->saveMessage("copy", "t", id + 200, "a", "25");
+    expected += 3;
+    shared += 1;
+    ASSERT_EQ(store->selectUnreadMessageWithUserId("25"), expected);
+    ASSERT_EQ(store->selectUnreadMessageWithUserId("0"), shared);
+  }
+  sqlite3_trace_v2(store->db, 0, nullptr, nullptr);
+  for (const auto& sql : statements) EXPECT_EQ(sql.find("count("), std::string::npos) << sql;
+
+  // Any other change is counted anew.
+  store->setIsReadWithMsg_id(1000, "25");
+  EXPECT_EQ(store->selectUnreadMessageWithUserId("25"), expected - 1);
+  store->deletMessage(1001, "25");
+  EXPECT_EQ(store->selectUnreadMessageWithUserId("25"), expected - 2);
+  ASSERT_EQ(sqlite3_exec(store->db, "UPDATE t_message_0 SET isread=1;", nullptr, nullptr, nullptr), SQLITE_OK);
+  EXPECT_EQ(store->selectUnreadMessageWithUserId("25"), expected - 2 - shared);
+}
+
 TEST_F(MessageStoreTest, PagesRunFromTheHighestId) {
   store->createTableWithUser_id("3");
   std::vector<VKTMessageModel> batch;
