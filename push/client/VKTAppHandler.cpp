@@ -116,7 +116,7 @@ void VKTAppHandler::getPushTokenWithDeviceToken(const std::optional<std::string>
     VKTAppHandler::shared()->getServiceList();
   };
   client->errorCallbackHandler = [](const std::string&, const std::string& message) {
-    base::log(">>>%s", message.c_str());
+    base::log(">>>%s", VKTHttpClient::loggable(message).c_str());
   };
   client->post(kTokenPath, params);
 }
@@ -200,7 +200,7 @@ void VKTAppHandler::getLongAndShortServiceList() {
     self->startOnRandomLongServer();
   };
   client->errorCallbackHandler = [](const std::string&, const std::string& message) {
-    base::log(">>>%s", message.c_str());
+    base::log(">>>%s", VKTHttpClient::loggable(message).c_str());
   };
   client->post(kListPath, params);
 }

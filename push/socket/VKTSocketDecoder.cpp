@@ -117,8 +117,11 @@ void VKTSocketDecoder::handleBatch(const VKTBytes& body) {
       if (!entry.is_object()) continue;
       auto model = VKTMessageModel::initWithDic(entry);
       if (model.msg_id <= savedMax) continue;
-      const bool cut = cutToBound(model.msg) | cutToBound(model.type) | cutToBound(model.time);
-      cutMessages += cut;
+      // Each text is cut in a statement of its own: a server may fill any of them.
+      int textsCut = cutToBound(model.msg);
+      textsCut += cutToBound(model.type);
+      textsCut += cutToBound(model.time);
+      cutMessages += textsCut > 0;
       fresh.push_back(std::move(model));
     }
   }

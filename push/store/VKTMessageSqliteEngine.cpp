@@ -6,6 +6,7 @@
 #include <charconv>
 #include <map>
 #include <mutex>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/base/AppHome.h"
@@ -19,6 +20,32 @@ constexpr const char* kTablePrefix = "t_message_";
 std::string insertSql(const std::string& table) {
   return "INSERT INTO " + table + "(msg,msg_id,type,currentTime,isread) VALUES (?,?,?,?,0);";
 }
+
+// Messages of a batch left out for one reason, said in one line for the whole batch: how
+// many, and the first one or two, so that a batch of many copies cannot flood the log.
+class SkippedMessages {
+ public:
+  explicit SkippedMessages(const char* reason) : reason_(reason) {}
+  void add(std::uint64_t msgId, std::string_view table = {}) {
+    ++count_;
+    if (shown_.size() == 2) return;
+    std::string what = std::to_string(msgId);
+    if (!table.empty()) what += " in " + std::string(table);
+    if (shown_.empty() || shown_.back() != what) shown_.push_back(std::move(what));
+  }
+  void log() const {
+    if (count_ == 0) return;
+    std::string first = shown_.front();
+    if (shown_.size() > 1) first += ", " + shown_.back();
+    base::log("[VKTMessageSqliteEngine] %zu message%s of the batch %s: %s%s", count_, count_ == 1 ? "" : "s", reason_,
+              first.c_str(), count_ > shown_.size() ? ", ..." : "");
+  }
+
+ private:
+  const char* reason_;
+  std::size_t count_ = 0;
+  std::vector<std::string> shown_;
+};
 
 }  // namespace
 
@@ -118,7 +145,8 @@ void VKTMessageSqliteEngine::saveMessage(const std::optional<std::string>& msg, 
   insert.bindId(2, msgId);
   insert.bindText(3, type);
   insert.bindText(4, time);
-  if (sqlite3_step(insert.handle) == SQLITE_DONE) return;
+  checkUnreadInStep();
+  if (sqlite3_step(insert.handle) == SQLITE_DONE) return noteStored(*table, 1);
   if (sqlite3_extended_errcode(db) != SQLITE_CONSTRAINT_PRIMARYKEY) return logError();
   logKept(msgId, *table);
 }
@@ -141,9 +169,14 @@ VKTMessageSqliteEngine::Existence VKTMessageSqliteEngine::tableExists(const std:
 
 bool VKTMessageSqliteEngine::saveMessages(const std::vector<VKTMessageModel>& messages) {
   if (messages.empty()) return true;
-  // One prepared insert per user of the batch (a valid user id is canonical, so one text
-  // per table); none for an invalid user id or a user without a table.
-  std::map<std::string, std::optional<Statement>, std::less<>> inserts;
+  // One prepared insert per table of the batch; none for a user without a table.
+  struct Target {
+    std::optional<Statement> insert;
+    std::int64_t stored = 0;
+  };
+  std::unordered_map<std::string, Target> inserts;
+  SkippedMessages invalid("skipped (invalid user id)"), noTable("skipped (no table for the user)"),
+      kept("already stored (first row kept)");
   auto fail = [&] {
     logError();
     inserts.clear();
@@ -151,46 +184,47 @@ bool VKTMessageSqliteEngine::saveMessages(const std::vector<VKTMessageModel>& me
     return false;
   };
   if (!exec("BEGIN IMMEDIATE;")) return false;
+  checkUnreadInStep();
   for (const auto& message : messages) {
-    auto it = inserts.find(message.user_id);
-    if (it == inserts.end()) {
-      it = inserts.emplace(message.user_id, std::nullopt).first;
-      if (auto table = tableNameForUserId(message.user_id)) {
-        switch (tableExists(*table)) {
-          case Existence::Failed: return fail();
-          case Existence::Missing:
-            base::log("[VKTMessageSqliteEngine] no table %s", table->c_str());
-            break;
-          case Existence::Exists:
-            // Logged once per statement: the batch runs it for each of the user's messages.
-            base::log("sql:INSERT INTO %s", table->c_str());
-            it->second.emplace(db, insertSql(*table));
-            if (!*it->second) return fail();
-            break;
-        }
-      }
-    }
-    if (!it->second) {
-      // Each message of an invalid user id is logged, as a single save logs it.
-      if (!tableNameForUserId(message.user_id)) {
-        base::log("[VKTMessageSqliteEngine] message %llu skipped: invalid user id",
-                  static_cast<unsigned long long>(message.msg_id));
-      }
+    auto table = tableNameForUserId(message.user_id);
+    if (!table) {
+      invalid.add(message.msg_id);
       continue;
     }
-    Statement& insert = *it->second;
+    auto it = inserts.find(*table);
+    if (it == inserts.end()) {
+      it = inserts.try_emplace(*table).first;
+      switch (tableExists(*table)) {
+        case Existence::Failed: return fail();
+        case Existence::Missing: break;
+        case Existence::Exists:
+          // Logged once per statement: the batch runs it for each of the user's messages.
+          base::log("sql:INSERT INTO %s", table->c_str());
+          it->second.insert.emplace(db, insertSql(*table));
+          if (!*it->second.insert) return fail();
+          break;
+      }
+    }
+    if (!it->second.insert) {
+      noTable.add(message.msg_id, *table);
+      continue;
+    }
+    Statement& insert = *it->second.insert;
     sqlite3_reset(insert.handle);
     insert.bindText(1, std::string_view(message.msg));
     insert.bindId(2, message.msg_id);
     insert.bindText(3, std::string_view(message.type));
     insert.bindText(4, std::string_view(message.time));
     const int status = sqlite3_step(insert.handle);
-    if (status == SQLITE_DONE) continue;
+    if (status == SQLITE_DONE) {
+      ++it->second.stored;
+      continue;
+    }
     // A msg_id already stored, or twice in the batch, keeps its first row: said as such, not
     // as SQLite's constraint error, which reads as a failure.
     if ((status & 0xff) == SQLITE_CONSTRAINT) {
       if (sqlite3_extended_errcode(db) == SQLITE_CONSTRAINT_PRIMARYKEY) {
-        logKept(message.msg_id, *tableNameForUserId(message.user_id));
+        kept.add(message.msg_id, *table);
       } else {
         logError();
       }
@@ -198,18 +232,37 @@ bool VKTMessageSqliteEngine::saveMessages(const std::vector<VKTMessageModel>& me
     }
     return fail();
   }
+  std::vector<std::pair<std::string, std::int64_t>> stored;
+  for (const auto& [table, target] : inserts) stored.emplace_back(table, target.stored);
   inserts.clear();
   if (!exec("COMMIT;")) return fail();
+  for (const auto& [table, rows] : stored) noteStored(table, rows);
+  for (const auto* skipped : {&invalid, &noTable, &kept}) skipped->log();
   return true;
 }
 
+void VKTMessageSqliteEngine::checkUnreadInStep() {
+  const std::int64_t changes = db ? sqlite3_total_changes64(db) : 0;
+  if (changes == unreadInStepAt_) return;
+  unread_.clear();
+  unreadInStepAt_ = changes;
+}
+
+void VKTMessageSqliteEngine::noteStored(const std::string& table, std::int64_t rows) {
+  if (auto it = unread_.find(table); it != unread_.end()) it->second += rows;
+  unreadInStepAt_ = sqlite3_total_changes64(db);
+}
+
 std::int64_t VKTMessageSqliteEngine::countUnread(const std::string& table) {
+  checkUnreadInStep();
+  if (auto it = unread_.find(table); it != unread_.end()) return it->second;
   Statement query(db, "SELECT count(msg_id) as msg_count FROM " + table + " where isread=0");
   if (!query) {
     logError();
     return 0;
   }
-  return sqlite3_step(query.handle) == SQLITE_ROW ? sqlite3_column_int64(query.handle, 0) : 0;
+  if (sqlite3_step(query.handle) != SQLITE_ROW) return 0;
+  return unread_[table] = sqlite3_column_int64(query.handle, 0);
 }
 
 std::int64_t VKTMessageSqliteEngine::selectUnreadMessageWithUserId(const std::string& userId) {

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "push/store/VKTMessageModel.h"
@@ -35,11 +36,15 @@ class VKTMessageSqliteEngine {
   void saveMessage(const std::optional<std::string>& msg, const std::optional<std::string>& time,
                    std::uint64_t msgId, const std::optional<std::string>& type, const std::string& userId);
   // A fetched batch, each message unread in its user's table, in one transaction. Messages
-  // of an invalid user id, of a user without a table, or already stored are skipped. False
-  // on a database error: then nothing of the batch is stored.
+  // of an invalid user id, of a user without a table, or already stored are skipped, each
+  // kind said in one log line for the batch. False on a database error: then nothing of the
+  // batch is stored.
   bool saveMessages(const std::vector<VKTMessageModel>& messages);
 
   // Unread rows of the shared table plus, for a user id other than "" and "0", the user's.
+  // Each table is counted once; the engine's own inserts then keep the count, so the total
+  // asked after every stored batch reads no table. Any other write (a row marked read or
+  // deleted, SQL run on `db`) makes the next call count again.
   std::int64_t selectUnreadMessageWithUserId(const std::string& userId);
   // One page of the user's messages, highest msg_id first; pages count from 0.
   std::vector<VKTMessageModel> selectUnSystemMessageWithUserId(const std::string& userId, std::int64_t pageNum,
@@ -62,6 +67,14 @@ class VKTMessageSqliteEngine {
   enum class Existence { Exists, Missing, Failed };
   Existence tableExists(const std::string& table);
   std::int64_t countUnread(const std::string& table);
+  // Forgets the kept counts when the database changed since they were last in step.
+  void checkUnreadInStep();
+  // Adds rows the engine itself just stored to a kept count.
+  void noteStored(const std::string& table, std::int64_t rows);
+  // Unread rows by table. This connection is the file's only writer (one process a home),
+  // so its change counter tells whether anything but the engine's inserts wrote since.
+  std::unordered_map<std::string, std::int64_t> unread_;
+  std::int64_t unreadInStepAt_ = -1;  // sqlite3_total_changes64 when `unread_` was in step
   // The rows of a query; nullopt when it fails.
   std::optional<std::vector<VKTMessageModel>> readRows(Statement& statement);
   void execute(const std::string& sql, std::uint64_t msgId);

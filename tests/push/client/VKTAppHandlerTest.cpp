@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "core/app/AppKeys.h"
@@ -188,6 +189,41 @@ TEST_F(VKTAppHandlerTest, FailedOrEmptyAnswersStartNothing) {
   EXPECT_EQ(settings().array(keys::kShortConnect), std::vector<std::string>());
   settle();
   EXPECT_EQ(server.connectionCount(), 0u);
+}
+
+TEST_F(VKTAppHandlerTest, ARefusalsLongMessageIsLoggedByItsStartAndSize) {
+  // A refusal's msg comes whole from the server; a few compressed bytes can spell megabytes.
+  std::string msg = "ab";
+  for (int i = 0; i < 1'400'000; ++i) msg += "中";
+  std::string start = "ab";
+  for (int i = 0; i < 1364; ++i) start += "中";  // 4,094 bytes: the next character would pass 4 KiB
+  const std::string said = ">>>" + start + "... (" + std::to_string(msg.size()) + " bytes)";
+  const json refusal = {{"status", 3}, {"msg", msg}};
+  settings().setString(keys::kPushToken, kPushToken);
+  const struct {
+    const char* name;
+    std::function<void()> ask;
+  } cases[] = {
+      {"registration",
+       [&] {
+         answerToken(refusal.dump());
+         handler()->getPushTokenWithDeviceToken(std::nullopt);
+       }},
+      {"server lists",
+       [&] {
+         http.answer("POST", "/apns/dns", {200, {}, refusal.dump()});
+         handler()->getLongAndShortServiceList();
+       }},
+  };
+  std::size_t refusals = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.ask();
+    ASSERT_TRUE(waitFor([&] { return logCount(">>>ab") == refusals + 1; }));
+    ++refusals;
+    EXPECT_EQ(logCount(said), refusals);
+  }
+  for (const auto& line : logLines()) EXPECT_LT(line.size(), 4200u) << line.substr(0, 100);
 }
 
 TEST_F(VKTAppHandlerTest, APushTokenPastTheBoundFailsTheRegistration) {

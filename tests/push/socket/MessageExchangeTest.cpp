@@ -161,11 +161,15 @@ TEST_F(MessageExchangeTest, ASecretKeyThatIsNotHexIsSaidOnceAndKeptAsRead) {
 TEST_F(MessageExchangeTest, TextsPast64KiBAreStoredCutAndTheBatchLoggedByItsStart) {
   std::string han;
   for (int i = 0; i < 1000000; ++i) han += "中";  // 3 MB, a few KB compressed
-  json whole = entry(5), wide = entry(6), longType = entry(7);
+  json whole = entry(5), wide = entry(6), longType = entry(7), allLong = entry(8);
   whole["msg"] = std::string(65536, 'a');
   wide["msg"] = han;
   longType["type"] = std::string(100000, 't');
-  server.reply(201, {{batch(12, {whole, wide, longType, entry(12)})}});
+  // Each of the three past the bound in one message: each is cut, not only the first.
+  allLong["msg"] = std::string(70000, 'm');
+  allLong["type"] = std::string(80000, 'y');
+  allLong["time"] = std::string(90000, '9');
+  server.reply(201, {{batch(12, {whole, wide, longType, allLong, entry(12)})}});
   fetch(1);
   ASSERT_TRUE(waitFor([&] { return server.frames(203).size() == 1; }));
   EXPECT_EQ(server.frames(203)[0].body, FakePushServer::concat({FakePushServer::u64(12), kKey2}));
@@ -174,14 +178,18 @@ TEST_F(MessageExchangeTest, TextsPast64KiBAreStoredCutAndTheBatchLoggedByItsStar
 
   std::map<std::uint64_t, VKTMessageModel> rows;
   for (auto& m : store->selectUnSystemMessageWithUserId("25", 0, 100)) rows[m.msg_id] = m;
-  ASSERT_EQ(rows.size(), 4u);
+  ASSERT_EQ(rows.size(), 5u);
   EXPECT_EQ(rows[5].msg, std::string(65536, 'a'));
   EXPECT_EQ(rows[6].msg, han.substr(0, 65535));  // 21,845 whole characters
   EXPECT_EQ(rows[6].type, "提问通知");
   EXPECT_EQ(rows[7].type, std::string(65536, 't'));
   EXPECT_EQ(rows[7].msg, "reply 7");
+  for (const auto& [text, letter] : {std::pair{&rows[8].msg, 'm'}, {&rows[8].type, 'y'}, {&rows[8].time, '9'}}) {
+    EXPECT_EQ(text->size(), 65536u) << letter;
+    EXPECT_TRUE(*text == std::string(65536, letter)) << letter;
+  }
   EXPECT_EQ(rows[12].msg, "reply 12");
-  EXPECT_EQ(logCount("[VKTSocketDecoder] 2 messages of the batch stored with a text cut to 65536 bytes"), 1u);
+  EXPECT_EQ(logCount("[VKTSocketDecoder] 3 messages of the batch stored with a text cut to 65536 bytes"), 1u);
   for (const auto& line : logLines()) EXPECT_LT(line.size(), 4200u) << line.substr(0, 100);
 }
 

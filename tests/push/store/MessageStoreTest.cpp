@@ -65,6 +65,46 @@ TEST_F(MessageStoreTest, UnreadTotalAddsTheSharedTableOnce) {
   EXPECT_EQ(store->selectUnreadMessageWithUserId("26"), 1);  // no table: adds 0
 }
 
+TEST_F(MessageStoreTest, TheUnreadTotalAfterEachStoredBatchReadsNoTable) {
+  // The "my" tab asks for it after every stored batch: a count over the whole table each
+  // time would cost every batch as much as all the messages kept so far.
+  store->createTableWithUser_id("25");
+  std::vector<VKTMessageModel> first;
+  for (std::uint64_t id = 1; id <= 100; ++id) first.push_back(message(id, id % 10 ? "25" : "0"));
+  ASSERT_TRUE(store->saveMessages(first));
+  ASSERT_EQ(store->selectUnreadMessageWithUserId("25"), 100);
+
+  std::vector<std::string> statements;
+  sqlite3_trace_v2(
+      store->db, SQLITE_TRACE_STMT,
+      [](unsigned, void* context, void* statement, void*) {
+        static_cast<std::vector<std::string>*>(context)->push_back(sqlite3_sql(static_cast<sqlite3_stmt*>(statement)));
+        return 0;
+      },
+      &statements);
+  std::int64_t expected = 100, shared = 10;
+  for (std::uint64_t id = 1000; id < 1010; ++id) {
+    // New rows in both tables, a copy of a stored id and one for a user without a table.
+    ASSERT_TRUE(store->saveMessages({message(id, "25"), message(id, "25"), message(id + 100, "0"), message(id, "26")}));
+    store->saveMessage("one", "t", id + 200, "a", "25");
+    store->saveMessage("copy", "t", id + 200, "a", "25");
+    expected += 3;
+    shared += 1;
+    ASSERT_EQ(store->selectUnreadMessageWithUserId("25"), expected);
+    ASSERT_EQ(store->selectUnreadMessageWithUserId("0"), shared);
+  }
+  sqlite3_trace_v2(store->db, 0, nullptr, nullptr);
+  for (const auto& sql : statements) EXPECT_EQ(sql.find("count("), std::string::npos) << sql;
+
+  // Any other change is counted anew.
+  store->setIsReadWithMsg_id(1000, "25");
+  EXPECT_EQ(store->selectUnreadMessageWithUserId("25"), expected - 1);
+  store->deletMessage(1001, "25");
+  EXPECT_EQ(store->selectUnreadMessageWithUserId("25"), expected - 2);
+  ASSERT_EQ(sqlite3_exec(store->db, "UPDATE t_message_0 SET isread=1;", nullptr, nullptr, nullptr), SQLITE_OK);
+  EXPECT_EQ(store->selectUnreadMessageWithUserId("25"), expected - 2 - shared);
+}
+
 TEST_F(MessageStoreTest, PagesRunFromTheHighestId) {
   store->createTableWithUser_id("3");
   std::vector<VKTMessageModel> batch;
@@ -96,14 +136,51 @@ TEST_F(MessageStoreTest, DuplicateIdKeepsTheFirstRowAndItsReadFlag) {
   EXPECT_EQ(rows[1].msg, "first");
   EXPECT_EQ(rows[1].time, "t1");
   EXPECT_EQ(rows[1].isread, 1);
-  // Each copy not stored is said once, plainly, never as a failure.
+  // The copies not stored are said plainly, never as a failure: the single save's in its own
+  // line, the batch's in one line for the batch.
   const auto lines = logLines();
-  for (const auto& [id, copies] : {std::pair{"42", 2}, std::pair{"43", 1}}) {
-    const std::string kept = std::string("[VKTMessageSqliteEngine] message ") + id +
-                             " is already stored in t_message_8; its first row is kept";
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), kept), copies) << kept;
-  }
+  EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                       "[VKTMessageSqliteEngine] message 42 is already stored in t_message_8; its first row is kept"),
+            1);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                       "[VKTMessageSqliteEngine] 2 messages of the batch already stored (first row kept): 42 in "
+                       "t_message_8, 43 in t_message_8"),
+            1);
   for (const auto& line : lines) EXPECT_EQ(line.find("UNIQUE constraint failed"), std::string::npos) << line;
+}
+
+TEST_F(MessageStoreTest, ABatchSaysWhatItLeftOutInALineForEachReason) {
+  // A few KB on the wire can hold tens of thousands of copies of one message.
+  store->createTableWithUser_id("8");
+  store->saveMessage("first", "t1", 42, "a", "8");
+  store->setIsReadWithMsg_id(42, "8");
+  std::vector<VKTMessageModel> batch;
+  for (int i = 0; i < 33000; ++i) batch.push_back(message(42, "8", "copy"));
+  batch.push_back(message(43, "8"));
+  batch.push_back(message(43, "8", "copy"));
+  for (std::uint64_t i = 0; i < 3000; ++i) batch.push_back(message(1000 + i, "x" + std::to_string(i)));
+  for (std::uint64_t i = 0; i < 3000; ++i) batch.push_back(message(5000 + i, std::to_string(100 + i)));
+  const std::size_t before = logLines().size();
+
+  ASSERT_TRUE(store->saveMessages(batch));
+
+  const auto lines = logLines();
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(before), lines.end()),
+            (std::vector<std::string>{
+                "sql:INSERT INTO t_message_8",
+                "[VKTMessageSqliteEngine] 3000 messages of the batch skipped (invalid user id): 1000, 1001, ...",
+                "[VKTMessageSqliteEngine] 3000 messages of the batch skipped (no table for the user): 5000 in "
+                "t_message_100, 5001 in t_message_101, ...",
+                "[VKTMessageSqliteEngine] 33001 messages of the batch already stored (first row kept): 42 in "
+                "t_message_8, 43 in t_message_8, ...",
+            }));
+  // What is kept: the first row of each id, its read flag with it.
+  auto rows = store->selectUnSystemMessageWithUserId("8", 0, 10);
+  ASSERT_EQ(ids(rows), (std::vector<std::uint64_t>{43, 42}));
+  EXPECT_EQ(rows[0].msg, "hello");
+  EXPECT_EQ(rows[1].msg, "first");
+  EXPECT_EQ(rows[1].isread, 1);
+  EXPECT_EQ(tableCount(), 2);
 }
 
 TEST_F(MessageStoreTest, AbsentAndEmptyTexts) {
@@ -287,7 +364,13 @@ TEST_F(MessageStoreTest, BatchSkipsUsersWithoutTablesAndInvalidIds) {
   EXPECT_EQ(store->selectUnreadMessageWithUserId("5"), 3);
   EXPECT_EQ(tableCount(), 2);
   const auto lines = logLines();
-  EXPECT_EQ(std::count(lines.begin(), lines.end(), "[VKTMessageSqliteEngine] message 3 skipped: invalid user id"), 1);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                       "[VKTMessageSqliteEngine] 1 message of the batch skipped (invalid user id): 3"),
+            1);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                       "[VKTMessageSqliteEngine] 1 message of the batch skipped (no table for the user): 2 in "
+                       "t_message_6"),
+            1);
 }
 
 TEST_F(MessageStoreTest, BatchStoresNothingWhenTheDatabaseFails) {
