@@ -25,6 +25,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Window.h"
 #include "tests/support/FakeHttpServer.h"
+#include "tests/support/GzipBody.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/UiDriver.h"
 
@@ -334,6 +335,22 @@ TEST_F(HttpClientTest, ATokenPastTheBoundEmptiesTheHeldOne) {
                            std::to_string(keys::kMostTokenBytes) + "); the held token is emptied";
   const auto lines = logLines();
   EXPECT_EQ(std::count(lines.begin(), lines.end(), said), 1);
+}
+
+TEST_F(HttpClientTest, AsksForAContentCodingAndReadsAGzipAnswer) {
+  // A charset after the type keeps the fake server from coding the body a second time.
+  const std::string body = R"({"shopList":[{"id":1,"name":"中"}]})";
+  const FakeAnswer coded{
+      200, {{"Content-Type", "application/json;charset=UTF-8"}, {"Content-Encoding", "gzip"}}, testsupport::gzipBody(body)};
+  server_.answer("GET", "/v1/user/shopList", coded);
+  server_.answer("POST", "/v1/user/login", coded);
+  for (const char* method : {"GET", "POST"}) {
+    SCOPED_TRACE(method);
+    const Outcome outcome = send(method, std::string(method) == "GET" ? "user/shopList" : "user/login", {});
+    EXPECT_TRUE(lastRequest().header("Accept-Encoding"));
+    EXPECT_TRUE(outcome.finished);
+    EXPECT_EQ(outcome.result, json::parse(body).dump());
+  }
 }
 
 TEST_F(HttpClientTest, DeliversAnswersOnceOnTheMainQueue) {
