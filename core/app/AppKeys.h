@@ -26,9 +26,14 @@ inline constexpr const char* kShortConnect = "shortConnect";
 inline constexpr const char* kUserAgent = "UserAgent";
 inline constexpr const char* kBankCardFormat = "bankCard%d";  // the user id from getUserId
 
-// The longest text from a server (a token, a key, a nickname) the settings keep: real ones are
-// tens of characters, and every settings write carries them all.
+// The longest text from a server (a push token, a socket key, a nickname) the settings keep:
+// real ones are tens of characters, and every settings write carries them all.
 inline constexpr std::size_t kMostServerText = 512;
+
+// The longest session token taken from a "Token" header. It must come back in a request header:
+// 16 KiB is where the roomiest common fronts stop (a header line of AWS's load balancer, the
+// whole header block of Node and IIS); nginx and Apache stop a header line at 8 KiB.
+inline constexpr std::size_t kMostTokenBytes = 16 * 1024;
 
 }  // namespace keys
 

@@ -181,9 +181,12 @@ void HttpClient::rotateToken(const net::HttpResponse& response) const {
   auto token = response.header("Token");
   // Compared with the token this request carried, not the one stored now.
   if (!token || token == sentToken_) return;
-  // Every later request and settings write would carry it: the token held stays.
-  if (token->size() > keys::kMostServerText) {
-    base::log("response Token of %zu bytes not taken (more than %zu)", token->size(), keys::kMostServerText);
+  // No server would take it back. The token it replaces is not sent again either: with none,
+  // the next user-scoped request gets 412 and the login, never an earlier user's session.
+  if (token->size() > keys::kMostTokenBytes) {
+    base::log("response Token of %zu bytes not taken (more than %zu); the held token is emptied", token->size(),
+              keys::kMostTokenBytes);
+    base::SettingsStore::standard()->setString(keys::kToken, "");
     return;
   }
   base::SettingsStore::standard()->setString(keys::kToken, *token);

@@ -1,10 +1,19 @@
 #include "core/net/HttpClient.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
 #include "core/app/AppKeys.h"
+#include "core/web/VKTBaseWebViewController.h"
 #include "platform/base/AppInfo.h"
 #include "platform/net/CookieStore.h"
 #include "platform/net/Reachability.h"
@@ -16,6 +25,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Window.h"
 #include "tests/support/FakeHttpServer.h"
+#include "tests/support/GzipBody.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/UiDriver.h"
 
@@ -225,18 +235,122 @@ TEST_F(HttpClientTest, TakesOverATokenThatDiffersFromTheOneSent) {
   send("GET", "raw", {});
   EXPECT_EQ(settings().string(keys::kToken), "t\xFF\xFE");
   EXPECT_EQ(base::SettingsStore(settings().file()).string(keys::kToken), "t\xFF\xFE");
+}
 
-  // Every later request and settings write would carry a token past any real one: it is not taken.
-  const std::string longest(512, 'k'), past(513, 'k');
-  server_.answer("GET", "/v1/longest", {200, {{"Token", longest}}, "{}"});
-  server_.answer("GET", "/v1/past", {200, {{"Token", past}}, "{}"});
-  send("GET", "longest", {});
-  EXPECT_EQ(settings().string(keys::kToken), longest);
-  send("GET", "past", {});
-  EXPECT_EQ(settings().string(keys::kToken), longest);
-  std::size_t said = 0;
-  for (const auto& line : logLines()) said += line == "response Token of 513 bytes not taken (more than 512)";
-  EXPECT_EQ(said, 1u);
+namespace {
+
+// A loopback server for one request that keeps its head whole, however long its lines: the
+// fake server, like nginx, refuses a header line past 8 KiB.
+class HeadServer {
+ public:
+  HeadServer() {
+    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    EXPECT_EQ(::bind(listener_, reinterpret_cast<sockaddr*>(&address), size), 0);
+    EXPECT_EQ(::listen(listener_, SOMAXCONN), 0);
+    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] {
+      pollfd waiting{listener_, POLLIN, 0};
+      if (::poll(&waiting, 1, 10000) != 1) return;  // no request within 10 s: the test fails on the empty head
+      const int fd = ::accept(listener_, nullptr, nullptr);
+      if (fd < 0) return;
+      timeval limit{10, 0};
+      ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+      std::string head;
+      char buffer[4096];
+      while (head.find("\r\n\r\n") == std::string::npos) {
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0) break;
+        head.append(buffer, static_cast<std::size_t>(n));
+      }
+      head_ = head;
+      const std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\n{}";
+      ::send(fd, answer.data(), answer.size(), MSG_NOSIGNAL);
+      ::close(fd);
+    });
+  }
+  ~HeadServer() {
+    if (thread_.joinable()) thread_.join();
+    ::close(listener_);
+  }
+  std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_) + "/v1/"; }
+  // The value of the head's line `name: value` ("" when there is none); after the answer.
+  std::string header(const std::string& name) {
+    if (thread_.joinable()) thread_.join();
+    const std::string start = "\r\n" + name + ": ";
+    const std::size_t at = head_.find(start);
+    if (at == std::string::npos) return "";
+    const std::size_t from = at + start.size();
+    return head_.substr(from, head_.find("\r\n", from) - from);
+  }
+
+ private:
+  int listener_ = -1;
+  int port_ = 0;
+  std::thread thread_;
+  std::string head_;
+};
+
+}  // namespace
+
+TEST_F(HttpClientTest, TakesLongTokensAndSendsThemInTheHeaderAndThePagesCookie) {
+  // A signed web token of a few claims, one of 8 KiB, the longest taken.
+  const std::size_t sizes[] = {700, 8 * 1024, keys::kMostTokenBytes};
+  char letter = 'a';
+  for (std::size_t size : sizes) {
+    SCOPED_TRACE(size);
+    const std::string token(size, letter++);
+    server_.answer("POST", "/v1/user/login", {200, {{"Token", token}}, "{}"});
+    settings().setString(keys::kToken, "before");
+    send("POST", "user/login", {});
+    EXPECT_EQ(settings().string(keys::kToken), token);
+
+    // The web pages get it as their cookie, which the REST client's GETs share (a cookie is
+    // the host's, whatever its port).
+    net::CookieStore::shared().deleteAll();
+    std::make_shared<VKTBaseWebViewController>()->webViewWriteCookieWithUrl(server_.url("/h5/page"));
+    HeadServer next;
+    send("GET", "user/info", {}, [&](HttpClient& client) { client.setBaseUrl(next.baseUrl()); });
+    EXPECT_EQ(next.header("Token"), token);
+    EXPECT_EQ(next.header("Cookie"), "Token=" + token);
+  }
+}
+
+TEST_F(HttpClientTest, ATokenPastTheBoundEmptiesTheHeldOne) {
+  const std::string past(keys::kMostTokenBytes + 1, 'k');
+  server_.answer("POST", "/v1/user/login", {200, {{"Token", past}}, "{}"});
+  server_.answer("GET", "/v1/user/info", {200, {}, "{}"});
+  settings().setString(keys::kToken, "an earlier user's");
+  send("POST", "user/login", {});
+  EXPECT_EQ(settings().string(keys::kToken), "");
+
+  // No token goes out (an empty header is not recorded): the server answers 412 and the login opens.
+  send("GET", "user/info", {});
+  EXPECT_EQ(lastRequest().header("Token").value_or(""), "");
+  const std::string said = "response Token of " + std::to_string(past.size()) + " bytes not taken (more than " +
+                           std::to_string(keys::kMostTokenBytes) + "); the held token is emptied";
+  const auto lines = logLines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), said), 1);
+}
+
+TEST_F(HttpClientTest, AsksForAContentCodingAndReadsAGzipAnswer) {
+  // A charset after the type keeps the fake server from coding the body a second time.
+  const std::string body = R"({"shopList":[{"id":1,"name":"中"}]})";
+  const FakeAnswer coded{
+      200, {{"Content-Type", "application/json;charset=UTF-8"}, {"Content-Encoding", "gzip"}}, testsupport::gzipBody(body)};
+  server_.answer("GET", "/v1/user/shopList", coded);
+  server_.answer("POST", "/v1/user/login", coded);
+  for (const char* method : {"GET", "POST"}) {
+    SCOPED_TRACE(method);
+    const Outcome outcome = send(method, std::string(method) == "GET" ? "user/shopList" : "user/login", {});
+    EXPECT_TRUE(lastRequest().header("Accept-Encoding"));
+    EXPECT_TRUE(outcome.finished);
+    EXPECT_EQ(outcome.result, json::parse(body).dump());
+  }
 }
 
 TEST_F(HttpClientTest, DeliversAnswersOnceOnTheMainQueue) {
