@@ -1,5 +1,6 @@
 #include "core/net/LogMask.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -198,23 +199,18 @@ std::string maskedSecret(std::string_view start) {
 // The length of the well-formed UTF-8 character at `i`, 0 when there is none: no stray
 // continuation bytes, overlong forms, surrogates or values past U+10FFFF.
 std::size_t utf8Length(std::string_view in, std::size_t i) {
-  const auto byte = [&](std::size_t k) { return i + k < in.size() ? static_cast<unsigned char>(in[i + k]) : 0u; };
-  const unsigned lead = byte(0);
-  const auto tail = [&](std::size_t k) { return (byte(k) & 0xC0) == 0x80; };
-  if (lead >= 0xC2 && lead <= 0xDF) return tail(1) ? 2 : 0;
+  const auto* p = reinterpret_cast<const unsigned char*>(in.data()) + i;
+  const std::size_t left = in.size() - i;
+  const unsigned lead = p[0];
+  const auto tail = [&](std::size_t k) { return (p[k] & 0xC0) == 0x80; };
+  if (lead >= 0xC2 && lead <= 0xDF) return left >= 2 && tail(1) ? 2 : 0;
   if (lead >= 0xE0 && lead <= 0xEF) {
-    const unsigned second = byte(1);
-    const bool ok = lead == 0xE0 ? (second >= 0xA0 && second <= 0xBF)
-                    : lead == 0xED ? (second >= 0x80 && second <= 0x9F)
-                                   : tail(1);
-    return ok && tail(2) ? 3 : 0;
+    const unsigned low = lead == 0xE0 ? 0xA0 : 0x80, high = lead == 0xED ? 0x9F : 0xBF;
+    return left >= 3 && p[1] >= low && p[1] <= high && tail(2) ? 3 : 0;
   }
   if (lead >= 0xF0 && lead <= 0xF4) {
-    const unsigned second = byte(1);
-    const bool ok = lead == 0xF0 ? (second >= 0x90 && second <= 0xBF)
-                    : lead == 0xF4 ? (second >= 0x80 && second <= 0x8F)
-                                   : tail(1);
-    return ok && tail(2) && tail(3) ? 4 : 0;
+    const unsigned low = lead == 0xF0 ? 0x90 : 0x80, high = lead == 0xF4 ? 0x8F : 0xBF;
+    return left >= 4 && p[1] >= low && p[1] <= high && tail(2) && tail(3) ? 4 : 0;
   }
   return 0;
 }
@@ -229,10 +225,14 @@ std::size_t skipPlain(std::string_view in, std::size_t i) {
     std::memcpy(&w, in.data() + i, 8);
     const std::uint64_t quote = w ^ (kOnes * '"');
     const std::uint64_t backslash = w ^ (kOnes * '\\');
-    // A byte is flagged when it is zero after the xor, below 0x20, or has its high bit set.
+    // A byte's high bit is set when it is zero after the xor, below 0x20, or past ASCII. A
+    // borrow can flag bytes above a flagged one, never below it: the lowest flagged is exact.
     const std::uint64_t flagged =
-        ((quote - kOnes) & ~quote) | ((backslash - kOnes) & ~backslash) | ((w - kOnes * 0x20) & ~w) | w;
-    if (flagged & kHighs) break;
+        (((quote - kOnes) & ~quote) | ((backslash - kOnes) & ~backslash) | ((w - kOnes * 0x20) & ~w) | w) & kHighs;
+    if (flagged != 0) {
+      if constexpr (std::endian::native == std::endian::little) return i + std::countr_zero(flagged) / 8;
+      break;
+    }
     i += 8;
   }
   while (i < in.size()) {
@@ -323,6 +323,13 @@ bool readText(std::string_view in, std::size_t& pos, Emit&& emit) {
     }
     if (c == '\\') {
       emit(in.substr(run, i - run));
+      // The escapes a quote or a backslash take are most of them in a text sent as text.
+      if (i + 1 < in.size() && (in[i + 1] == '"' || in[i + 1] == '\\')) {
+        emit(in.substr(i + 1, 1));
+        i += 2;
+        run = i;
+        continue;
+      }
       char decoded[4];
       const std::size_t length = readEscape(in, i, decoded);
       if (length == 0) return false;
@@ -331,9 +338,11 @@ bool readText(std::string_view in, std::size_t& pos, Emit&& emit) {
     } else if (c < 0x20) {
       return false;
     } else {
-      const std::size_t length = utf8Length(in, i);
-      if (length == 0) return false;
-      i += length;
+      do {
+        const std::size_t length = utf8Length(in, i);
+        if (length == 0) return false;
+        i += length;
+      } while (i < in.size() && static_cast<unsigned char>(in[i]) >= 0x80);
     }
   }
 }
