@@ -1,7 +1,7 @@
 // The log mask on the largest answers the limits let through, against a plain parse of the same
 // bytes: a wide object, an object held as text values (each one read as JSON again), a push
-// batch holding both, and text values nested eight deep. Each case masks the text and writes
-// the line to the (quiet) log, as the clients do.
+// batch holding both, and text values nested eight deep within a batch's 4 MiB. Each case masks
+// the text and writes the line to the (quiet) log, as the clients do.
 
 #include <benchmark/benchmark.h>
 
@@ -46,10 +46,10 @@ std::string pushBatch() {
   return R"({"msg_id_max":9,"a":)" + answer + ",\"b\":" + asText(answer) + ",\"c\":" + asText(answer) + "}";
 }
 
-// A text value holding a text value, eight levels down, the innermost a wide object: each level
-// is read whole, as its start is shown.
+// A text value holding a text value, eight levels down, the innermost one long text: each level
+// starts within the start the line shows, so each is decoded and read whole.
 std::string nestedTexts(std::size_t bytes) {
-  std::string text = wideObject(bytes);
+  std::string text = "[\"" + std::string(bytes, 'x') + "\"]";
   for (int level = 0; level < 8; ++level) text = "[" + asText(text) + "]";
   return text;
 }
@@ -72,7 +72,7 @@ void BM_PlainParseWideObject(benchmark::State& state) {
 void BM_MaskVersionAnswer(benchmark::State& state) { maskAndLog(state, versionAnswer()); }
 void BM_MaskElevenTexts(benchmark::State& state) { maskAndLog(state, elevenTexts()); }
 void BM_MaskPushBatch(benchmark::State& state) { maskAndLog(state, pushBatch()); }
-void BM_MaskNestedTexts(benchmark::State& state) { maskAndLog(state, nestedTexts(4 << 20)); }
+void BM_MaskNestedTexts(benchmark::State& state) { maskAndLog(state, nestedTexts((4 << 20) - 4096)); }
 
 }  // namespace
 
