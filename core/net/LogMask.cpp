@@ -1,5 +1,6 @@
 #include "core/net/LogMask.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -217,7 +218,12 @@ std::size_t utf8Length(std::string_view in, std::size_t i) {
 
 // The first index from `i` on that holds a quote, a backslash, a control character or a
 // byte past ASCII: eight bytes at a time, as most of a long text is plain.
-std::size_t skipPlain(std::string_view in, std::size_t i) {
+inline std::size_t skipPlain(std::string_view in, std::size_t i) {
+  // A short run, as between the escapes of a text sent as text, ends before a word is read.
+  for (const std::size_t end = std::min(i + 4, in.size()); i < end; ++i) {
+    const auto c = static_cast<unsigned char>(in[i]);
+    if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) return i;
+  }
   constexpr std::uint64_t kOnes = 0x0101010101010101u;
   constexpr std::uint64_t kHighs = 0x8080808080808080u;
   while (i + 8 <= in.size()) {
@@ -306,10 +312,15 @@ std::size_t readEscape(std::string_view in, std::size_t& i, char* out) {
 }
 
 // Reads the JSON text value whose opening quote is at `pos`, handing `emit` its decoded bytes
-// in runs, and leaves `pos` past the closing quote; false when it is none (a raw control
-// character, a bad escape, a lone surrogate, bytes that are not UTF-8, no closing quote).
+// in runs until it returns false, and leaves `pos` past the closing quote; false when it is
+// none (a raw control character, a bad escape, a lone surrogate, bytes that are not UTF-8, no
+// closing quote).
 template <class Emit>
-bool readText(std::string_view in, std::size_t& pos, Emit&& emit) {
+bool readText(std::string_view in, std::size_t& pos, Emit&& emitRun) {
+  bool emitting = true;
+  const auto emit = [&](std::string_view run) {
+    if (emitting) emitting = emitRun(run);
+  };
   std::size_t i = pos + 1;
   std::size_t run = i;
   for (;;) {
@@ -496,7 +507,10 @@ class JsonText {
     bool ok;
     if (decide) {
       key_.clear();
-      ok = readText(in_, pos_, [&](std::string_view run) { key_ += run; });
+      ok = readText(in_, pos_, [&](std::string_view run) {
+        key_ += run;
+        return true;
+      });
       put('"');
       addEscaped(target(), key_);
       put('"');
@@ -527,9 +541,12 @@ class JsonText {
 
   // A text value written as the dump writes it, while the line shows it.
   bool readEscapedText() {
-    if (!showing()) return readText(in_, pos_, [](std::string_view) {});
+    if (!showing()) return readText(in_, pos_, [](std::string_view) { return false; });
     put('"');
-    const bool ok = readText(in_, pos_, [&](std::string_view run) { addEscaped(target(), run); });
+    const bool ok = readText(in_, pos_, [&](std::string_view run) {
+      addEscaped(target(), run);
+      return showing();
+    });
     put('"');
     return ok;
   }
@@ -537,13 +554,16 @@ class JsonText {
   bool readTextValue() {
     // A secret text is masked as its decoded bytes are.
     if (secret_ && stack_.size() == secretDepth_) {
-      return readText(in_, pos_, [&](std::string_view run) { secret_->add(run); });
+      return readText(in_, pos_, [&](std::string_view run) {
+        secret_->add(run);
+        return !secret_->full();
+      });
     }
     const char first = showing() && !secret_ ? firstNonBlank(in_, pos_) : '\0';
     if (first != '{' && first != '[') return readEscapedText();
     // JSON sent as a text value carries secrets of its own.
     put('"');
-    if (out_.full()) return readText(in_, pos_, [](std::string_view) {});
+    if (out_.full()) return readText(in_, pos_, [](std::string_view) { return false; });
     std::string owned;
     char* const into = writable_ ? writable_ + pos_ : nullptr;
     std::size_t length = 0;
@@ -554,6 +574,7 @@ class JsonText {
         owned += run;
       }
       length += run.size();
+      return true;
     });
     if (!ok) return false;
     char* const text = into ? into : owned.data();
