@@ -52,6 +52,8 @@ TEST(LogMaskTest, BodiesThatAreNotJsonLogTheirLengthOnly) {
       // Names as a server reading escapes would take them.
       {R"({"%74oken":"abcdefgh12","pass%77ord":"hunter22pass","100%":"x"})",
        R"({"%74oken":"ab***","pass%77ord":"hu***","100%":"***"})"},
+      // A secret value is masked as decoded, escapes and all.
+      {R"({"token":"\u0061\u0062cdefgh12","code":"\"\"x"})", R"({"token":"ab***","code":"***"})"},
   };
   for (const auto& c : cases) EXPECT_EQ(logmask::json(c.text), c.logged) << c.text.substr(0, 60);
 }
