@@ -191,8 +191,9 @@ TEST(LogMaskTest, OnlyTheShownStartIsMaskedAndTheRestIsChecked) {
 }
 
 TEST(LogMaskTest, TheLargestAnswersAreReadOnce) {
-  // The issue's inputs: a version answer, eleven texts each holding it, a push batch holding it
-  // and two such texts; then nesting as deep as an answer may go around the widest array.
+  // Answers that cost seconds when each was a tree: a version answer, eleven texts each holding
+  // it, a push batch holding it and two such texts; then nesting as deep as an answer may go
+  // around the widest array.
   const std::string answer = versionAnswer();
   std::string eleven = "{";
   for (int i = 0; i < 11; ++i) eleven += (i ? ",\"t" : "\"t") + std::to_string(i) + "\":" + asText(answer);
