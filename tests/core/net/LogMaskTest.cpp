@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
+
+#include "platform/base/Json.h"
 
 namespace {
 
@@ -10,6 +13,25 @@ struct Case {
   std::string text;
   std::string logged;
 };
+
+std::string bytes(std::size_t size) { return "(" + std::to_string(size) + " bytes)"; }
+
+// `json` sent as a JSON text value.
+std::string asText(const std::string& json) { return nlohmann::json(json).dump(); }
+
+// An array of `count` zeros: count + 1 values.
+std::string zeros(int count) {
+  std::string text = "[0";
+  for (int i = 1; i < count; ++i) text += ",0";
+  return text + "]";
+}
+
+// A version answer of 99,990 members (1.2 MB): 99,991 values.
+std::string versionAnswer() {
+  std::string text = R"({"status":0,"versionNum":100)";
+  for (int i = 0; i < 99988; ++i) text += ",\"k" + std::to_string(i) + "\":0";
+  return text + "}";
+}
 
 TEST(LogMaskTest, BodiesThatAreNotJsonLogTheirLengthOnly) {
   const std::string deep = std::string(600, '[') + R"({"password":"hunter22pass"})" + std::string(600, ']');
@@ -30,6 +52,8 @@ TEST(LogMaskTest, BodiesThatAreNotJsonLogTheirLengthOnly) {
       // Names as a server reading escapes would take them.
       {R"({"%74oken":"abcdefgh12","pass%77ord":"hunter22pass","100%":"x"})",
        R"({"%74oken":"ab***","pass%77ord":"hu***","100%":"***"})"},
+      // A secret value is masked as decoded, escapes and all.
+      {R"({"token":"\u0061\u0062cdefgh12","code":"\"\"x"})", R"({"token":"ab***","code":"***"})"},
   };
   for (const auto& c : cases) EXPECT_EQ(logmask::json(c.text), c.logged) << c.text.substr(0, 60);
 }
@@ -110,6 +134,119 @@ TEST(LogMaskTest, UrlsMaskQueryFragmentAndPathParameters) {
       {"http://h/v1/user;%74oken=abcdefgh12", "http://h/v1/user;%74oken=ab***"},
   };
   for (const auto& c : cases) EXPECT_EQ(logmask::url(c.text), c.logged) << c.text;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LogMaskTest, OneAllowanceCoversTheLineAndTheTextsInIt) {
+  // Each text alone holds 60,002 values, well within an answer's allowance; together they pass it.
+  const std::string text = R"({"token":)" + zeros(60000) + "}";
+  const std::string wrapped = R"({"data":)" + asText(text) + "}";
+  const Case cases[] = {
+      {R"({"a":)" + asText(text) + R"(,"b":)" + asText(text) + "}",
+       R"({"a":"{\"token\":\"[0***\"}","b":")" + bytes(text.size()) + R"("})"},
+      // The line's own values draw on it first.
+      {R"({"token":)" + zeros(60000) + R"(,"data":)" + asText(text) + "}",
+       R"({"token":"[0***","data":")" + bytes(text.size()) + R"("})"},
+      // A text within a text.
+      {R"({"a":)" + asText(text) + R"(,"b":)" + asText(wrapped) + "}",
+       R"({"a":"{\"token\":\"[0***\"}","b":"{\"data\":\")" + bytes(text.size()) + R"(\"}"})"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(logmask::json(c.text), c.logged) << c.logged;
+}
+
+TEST(LogMaskTest, MembersAreLoggedAsReceivedRepeatedNamesIncluded) {
+  // No member is looked for among those before it: a name that comes again is logged again.
+  const Case cases[] = {
+      {R"({"a":1,"b":[true,null],"a":"x"})", R"({"a":1,"b":[true,null],"a":"x"})"},
+      {R"({"token":"abcdefgh12","n":1,"%74oken":"zyxwvuts98"})", R"({"token":"ab***","n":1,"%74oken":"zy***"})"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(logmask::json(c.text), c.logged);
+}
+
+TEST(LogMaskTest, OnlyTheShownStartIsMaskedAndTheRestIsChecked) {
+  const std::string pad(4060, 'x');
+  const std::string tail = R"(,"list":)" + zeros(5000);
+  const std::string body = R"({"p":")" + pad + R"(","token":"abcdefgh12")" + tail + "}";
+  const std::string inner = R"({"token":"abcdefgh12")" + tail + "}";
+  const std::string embedded = R"({"p":")" + pad + R"(","data":)" + asText(inner) + "}";
+  const std::string secret = "\xE5\xAF\x86\xE7\xA0\x81\xE5\xAF\x86";  // a password of 9 bytes
+  const Case cases[] = {
+      // A secret just before the cut is masked; the start ends at 4 KiB.
+      {body, (R"({"p":")" + pad + R"(","token":"ab***")" + tail).substr(0, 4096) + "... " + bytes(body.size())},
+      // So is one within a text whose start the line shows.
+      {embedded, (R"({"p":")" + pad + R"(","data":"{\"token\":\"ab***\",\"list\":[0,0)").substr(0, 4096) + "... " +
+                     bytes(embedded.size())},
+      // A text that is no JSON past its shown start logs its length, a body its length only.
+      {R"({"p":")" + pad + R"(","data":)" + asText(inner + "x") + "}",
+       R"({"p":")" + pad + R"(","data":")" + bytes(inner.size() + 1) + R"("})"},
+      {body + " x", bytes(body.size() + 2)},
+      {R"({"token":)" + zeros(100000) + "}", bytes(zeros(100000).size() + 10)},
+      // Two bytes of a long secret that cut a character show U+FFFD, as a dump writes them.
+      {R"({"password":")" + secret + R"("})", "{\"password\":\"\xEF\xBF\xBD***\"}"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(logmask::json(c.text), c.logged) << c.logged.substr(0, 60);
+}
+
+TEST(LogMaskTest, TheLargestAnswersAreReadOnce) {
+  // Answers that cost seconds when each was a tree: a version answer, eleven texts each holding
+  // it, a push batch holding it and two such texts; then nesting as deep as an answer may go
+  // around the widest array.
+  const std::string answer = versionAnswer();
+  std::string eleven = "{";
+  for (int i = 0; i < 11; ++i) eleven += (i ? ",\"t" : "\"t") + std::to_string(i) + "\":" + asText(answer);
+  eleven += "}";
+  const std::string batch = R"({"msg_id_max":9,"a":)" + answer + R"(,"b":)" + asText(answer) + R"(,"c":)" +
+                            asText(answer) + "}";
+  const std::string deep = std::string(511, '[') + zeros(99000) + std::string(511, ']');
+  struct Read {
+    std::string text;
+    std::size_t textBytes;  // of every text read as JSON: the line's, and any whose start it shows
+    std::size_t values;
+  };
+  const Read reads[] = {
+      {answer, answer.size(), 99991},
+      // Only the first text shows: the other ten are checked as texts, never read as JSON.
+      {eleven, eleven.size() + answer.size(), 12 + 99991},
+      {batch, batch.size(), 99995},
+      {deep, deep.size(), 511 + 99001},
+  };
+  for (const auto& r : reads) {
+    logmask::Cost cost;
+    const std::string logged = logmask::json(r.text, &cost);
+    EXPECT_EQ(cost.textBytes, r.textBytes);
+    EXPECT_EQ(cost.values, r.values);
+    EXPECT_EQ(logged.size(), 4096 + bytes(r.text.size()).size() + 4);
+    EXPECT_EQ(logged.substr(0, 4096), r.text.substr(0, 4096));
+  }
+}
+
+TEST(LogMaskTest, TextsWithinTextsAreReadEightLevelsDownEachOnce) {
+  // Nine texts, each in a text value of the one before; the ninth is past the levels read.
+  std::string nested = R"(["x"])";
+  std::string logged = "[" + asText("(5 bytes)") + "]";
+  for (int level = 0; level < 9; ++level) nested = "[" + asText(nested) + "]";
+  for (int level = 0; level < 8; ++level) logged = "[" + asText(logged) + "]";
+  logmask::Cost cost;
+  EXPECT_EQ(logmask::json(nested, &cost), logged);
+  EXPECT_EQ(cost.values, 9u * 2);
+  EXPECT_LE(cost.textBytes, 9 * nested.size());
+}
+
+TEST(LogMaskTest, HeaderBlocksUrlsAndFormsShowTheirFirst4KiBAndTheirSize) {
+  const std::string big(300000, 'a');
+  const net::HeaderList headers = {{"Set-Cookie", big}, {"X-Long", big}, {"Token", big}};
+  const std::string logged = logmask::headers(headers);
+  EXPECT_EQ(logged, "{Set-Cookie: aa***, X-Long: " + big.substr(0, 4096 - 28) + "... " + bytes(900000 + 21 + 3 * 4));
+  const Case cases[] = {
+      {"http://h/v1/a?token=abcdefgh12&q=" + big, ("http://h/v1/a?token=ab***&q=" + big).substr(0, 4096) + "... " +
+                                                      bytes(big.size() + 33)},
+      {"token=abcdefgh12&q=" + big, ("token=ab***&q=" + big).substr(0, 4096) + "... " + bytes(big.size() + 19)},
+  };
+  EXPECT_EQ(logmask::url(cases[0].text), cases[0].logged);
+  EXPECT_EQ(logmask::form(cases[1].text), cases[1].logged);
 }
 
 }  // namespace

@@ -1,0 +1,86 @@
+// The log mask on the largest answers the limits let through, against a plain parse of the same
+// bytes: a wide object, an object held as text values (each one read as JSON again), a push
+// batch holding both, and text values nested eight deep within a batch's 4 MiB. Each case masks
+// the text and writes the line to the (quiet) log, as the clients do.
+
+#include <benchmark/benchmark.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "core/net/LogMask.h"
+#include "platform/base/Log.h"
+
+namespace {
+
+// An object of members like "member-000001":"value 000001" up to `bytes`.
+std::string wideObject(std::size_t bytes) {
+  std::string text = "{";
+  for (int i = 0; text.size() < bytes; ++i) {
+    if (i > 0) text += ',';
+    const std::string n = std::to_string(1000000 + i).substr(1);
+    text += "\"member-" + n + "\":\"value " + n + "\"";
+  }
+  return text + "}";
+}
+
+// A version answer of 99,990 small members (1.2 MB).
+std::string versionAnswer() {
+  std::string text = R"({"status":0,"versionNum":100)";
+  for (int i = 0; i < 99988; ++i) text += ",\"k" + std::to_string(i) + "\":0";
+  return text + "}";
+}
+
+// `json` as a JSON text value.
+std::string asText(const std::string& json) { return nlohmann::json(json).dump(); }
+
+std::string elevenTexts() {
+  const std::string text = asText(versionAnswer());
+  std::string body = "{";
+  for (int i = 0; i < 11; ++i) body += (i ? ",\"t" : "\"t") + std::to_string(i) + "\":" + text;
+  return body + "}";
+}
+
+std::string pushBatch() {
+  const std::string answer = versionAnswer();
+  return R"({"msg_id_max":9,"a":)" + answer + ",\"b\":" + asText(answer) + ",\"c\":" + asText(answer) + "}";
+}
+
+// A text value holding a text value, eight levels down, the innermost one long text: each level
+// starts within the start the line shows, so each is decoded and read whole.
+std::string nestedTexts(std::size_t bytes) {
+  std::string text = "[\"" + std::string(bytes, 'x') + "\"]";
+  for (int level = 0; level < 8; ++level) text = "[" + asText(text) + "]";
+  return text;
+}
+
+void maskAndLog(benchmark::State& state, const std::string& text) {
+  base::Log::setQuiet(true);
+  for (auto _ : state) base::log(">>>>jsonMsg:%s", logmask::json(text).c_str());
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+  state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
+}
+
+void BM_MaskWideObject(benchmark::State& state) { maskAndLog(state, wideObject(1 << 20)); }
+
+void BM_PlainParseWideObject(benchmark::State& state) {
+  const std::string text = wideObject(1 << 20);
+  for (auto _ : state) benchmark::DoNotOptimize(nlohmann::json::parse(text));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+void BM_MaskVersionAnswer(benchmark::State& state) { maskAndLog(state, versionAnswer()); }
+void BM_MaskElevenTexts(benchmark::State& state) { maskAndLog(state, elevenTexts()); }
+void BM_MaskPushBatch(benchmark::State& state) { maskAndLog(state, pushBatch()); }
+void BM_MaskNestedTexts(benchmark::State& state) { maskAndLog(state, nestedTexts((4 << 20) - 4096)); }
+
+}  // namespace
+
+BENCHMARK(BM_MaskWideObject)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainParseWideObject)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MaskVersionAnswer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MaskElevenTexts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MaskPushBatch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MaskNestedTexts)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
