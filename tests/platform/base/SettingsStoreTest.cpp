@@ -12,6 +12,7 @@
 
 #include "platform/base/Json.h"
 #include "platform/base/SettingsStore.h"
+#include "tests/platform/base/FileWatch.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -333,6 +334,79 @@ TEST_F(SettingsStoreTest, AFailingWriteIsSaidOnceWithItsReason) {
   EXPECT_EQ(store.integer("n9"), 9);
   EXPECT_EQ(logsWith("settings:"), 1u);
   EXPECT_EQ(logsWith("Not a directory"), 1u);
+}
+
+TEST_F(SettingsStoreTest, AChangeThatChangesNothingWritesNoFile) {
+  using Value = base::SettingsStore::Value;
+  const struct {
+    const char* what;
+    Value value, other;
+  } cases[] = {
+      {"text", std::string("abc"), std::string("abd")},
+      {"integer", std::int64_t{7}, std::int64_t{8}},
+      {"real", 2.5, 2.75},
+      {"a real's sign", 0.0, -0.0},
+      {"bool", true, false},
+      {"bytes", base::SettingsStore::Bytes{0, 1, 0xff}, base::SettingsStore::Bytes{0, 1}},
+      {"array", base::SettingsStore::Array{"a", "b"}, base::SettingsStore::Array{"a", "b", ""}},
+      {"a text for an integer", std::string("7"), std::int64_t{7}},
+  };
+  base::SettingsStore store(file());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    store.set("k", c.value);
+    testsupport::FileWatch watch(file());
+    store.set("k", Value(c.value));
+    EXPECT_FALSE(watch.replaced());
+    store.set("k", c.other);
+    EXPECT_TRUE(watch.replaced());
+  }
+  testsupport::FileWatch watch(file());
+  store.remove("absent");
+  EXPECT_TRUE(store.synchronize());
+  EXPECT_FALSE(watch.replaced());
+  base::SettingsStore(file()).removeDomain();  // emptied by another store of the file
+  testsupport::FileWatch emptied(file());
+  base::SettingsStore reopened(file());
+  EXPECT_FALSE(reopened.contains("k"));
+  reopened.removeDomain();
+  EXPECT_TRUE(reopened.synchronize());
+  EXPECT_FALSE(emptied.replaced());
+}
+
+TEST_F(SettingsStoreTest, AnEqualValueIsWrittenWhileTheFileLacksIt) {
+  // Until a change reaches the file, an equal value or a synchronize writes it again.
+  std::ofstream(home() / "dir") << "x";  // the store's folder is a plain file: every write fails
+  const auto inDir = home() / "dir" / "store.json";
+  base::SettingsStore store(inDir);
+  store.setString("Token", "abc");
+  EXPECT_FALSE(store.synchronize());
+  std::filesystem::remove(home() / "dir");
+  store.setString("Token", "abc");
+  EXPECT_EQ(base::SettingsStore(inDir).string("Token"), "abc");
+  {
+    testsupport::FileWatch watch(inDir);
+    store.setString("Token", "abc");
+    EXPECT_FALSE(watch.replaced());
+  }
+  std::filesystem::remove_all(home() / "dir");
+  std::ofstream(home() / "dir") << "x";
+  store.setString("Token", "def");
+  std::filesystem::remove(home() / "dir");
+  EXPECT_TRUE(store.synchronize());
+  EXPECT_EQ(base::SettingsStore(inDir).string("Token"), "def");
+
+  // A file read with a value dropped is written at the next set, equal or not: a start that
+  // changes nothing would otherwise keep it aside once more.
+  const std::string content = R"({"Token":{"text":"abc"},"n":{"integer":1e400}})";
+  std::ofstream(file(), std::ios::trunc | std::ios::binary) << content;
+  {
+    base::SettingsStore dropped(file());
+    dropped.setString("Token", "abc");
+  }
+  base::SettingsStore again(file());
+  EXPECT_EQ(again.string("Token"), "abc");
+  EXPECT_EQ(keptAside().size(), 1u);
 }
 
 TEST_F(SettingsStoreTest, EntriesOfAFileWrittenElsewhereAreRead) {
