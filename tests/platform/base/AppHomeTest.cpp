@@ -16,6 +16,7 @@
 #include <iostream>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -36,6 +37,7 @@ class AppHomeTest : public testsupport::AppTest {
     base::AppHome::setPath({});
   }
   void TearDown() override {
+    base::AppHome::setAccounts(nullptr);
     for (const auto& [name, value] : saved_) {
       if (value) {
         setenv(name, value->c_str(), 1);
@@ -295,6 +297,78 @@ TEST_F(AppHomeTest, AFolderAboveWritableByTheUsersOwnGroupAloneIsTaken) {
           << claim.message;
     }
     EXPECT_EQ(claim.message.find('\n'), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(homeFolder));
+  }
+}
+
+// Group and user databases of the test's own: the same on every machine.
+class ListedAccounts : public base::AccountDatabase {
+ public:
+  std::map<gid_t, Group> groups;
+  std::vector<User> users;
+
+  std::optional<Group> group(gid_t gid) const override {
+    const auto it = groups.find(gid);
+    return it == groups.end() ? std::nullopt : std::optional<Group>(it->second);
+  }
+  std::optional<User> user(uid_t uid) const override {
+    for (const auto& u : users) {
+      if (u.uid == uid) return u;
+    }
+    return std::nullopt;
+  }
+  void forEachUser(const std::function<bool(const User&)>& visit) const override {
+    for (const auto& u : users) {
+      if (!visit(u)) return;
+    }
+  }
+};
+
+TEST_F(AppHomeTest, OnlyTheUsersPrivateGroupMayWriteAFolderAbove) {
+  // A folder above the home, writable by its group (whatever group the folder got).
+  const auto above = home() / "above";
+  std::filesystem::create_directory(above);
+  ASSERT_EQ(::chmod(above.c_str(), 0770), 0);
+  struct stat st {};
+  ASSERT_EQ(::stat(above.c_str(), &st), 0);
+  const gid_t gid = st.st_gid;
+  const uid_t uid = ::geteuid();
+  const base::AccountDatabase::User me{"me", uid, gid};
+  const base::AccountDatabase::User other{"other", uid + 1, gid};
+  const base::AccountDatabase::User elsewhere{"other", uid + 1, gid + 1};
+  const struct {
+    const char* what;
+    std::map<gid_t, base::AccountDatabase::Group> groups;
+    std::vector<base::AccountDatabase::User> users;
+    const char* shownName;  // nullptr: taken
+  } cases[] = {
+      {"the user's private group", {{gid, {"me", {}}}}, {elsewhere, me}, nullptr},
+      {"the user's private group listing the user", {{gid, {"me", {"me"}}}}, {me, elsewhere}, nullptr},
+      {"a group listing another member", {{gid, {"staff", {"me", "other"}}}}, {me, elsewhere}, "staff "},
+      {"another user's primary group too", {{gid, {"me", {}}}}, {me, other}, "me "},
+      {"an unknown gid", {}, {me}, ""},
+      {"a group not the user's primary one", {{gid, {"staff", {}}}}, {{"me", uid, gid + 1}}, "staff "},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto accounts = std::make_shared<ListedAccounts>();
+    accounts->groups = c.groups;
+    accounts->users = c.users;
+    base::AppHome::setAccounts(accounts);
+    const auto homeFolder = above / ("pelorin" + std::to_string(++n));
+    set("PELORIN_HOME", homeFolder);
+    auto claim = base::AppHome::claim();
+    if (!c.shownName) {
+      EXPECT_EQ(claim.status, base::HomeStatus::Ready) << claim.message;
+      continue;
+    }
+    EXPECT_EQ(claim.status, base::HomeStatus::Unsafe);
+    EXPECT_EQ(claim.message, above.string() + ", a folder above the home folder " + homeFolder.string() +
+                                 ", is writable by its group " + c.shownName + "(gid " + std::to_string(gid) +
+                                 ", mode 770) without the sticky bit, and that group is not yours alone (only your "
+                                 "primary group with no other member may write there), so another user could swap "
+                                 "the home; refusing to use it");
     EXPECT_FALSE(std::filesystem::exists(homeFolder));
   }
 }
