@@ -2,12 +2,12 @@
 
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pwd.h>
 #include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +21,7 @@
 #include <string>
 
 #include "platform/base/SettingsStore.h"
+#include "tests/platform/base/ChildProcess.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -403,45 +404,47 @@ TEST_F(AppHomeTest, AMissingHomeIsMadePrivateAndEveryFileAfterIsPrivate) {
   }
 }
 
+// A process holding the home named in PELORIN_HOME: it says 'y' on descriptor 3 once its claim
+// is ready ('n' if not), and holds the home until the other end closes.
+[[maybe_unused]] const bool homeHolderRole = testsupport::registerChildRole("HomeHolder", [] {
+  const auto claim = base::AppHome::claim();
+  const char status = claim.status == base::HomeStatus::Ready ? 'y' : 'n';
+  ASSERT_EQ(::write(3, &status, 1), 1);
+  char done;
+  while (::read(3, &done, 1) > 0) {
+  }
+  EXPECT_EQ(claim.status, base::HomeStatus::Ready) << claim.message;
+});
+
 TEST_F(AppHomeTest, OneProcessPerHome) {
   set("PELORIN_HOME", home() / "shared");
-  int ready[2], release[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  ASSERT_EQ(::pipe(release), 0);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ::close(ready[0]);
-    ::close(release[1]);
-    const auto claim = base::AppHome::claim();
-    const char status = claim.status == base::HomeStatus::Ready ? 'y' : 'n';
-    (void)!::write(ready[1], &status, 1);
-    char done;
-    (void)!::read(release[0], &done, 1);  // holds the home until the parent lets go
-    ::_exit(0);
-  }
-  ::close(ready[1]);
-  ::close(release[0]);
+  int channel[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, channel), 0);
+  testsupport::ChildProcess holder("the process holding the home", "HomeHolder",
+                                   {{"PELORIN_HOME", (home() / "shared").string()}}, home() / "holder.out",
+                                   {channel[1]});
+  ::close(channel[1]);
+  pollfd ready{channel[0], POLLIN, 0};
+  ASSERT_EQ(::poll(&ready, 1, 60000), 1) << "the process holding the home said nothing within 60 s:\n"
+                                          << holder.output();
   char status = 0;
-  ASSERT_EQ(::read(ready[0], &status, 1), 1);
-  ASSERT_EQ(status, 'y');
+  ASSERT_EQ(::read(channel[0], &status, 1), 1) << holder.output();
+  ASSERT_EQ(status, 'y') << holder.output();
 
   const auto second = base::AppHome::claim();
   EXPECT_EQ(second.status, base::HomeStatus::InUse);
   EXPECT_FALSE(second.lock);
   EXPECT_EQ(second.message, "home folder " + (home() / "shared").string() + " is in use by another pelorin (process " +
-                                std::to_string(child) + ")");
+                                std::to_string(holder.pid()) + ")");
 
-  ::close(release[1]);
-  int exit = 0;
-  ASSERT_EQ(::waitpid(child, &exit, 0), child);
+  ::close(channel[0]);  // lets the holder go
+  ASSERT_TRUE(holder.finish(60.0));
   auto third = base::AppHome::claim();
   EXPECT_EQ(third.status, base::HomeStatus::Ready) << third.message;
   // Within one process too, a second claim is refused while the first holds the home.
   EXPECT_EQ(base::AppHome::claim().status, base::HomeStatus::InUse);
   third.lock.reset();
   EXPECT_EQ(base::AppHome::claim().status, base::HomeStatus::Ready);
-  ::close(ready[0]);
 }
 
 TEST_F(AppHomeTest, ALockFileThatIsNotItsOwnIsNeverWrittenIn) {

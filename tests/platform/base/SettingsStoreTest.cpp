@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -12,6 +12,7 @@
 
 #include "platform/base/Json.h"
 #include "platform/base/SettingsStore.h"
+#include "tests/platform/base/ChildProcess.h"
 #include "tests/platform/base/FileWatch.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -456,31 +457,40 @@ TEST_F(SettingsStoreTest, APlantedLinkBesideTheFileIsNotFollowed) {
   EXPECT_EQ(beside, 1);
 }
 
+// A writer in a process of its own: the store named in PELORIN_CHILD_FILE, names of the
+// prefix in PELORIN_CHILD_PREFIX, each written many times with a value larger than one write.
+[[maybe_unused]] const bool settingsWriterRole = testsupport::registerChildRole("SettingsWriter", [] {
+  const std::string prefix = testsupport::childVariable("PELORIN_CHILD_PREFIX");
+  const std::string filler(8192, 'x');
+  base::SettingsStore store(testsupport::childVariable("PELORIN_CHILD_FILE"));
+  for (int i = 0; i < 60; ++i) store.setString(prefix + std::to_string(i % 5), filler + std::to_string(i));
+});
+
 TEST_F(SettingsStoreTest, ProcessesWritingOneStoreNeverLeaveAnUnreadableFile) {
   base::SettingsStore(file()).setString("seed", "1");
-  const std::string filler(8192, 'x');  // a file larger than one write
-  std::vector<pid_t> writers;
-  for (const char* prefix : {"a", "b"}) {
-    pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      base::SettingsStore store(file());
-      for (int i = 0; i < 60; ++i) store.setString(prefix + std::to_string(i % 5), filler + std::to_string(i));
-      ::_exit(0);
-    }
-    writers.push_back(pid);
+  std::vector<std::unique_ptr<testsupport::ChildProcess>> writers;
+  for (const std::string prefix : {"a", "b"}) {
+    writers.push_back(std::make_unique<testsupport::ChildProcess>(
+        "the settings writer " + prefix, "SettingsWriter",
+        std::vector<std::pair<std::string, std::string>>{{"PELORIN_CHILD_FILE", file().string()},
+                                                         {"PELORIN_CHILD_PREFIX", prefix}},
+        home() / ("writer-" + prefix + ".out")));
   }
-  int reads = 0, unreadable = 0, running = 2;
-  while (running > 0) {
+  // Read while they write, up to a bound far past their time (each writes for well under a second).
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  const auto anyRunning = [&] {
+    return std::count_if(writers.begin(), writers.end(), [](const auto& w) { return w->running(); }) > 0;
+  };
+  int reads = 0, unreadable = 0;
+  while (anyRunning() && std::chrono::steady_clock::now() < deadline) {
     std::ifstream in(file(), std::ios::binary);
     std::ostringstream content;
     content << in.rdbuf();
     auto doc = base::parseJson(content.str());
     ++reads;
     if (!doc || !doc->is_object() || !doc->contains("seed")) ++unreadable;
-    running = 0;
-    for (pid_t pid : writers) running += ::waitpid(pid, nullptr, WNOHANG) == 0 ? 1 : 0;
   }
+  for (const auto& writer : writers) EXPECT_TRUE(writer->finish(0));
   EXPECT_GT(reads, 0);
   EXPECT_EQ(unreadable, 0) << "of " << reads << " reads";
 }
