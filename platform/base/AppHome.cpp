@@ -203,24 +203,15 @@ std::optional<Refusal> vetHome(const std::filesystem::path& home) {
   return refusal;
 }
 
-// A getgrgid_r-style call with a buffer grown until the entry fits (to 16 MiB).
-template <typename Call>
-int withBuffer(std::vector<char>& buffer, Call call) {
-  int result = call(buffer);
-  while (result == ERANGE && buffer.size() < (1u << 24)) {
-    buffer.resize(buffer.size() * 2);
-    result = call(buffer);
-  }
-  return result;
-}
-
 class SystemAccounts final : public AccountDatabase {
  public:
   std::optional<Group> group(gid_t gid) const override {
     std::vector<char> buffer(16384);
     ::group entry {};
     ::group* found = nullptr;
-    withBuffer(buffer, [&](std::vector<char>& b) { return ::getgrgid_r(gid, &entry, b.data(), b.size(), &found); });
+    while (::getgrgid_r(gid, &entry, buffer.data(), buffer.size(), &found) == ERANGE && buffer.size() < (1u << 24)) {
+      buffer.resize(buffer.size() * 2);
+    }
     if (!found) return std::nullopt;
     Group out{entry.gr_name, {}};
     for (char** member = entry.gr_mem; *member; ++member) out.members.emplace_back(*member);
@@ -230,8 +221,7 @@ class SystemAccounts final : public AccountDatabase {
     std::vector<char> buffer(16384);
     passwd entry {};
     passwd* found = nullptr;
-    withBuffer(buffer, [&](std::vector<char>& b) { return ::getpwuid_r(uid, &entry, b.data(), b.size(), &found); });
-    if (!found) return std::nullopt;
+    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) != 0 || !found) return std::nullopt;
     return User{entry.pw_name, entry.pw_uid, entry.pw_gid};
   }
   void forEachUser(const std::function<bool(const User&)>& visit) const override {
@@ -239,10 +229,8 @@ class SystemAccounts final : public AccountDatabase {
     passwd entry {};
     passwd* next = nullptr;
     ::setpwent();
-    // An entry larger than the buffer is read again into a larger one, not taken as the end.
-    while (withBuffer(buffer, [&](std::vector<char>& b) { return ::getpwent_r(&entry, b.data(), b.size(), &next); }) ==
-               0 &&
-           next && visit(User{entry.pw_name, entry.pw_uid, entry.pw_gid})) {
+    while (::getpwent_r(&entry, buffer.data(), buffer.size(), &next) == 0 && next &&
+           visit(User{entry.pw_name, entry.pw_uid, entry.pw_gid})) {
     }
     ::endpwent();
   }
