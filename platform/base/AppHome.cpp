@@ -203,37 +203,66 @@ std::optional<Refusal> vetHome(const std::filesystem::path& home) {
   return refusal;
 }
 
+class SystemAccounts final : public AccountDatabase {
+ public:
+  std::optional<Group> group(gid_t gid) const override {
+    std::vector<char> buffer(16384);
+    ::group entry {};
+    ::group* found = nullptr;
+    while (::getgrgid_r(gid, &entry, buffer.data(), buffer.size(), &found) == ERANGE && buffer.size() < (1u << 24)) {
+      buffer.resize(buffer.size() * 2);
+    }
+    if (!found) return std::nullopt;
+    Group out{entry.gr_name, {}};
+    for (char** member = entry.gr_mem; *member; ++member) out.members.emplace_back(*member);
+    return out;
+  }
+  std::optional<User> user(uid_t uid) const override {
+    std::vector<char> buffer(16384);
+    passwd entry {};
+    passwd* found = nullptr;
+    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) != 0 || !found) return std::nullopt;
+    return User{entry.pw_name, entry.pw_uid, entry.pw_gid};
+  }
+  void forEachUser(const std::function<bool(const User&)>& visit) const override {
+    std::vector<char> buffer(16384);
+    passwd entry {};
+    passwd* next = nullptr;
+    ::setpwent();
+    while (::getpwent_r(&entry, buffer.data(), buffer.size(), &next) == 0 && next &&
+           visit(User{entry.pw_name, entry.pw_uid, entry.pw_gid})) {
+    }
+    ::endpwent();
+  }
+};
+
+std::shared_ptr<const AccountDatabase> givenAccounts;
+
+std::shared_ptr<const AccountDatabase> accounts() {
+  std::lock_guard lock(homeMutex);
+  if (givenAccounts) return givenAccounts;
+  static const auto system = std::make_shared<const SystemAccounts>();
+  return system;
+}
+
 // The group `gid` as the user's own private group: their primary group, with no other member
 // (none in its member list but the user, no other user's primary group), as ssh asks of a
 // group-writable folder. Its name goes to `name` ("" when the group is not known).
-bool isPrivateGroup(gid_t gid, std::string& name) {
-  std::vector<char> buffer(16384);
-  group entry {};
-  group* found = nullptr;
-  while (::getgrgid_r(gid, &entry, buffer.data(), buffer.size(), &found) == ERANGE && buffer.size() < (1u << 24)) {
-    buffer.resize(buffer.size() * 2);
-  }
-  if (!found) return false;  // no member list to check
-  name = entry.gr_name;
+bool isPrivateGroup(const AccountDatabase& accounts, gid_t gid, std::string& name) {
+  const auto entry = accounts.group(gid);
+  if (!entry) return false;  // no member list to check
+  name = entry->name;
   const uid_t uid = ::geteuid();
-  std::vector<char> userBuffer(16384);
-  passwd user {};
-  passwd* me = nullptr;
-  if (::getpwuid_r(uid, &user, userBuffer.data(), userBuffer.size(), &me) != 0 || !me || me->pw_gid != gid) {
-    return false;
-  }
-  for (char** member = entry.gr_mem; *member; ++member) {
-    if (std::strcmp(*member, me->pw_name) != 0) return false;
+  const auto me = accounts.user(uid);
+  if (!me || me->gid != gid) return false;
+  for (const auto& member : entry->members) {
+    if (member != me->name) return false;
   }
   bool alone = true;
-  std::vector<char> otherBuffer(16384);
-  passwd other {};
-  passwd* next = nullptr;
-  ::setpwent();
-  while (alone && ::getpwent_r(&other, otherBuffer.data(), otherBuffer.size(), &next) == 0 && next) {
-    alone = next->pw_gid != gid || next->pw_uid == uid;
-  }
-  ::endpwent();
+  accounts.forEachUser([&](const AccountDatabase::User& other) {
+    alone = other.gid != gid || other.uid == uid;
+    return alone;
+  });
   return alone;
 }
 
@@ -276,7 +305,7 @@ std::optional<Refusal> vetAbove(const std::filesystem::path& home) {
                                              "), so another user could swap the home; refusing to use it"};
     }
     std::string group;
-    if ((st.st_mode & S_IWGRP) && !isPrivateGroup(st.st_gid, group)) {
+    if ((st.st_mode & S_IWGRP) && !isPrivateGroup(*accounts(), st.st_gid, group)) {
       return Refusal{HomeStatus::Unsafe,
                      where + " is writable by its group " + (group.empty() ? "" : group + " ") + "(gid " +
                          std::to_string(st.st_gid) + ", mode " + modeText(st.st_mode) +
@@ -335,6 +364,11 @@ std::filesystem::path AppHome::caches() { return ensure(path() / "Caches"); }
 void AppHome::setPath(std::filesystem::path home) {
   std::lock_guard lock(homeMutex);
   overridden = std::move(home);
+}
+
+void AppHome::setAccounts(std::shared_ptr<const AccountDatabase> accounts) {
+  std::lock_guard lock(homeMutex);
+  givenAccounts = std::move(accounts);
 }
 
 HomeClaim AppHome::claim() {

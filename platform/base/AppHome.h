@@ -10,9 +10,14 @@
 //   if (claim.status != base::HomeStatus::Ready) { fputs(claim.message...); return ...; }
 //   // claim.lock stays alive for the whole process: one instance per home.
 
+#include <sys/types.h>
+
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace base {
 
@@ -44,6 +49,26 @@ struct HomeClaim {
   std::unique_ptr<HomeLock> lock;
 };
 
+// The group and user databases as the home's checks read them: the system's unless a test
+// gives its own (AppHome::setAccounts).
+class AccountDatabase {
+ public:
+  struct Group {
+    std::string name;
+    std::vector<std::string> members;  // the names its entry lists
+  };
+  struct User {
+    std::string name;
+    uid_t uid = 0;
+    gid_t gid = 0;  // the primary group
+  };
+  virtual ~AccountDatabase() = default;
+  virtual std::optional<Group> group(gid_t gid) const = 0;
+  virtual std::optional<User> user(uid_t uid) const = 0;
+  // Every user in turn, until `visit` returns false.
+  virtual void forEachUser(const std::function<bool(const User&)>& visit) const = 0;
+};
+
 class AppHome {
  public:
   static constexpr const char* kLockFileName = ".lock";
@@ -53,6 +78,8 @@ class AppHome {
   static std::filesystem::path caches();
   // Tests: a fresh home per case (empty path: back to the environment's choice).
   static void setPath(std::filesystem::path home);
+  // Tests: the databases the claim reads (nullptr: the system's again).
+  static void setAccounts(std::shared_ptr<const AccountDatabase> accounts);
 
   // Makes the home this process's own: creates it when missing (0700), refuses one that is
   // not the user's or that group or others may write (another user could plant a settings

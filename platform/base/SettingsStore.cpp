@@ -307,6 +307,14 @@ class ObjectScanner {
   std::size_t pos_ = 0;
 };
 
+// Equal as stored: a real by its bits, so -0.0 replaces 0.0 and a NaN its equal.
+bool sameValue(const SettingsStore::Value& a, const SettingsStore::Value& b) {
+  const auto* x = std::get_if<double>(&a);
+  const auto* y = std::get_if<double>(&b);
+  if (x && y) return std::memcmp(x, y, sizeof *x) == 0;
+  return a == b;
+}
+
 std::string numberText(double d) {
   std::ostringstream out;
   out.precision(17);
@@ -395,6 +403,9 @@ void SettingsStore::load() {
 
 void SettingsStore::keepAside(const std::string& content, const char* what) {
   const auto kept = writeAside(file_, content);
+  // The file differs from the store until the next write, which is then made even for an
+  // equal value: a start that changes nothing would keep the same file aside again.
+  unsaved_ = true;
   if (kept) {
     log("settings: %s %s; kept it as %s", file_.c_str(), what, kept->c_str());
   } else {
@@ -412,7 +423,8 @@ void SettingsStore::reportWrite(bool ok, const std::string& failure) const {
   failing_ = !ok;
 }
 
-bool SettingsStore::write() const {
+bool SettingsStore::write() {
+  unsaved_ = true;
   if (!writable_) return false;
   json doc = json::object();
   for (const auto& [key, value] : values_) doc[key] = encode(value);
@@ -444,6 +456,7 @@ bool SettingsStore::write() const {
     return false;
   }
   reportWrite(true, "");
+  unsaved_ = false;
   // The rename itself lasts only once the folder is on disk.
   syncFolder(dir.empty() ? std::filesystem::path(".") : dir);
   return true;
@@ -504,17 +517,22 @@ std::optional<SettingsStore::Array> SettingsStore::array(const std::string& key)
 
 void SettingsStore::set(const std::string& key, Value value) {
   std::lock_guard lock(mutex_);
-  values_[key] = std::move(value);
+  // A value equal to the one held writes nothing (a frame that changes nothing costs no file).
+  if (auto [it, added] = values_.try_emplace(key, std::move(value)); !added) {
+    if (sameValue(it->second, value) && !unsaved_) return;
+    it->second = std::move(value);
+  }
   write();
 }
 
 void SettingsStore::remove(const std::string& key) {
   std::lock_guard lock(mutex_);
-  if (values_.erase(key)) write();
+  if (values_.erase(key) || unsaved_) write();
 }
 
 void SettingsStore::removeDomain() {
   std::lock_guard lock(mutex_);
+  if (values_.empty() && !unsaved_) return;
   values_.clear();
   write();
 }
@@ -525,9 +543,10 @@ void SettingsStore::registerDefaults(const std::map<std::string, Value>& default
 }
 
 bool SettingsStore::synchronize() {
-  // Every write already reaches the disk; this writes once more and says whether it could.
+  // Every change is written as it is made: only one whose write failed is written again.
   std::lock_guard lock(mutex_);
-  return write();
+  if (!writable_) return false;
+  return !unsaved_ || write();
 }
 
 }  // namespace base

@@ -67,7 +67,9 @@ class SettingsStore {
   void removeDomain();
   // Process-only defaults, read when no stored value exists; never written.
   void registerDefaults(const std::map<std::string, Value>& defaults);
-  // Writes the file again now; false when it could not (every change is already on disk).
+  // Writes again a change whose write failed; false when it still cannot be written. A set of
+  // the value already held, a remove of a name not there and this with nothing unwritten write
+  // no file.
   bool synchronize();
 
   const std::filesystem::path& file() const { return file_; }
@@ -75,7 +77,7 @@ class SettingsStore {
  private:
   void load();
   void keepAside(const std::string& content, const char* what);
-  bool write() const;  // caller holds mutex_
+  bool write();  // caller holds mutex_
   void reportWrite(bool ok, const std::string& failure) const;
 
   std::filesystem::path file_;
@@ -83,6 +85,7 @@ class SettingsStore {
   std::map<std::string, Value> values_;
   std::map<std::string, Value> registered_;
   bool writable_ = true;
+  bool unsaved_ = false;  // the file lacks a change (its write failed) or holds values dropped on reading
   mutable bool failing_ = false;
 };
 

@@ -9,6 +9,9 @@
 //   ... app.signal(SIGTERM); ...
 //   EXPECT_EQ(app.wait(), 0);
 //   app.stderrText();
+//
+// Between the fork and the exec the child runs only calls that are safe after a fork (dup2,
+// setgid, setuid, execve): the test process runs threads.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -33,6 +36,7 @@ class AppProcess {
   AppProcess(std::vector<std::string> args, std::vector<std::string> env, const std::filesystem::path& scratch,
              std::optional<uid_t> asUser = std::nullopt)
       : out_(scratch / ("out" + std::to_string(++count_))), err_(scratch / ("err" + std::to_string(count_))) {
+    for (const auto& a : args) named_ += " " + a;
     args.insert(args.begin(), asUser ? reachableCopy(scratch) : std::string(PELORIN_BINARY));
     env.push_back("PELORIN_LOOPBACK_ONLY=1");
     std::vector<char*> argv, envp;
@@ -85,7 +89,7 @@ class AppProcess {
   void signal(int number) const { ::kill(pid_, number); }
 
   // The exit status; -1 when the process ended by a signal, or was still running after
-  // `seconds` (it is then killed).
+  // `seconds` (it is then killed, and a failure names it).
   int wait(double seconds = 30.0) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (!status_) {
@@ -96,6 +100,9 @@ class AppProcess {
         ::kill(pid_, SIGKILL);
         ::waitpid(pid_, nullptr, 0);
         status_ = -1;
+        ADD_FAILURE() << "pelorin" << named_ << " (process " << pid_ << ") still ran after " << seconds
+                      << " s; killed. Its stderr:\n"
+                      << stderrText();
       } else {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
       }
@@ -123,6 +130,7 @@ class AppProcess {
   static inline int count_ = 0;
   std::filesystem::path out_;
   std::filesystem::path err_;
+  std::string named_;  // its arguments, for a failure that names it
   pid_t pid_ = -1;
   std::optional<int> status_;
   bool offLoopbackExpected_ = false;

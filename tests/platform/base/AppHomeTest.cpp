@@ -2,12 +2,12 @@
 
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pwd.h>
 #include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,10 +16,12 @@
 #include <iostream>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 
 #include "platform/base/SettingsStore.h"
+#include "tests/platform/base/ChildProcess.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -36,6 +38,7 @@ class AppHomeTest : public testsupport::AppTest {
     base::AppHome::setPath({});
   }
   void TearDown() override {
+    base::AppHome::setAccounts(nullptr);
     for (const auto& [name, value] : saved_) {
       if (value) {
         setenv(name, value->c_str(), 1);
@@ -299,6 +302,78 @@ TEST_F(AppHomeTest, AFolderAboveWritableByTheUsersOwnGroupAloneIsTaken) {
   }
 }
 
+// Group and user databases of the test's own: the same on every machine.
+class ListedAccounts : public base::AccountDatabase {
+ public:
+  std::map<gid_t, Group> groups;
+  std::vector<User> users;
+
+  std::optional<Group> group(gid_t gid) const override {
+    const auto it = groups.find(gid);
+    return it == groups.end() ? std::nullopt : std::optional<Group>(it->second);
+  }
+  std::optional<User> user(uid_t uid) const override {
+    for (const auto& u : users) {
+      if (u.uid == uid) return u;
+    }
+    return std::nullopt;
+  }
+  void forEachUser(const std::function<bool(const User&)>& visit) const override {
+    for (const auto& u : users) {
+      if (!visit(u)) return;
+    }
+  }
+};
+
+TEST_F(AppHomeTest, OnlyTheUsersPrivateGroupMayWriteAFolderAbove) {
+  // A folder above the home, writable by its group (whatever group the folder got).
+  const auto above = home() / "above";
+  std::filesystem::create_directory(above);
+  ASSERT_EQ(::chmod(above.c_str(), 0770), 0);
+  struct stat st {};
+  ASSERT_EQ(::stat(above.c_str(), &st), 0);
+  const gid_t gid = st.st_gid;
+  const uid_t uid = ::geteuid();
+  const base::AccountDatabase::User me{"me", uid, gid};
+  const base::AccountDatabase::User other{"other", uid + 1, gid};
+  const base::AccountDatabase::User elsewhere{"other", uid + 1, gid + 1};
+  const struct {
+    const char* what;
+    std::map<gid_t, base::AccountDatabase::Group> groups;
+    std::vector<base::AccountDatabase::User> users;
+    const char* shownName;  // nullptr: taken
+  } cases[] = {
+      {"the user's private group", {{gid, {"me", {}}}}, {elsewhere, me}, nullptr},
+      {"the user's private group listing the user", {{gid, {"me", {"me"}}}}, {me, elsewhere}, nullptr},
+      {"a group listing another member", {{gid, {"staff", {"me", "other"}}}}, {me, elsewhere}, "staff "},
+      {"another user's primary group too", {{gid, {"me", {}}}}, {me, other}, "me "},
+      {"an unknown gid", {}, {me}, ""},
+      {"a group not the user's primary one", {{gid, {"staff", {}}}}, {{"me", uid, gid + 1}}, "staff "},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto accounts = std::make_shared<ListedAccounts>();
+    accounts->groups = c.groups;
+    accounts->users = c.users;
+    base::AppHome::setAccounts(accounts);
+    const auto homeFolder = above / ("pelorin" + std::to_string(++n));
+    set("PELORIN_HOME", homeFolder);
+    auto claim = base::AppHome::claim();
+    if (!c.shownName) {
+      EXPECT_EQ(claim.status, base::HomeStatus::Ready) << claim.message;
+      continue;
+    }
+    EXPECT_EQ(claim.status, base::HomeStatus::Unsafe);
+    EXPECT_EQ(claim.message, above.string() + ", a folder above the home folder " + homeFolder.string() +
+                                 ", is writable by its group " + c.shownName + "(gid " + std::to_string(gid) +
+                                 ", mode 770) without the sticky bit, and that group is not yours alone (only your "
+                                 "primary group with no other member may write there), so another user could swap "
+                                 "the home; refusing to use it");
+    EXPECT_FALSE(std::filesystem::exists(homeFolder));
+  }
+}
+
 TEST_F(AppHomeTest, AHomeBelowAFolderOfAnotherUserIsRefused) {
   // Root's folders and the user's own may hold the home: only these owners can rename in them.
   if (::geteuid() != 0) GTEST_SKIP() << "only root can hand a folder to another user";
@@ -329,45 +404,47 @@ TEST_F(AppHomeTest, AMissingHomeIsMadePrivateAndEveryFileAfterIsPrivate) {
   }
 }
 
+// A process holding the home named in PELORIN_HOME: it says 'y' on descriptor 3 once its claim
+// is ready ('n' if not), and holds the home until the other end closes.
+[[maybe_unused]] const bool homeHolderRole = testsupport::registerChildRole("HomeHolder", [] {
+  const auto claim = base::AppHome::claim();
+  const char status = claim.status == base::HomeStatus::Ready ? 'y' : 'n';
+  ASSERT_EQ(::write(3, &status, 1), 1);
+  char done;
+  while (::read(3, &done, 1) > 0) {
+  }
+  EXPECT_EQ(claim.status, base::HomeStatus::Ready) << claim.message;
+});
+
 TEST_F(AppHomeTest, OneProcessPerHome) {
   set("PELORIN_HOME", home() / "shared");
-  int ready[2], release[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  ASSERT_EQ(::pipe(release), 0);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ::close(ready[0]);
-    ::close(release[1]);
-    const auto claim = base::AppHome::claim();
-    const char status = claim.status == base::HomeStatus::Ready ? 'y' : 'n';
-    (void)!::write(ready[1], &status, 1);
-    char done;
-    (void)!::read(release[0], &done, 1);  // holds the home until the parent lets go
-    ::_exit(0);
-  }
-  ::close(ready[1]);
-  ::close(release[0]);
+  int channel[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, channel), 0);
+  testsupport::ChildProcess holder("the process holding the home", "HomeHolder",
+                                   {{"PELORIN_HOME", (home() / "shared").string()}}, home() / "holder.out",
+                                   {channel[1]});
+  ::close(channel[1]);
+  pollfd ready{channel[0], POLLIN, 0};
+  ASSERT_EQ(::poll(&ready, 1, 60000), 1) << "the process holding the home said nothing within 60 s:\n"
+                                          << holder.output();
   char status = 0;
-  ASSERT_EQ(::read(ready[0], &status, 1), 1);
-  ASSERT_EQ(status, 'y');
+  ASSERT_EQ(::read(channel[0], &status, 1), 1) << holder.output();
+  ASSERT_EQ(status, 'y') << holder.output();
 
   const auto second = base::AppHome::claim();
   EXPECT_EQ(second.status, base::HomeStatus::InUse);
   EXPECT_FALSE(second.lock);
   EXPECT_EQ(second.message, "home folder " + (home() / "shared").string() + " is in use by another pelorin (process " +
-                                std::to_string(child) + ")");
+                                std::to_string(holder.pid()) + ")");
 
-  ::close(release[1]);
-  int exit = 0;
-  ASSERT_EQ(::waitpid(child, &exit, 0), child);
+  ::close(channel[0]);  // lets the holder go
+  ASSERT_TRUE(holder.finish(60.0));
   auto third = base::AppHome::claim();
   EXPECT_EQ(third.status, base::HomeStatus::Ready) << third.message;
   // Within one process too, a second claim is refused while the first holds the home.
   EXPECT_EQ(base::AppHome::claim().status, base::HomeStatus::InUse);
   third.lock.reset();
   EXPECT_EQ(base::AppHome::claim().status, base::HomeStatus::Ready);
-  ::close(ready[0]);
 }
 
 TEST_F(AppHomeTest, ALockFileThatIsNotItsOwnIsNeverWrittenIn) {

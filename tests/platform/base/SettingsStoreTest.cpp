@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -12,6 +12,8 @@
 
 #include "platform/base/Json.h"
 #include "platform/base/SettingsStore.h"
+#include "tests/platform/base/ChildProcess.h"
+#include "tests/platform/base/FileWatch.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -335,6 +337,79 @@ TEST_F(SettingsStoreTest, AFailingWriteIsSaidOnceWithItsReason) {
   EXPECT_EQ(logsWith("Not a directory"), 1u);
 }
 
+TEST_F(SettingsStoreTest, AChangeThatChangesNothingWritesNoFile) {
+  using Value = base::SettingsStore::Value;
+  const struct {
+    const char* what;
+    Value value, other;
+  } cases[] = {
+      {"text", std::string("abc"), std::string("abd")},
+      {"integer", std::int64_t{7}, std::int64_t{8}},
+      {"real", 2.5, 2.75},
+      {"a real's sign", 0.0, -0.0},
+      {"bool", true, false},
+      {"bytes", base::SettingsStore::Bytes{0, 1, 0xff}, base::SettingsStore::Bytes{0, 1}},
+      {"array", base::SettingsStore::Array{"a", "b"}, base::SettingsStore::Array{"a", "b", ""}},
+      {"a text for an integer", std::string("7"), std::int64_t{7}},
+  };
+  base::SettingsStore store(file());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    store.set("k", c.value);
+    testsupport::FileWatch watch(file());
+    store.set("k", Value(c.value));
+    EXPECT_FALSE(watch.replaced());
+    store.set("k", c.other);
+    EXPECT_TRUE(watch.replaced());
+  }
+  testsupport::FileWatch watch(file());
+  store.remove("absent");
+  EXPECT_TRUE(store.synchronize());
+  EXPECT_FALSE(watch.replaced());
+  base::SettingsStore(file()).removeDomain();  // emptied by another store of the file
+  testsupport::FileWatch emptied(file());
+  base::SettingsStore reopened(file());
+  EXPECT_FALSE(reopened.contains("k"));
+  reopened.removeDomain();
+  EXPECT_TRUE(reopened.synchronize());
+  EXPECT_FALSE(emptied.replaced());
+}
+
+TEST_F(SettingsStoreTest, AnEqualValueIsWrittenWhileTheFileLacksIt) {
+  // Until a change reaches the file, an equal value or a synchronize writes it again.
+  std::ofstream(home() / "dir") << "x";  // the store's folder is a plain file: every write fails
+  const auto inDir = home() / "dir" / "store.json";
+  base::SettingsStore store(inDir);
+  store.setString("Token", "abc");
+  EXPECT_FALSE(store.synchronize());
+  std::filesystem::remove(home() / "dir");
+  store.setString("Token", "abc");
+  EXPECT_EQ(base::SettingsStore(inDir).string("Token"), "abc");
+  {
+    testsupport::FileWatch watch(inDir);
+    store.setString("Token", "abc");
+    EXPECT_FALSE(watch.replaced());
+  }
+  std::filesystem::remove_all(home() / "dir");
+  std::ofstream(home() / "dir") << "x";
+  store.setString("Token", "def");
+  std::filesystem::remove(home() / "dir");
+  EXPECT_TRUE(store.synchronize());
+  EXPECT_EQ(base::SettingsStore(inDir).string("Token"), "def");
+
+  // A file read with a value dropped is written at the next set, equal or not: a start that
+  // changes nothing would otherwise keep it aside once more.
+  const std::string content = R"({"Token":{"text":"abc"},"n":{"integer":1e400}})";
+  std::ofstream(file(), std::ios::trunc | std::ios::binary) << content;
+  {
+    base::SettingsStore dropped(file());
+    dropped.setString("Token", "abc");
+  }
+  base::SettingsStore again(file());
+  EXPECT_EQ(again.string("Token"), "abc");
+  EXPECT_EQ(keptAside().size(), 1u);
+}
+
 TEST_F(SettingsStoreTest, EntriesOfAFileWrittenElsewhereAreRead) {
   // Each entry's kind and value are read from the file's own objects (a sanitizer build
   // catches any read of a value already gone).
@@ -382,31 +457,40 @@ TEST_F(SettingsStoreTest, APlantedLinkBesideTheFileIsNotFollowed) {
   EXPECT_EQ(beside, 1);
 }
 
+// A writer in a process of its own: the store named in PELORIN_CHILD_FILE, names of the
+// prefix in PELORIN_CHILD_PREFIX, each written many times with a value larger than one write.
+[[maybe_unused]] const bool settingsWriterRole = testsupport::registerChildRole("SettingsWriter", [] {
+  const std::string prefix = testsupport::childVariable("PELORIN_CHILD_PREFIX");
+  const std::string filler(8192, 'x');
+  base::SettingsStore store(testsupport::childVariable("PELORIN_CHILD_FILE"));
+  for (int i = 0; i < 60; ++i) store.setString(prefix + std::to_string(i % 5), filler + std::to_string(i));
+});
+
 TEST_F(SettingsStoreTest, ProcessesWritingOneStoreNeverLeaveAnUnreadableFile) {
   base::SettingsStore(file()).setString("seed", "1");
-  const std::string filler(8192, 'x');  // a file larger than one write
-  std::vector<pid_t> writers;
-  for (const char* prefix : {"a", "b"}) {
-    pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      base::SettingsStore store(file());
-      for (int i = 0; i < 60; ++i) store.setString(prefix + std::to_string(i % 5), filler + std::to_string(i));
-      ::_exit(0);
-    }
-    writers.push_back(pid);
+  std::vector<std::unique_ptr<testsupport::ChildProcess>> writers;
+  for (const std::string prefix : {"a", "b"}) {
+    writers.push_back(std::make_unique<testsupport::ChildProcess>(
+        "the settings writer " + prefix, "SettingsWriter",
+        std::vector<std::pair<std::string, std::string>>{{"PELORIN_CHILD_FILE", file().string()},
+                                                         {"PELORIN_CHILD_PREFIX", prefix}},
+        home() / ("writer-" + prefix + ".out")));
   }
-  int reads = 0, unreadable = 0, running = 2;
-  while (running > 0) {
+  // Read while they write, up to a bound far past their time (each writes for well under a second).
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  const auto anyRunning = [&] {
+    return std::count_if(writers.begin(), writers.end(), [](const auto& w) { return w->running(); }) > 0;
+  };
+  int reads = 0, unreadable = 0;
+  while (anyRunning() && std::chrono::steady_clock::now() < deadline) {
     std::ifstream in(file(), std::ios::binary);
     std::ostringstream content;
     content << in.rdbuf();
     auto doc = base::parseJson(content.str());
     ++reads;
     if (!doc || !doc->is_object() || !doc->contains("seed")) ++unreadable;
-    running = 0;
-    for (pid_t pid : writers) running += ::waitpid(pid, nullptr, WNOHANG) == 0 ? 1 : 0;
   }
+  for (const auto& writer : writers) EXPECT_TRUE(writer->finish(0));
   EXPECT_GT(reads, 0);
   EXPECT_EQ(unreadable, 0) << "of " << reads << " reads";
 }
