@@ -224,15 +224,28 @@ class SystemAccounts final : public AccountDatabase {
     if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) != 0 || !found) return std::nullopt;
     return User{entry.pw_name, entry.pw_uid, entry.pw_gid};
   }
-  void forEachUser(const std::function<bool(const User&)>& visit) const override {
+  bool forEachUser(const std::function<bool(const User&)>& visit) const override {
     std::vector<char> buffer(16384);
     passwd entry {};
     passwd* next = nullptr;
+    bool read = true;
     ::setpwent();
-    while (::getpwent_r(&entry, buffer.data(), buffer.size(), &next) == 0 && next &&
-           visit(User{entry.pw_name, entry.pw_uid, entry.pw_gid})) {
+    for (;;) {
+      const int error = ::getpwent_r(&entry, buffer.data(), buffer.size(), &next);
+      // A long entry is read again with room for it, from the same place.
+      if (error == ERANGE && buffer.size() < (1u << 24)) {
+        buffer.resize(buffer.size() * 2);
+        continue;
+      }
+      if (error == ENOENT) break;  // the last user was read
+      if (error != 0 || !next) {
+        read = false;
+        break;
+      }
+      if (!visit(User{entry.pw_name, entry.pw_uid, entry.pw_gid})) break;
     }
     ::endpwent();
+    return read;
   }
 };
 
@@ -259,11 +272,12 @@ bool isPrivateGroup(const AccountDatabase& accounts, gid_t gid, std::string& nam
     if (member != me->name) return false;
   }
   bool alone = true;
-  accounts.forEachUser([&](const AccountDatabase::User& other) {
+  // A user list that cannot be read to its end might hold another member: not private.
+  const bool read = accounts.forEachUser([&](const AccountDatabase::User& other) {
     alone = other.gid != gid || other.uid == uid;
     return alone;
   });
-  return alone;
+  return alone && read;
 }
 
 // The folders above the home, up to /, as named and as they really are: each must be root's or

@@ -65,8 +65,9 @@ class AccountDatabase {
   virtual ~AccountDatabase() = default;
   virtual std::optional<Group> group(gid_t gid) const = 0;
   virtual std::optional<User> user(uid_t uid) const = 0;
-  // Every user in turn, until `visit` returns false.
-  virtual void forEachUser(const std::function<bool(const User&)>& visit) const = 0;
+  // Every user in turn, until `visit` returns false; false when the list could not be read
+  // to that point (then some user may not have been visited).
+  virtual bool forEachUser(const std::function<bool(const User&)>& visit) const = 0;
 };
 
 class AppHome {

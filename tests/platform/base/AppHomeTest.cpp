@@ -307,6 +307,7 @@ class ListedAccounts : public base::AccountDatabase {
  public:
   std::map<gid_t, Group> groups;
   std::vector<User> users;
+  bool readable = true;  // false: the user list breaks off after `users`
 
   std::optional<Group> group(gid_t gid) const override {
     const auto it = groups.find(gid);
@@ -318,10 +319,11 @@ class ListedAccounts : public base::AccountDatabase {
     }
     return std::nullopt;
   }
-  void forEachUser(const std::function<bool(const User&)>& visit) const override {
+  bool forEachUser(const std::function<bool(const User&)>& visit) const override {
     for (const auto& u : users) {
-      if (!visit(u)) return;
+      if (!visit(u)) return true;
     }
+    return readable;
   }
 };
 
@@ -342,6 +344,7 @@ TEST_F(AppHomeTest, OnlyTheUsersPrivateGroupMayWriteAFolderAbove) {
     std::map<gid_t, base::AccountDatabase::Group> groups;
     std::vector<base::AccountDatabase::User> users;
     const char* shownName;  // nullptr: taken
+    bool readable = true;
   } cases[] = {
       {"the user's private group", {{gid, {"me", {}}}}, {elsewhere, me}, nullptr},
       {"the user's private group listing the user", {{gid, {"me", {"me"}}}}, {me, elsewhere}, nullptr},
@@ -349,6 +352,7 @@ TEST_F(AppHomeTest, OnlyTheUsersPrivateGroupMayWriteAFolderAbove) {
       {"another user's primary group too", {{gid, {"me", {}}}}, {me, other}, "me "},
       {"an unknown gid", {}, {me}, ""},
       {"a group not the user's primary one", {{gid, {"staff", {}}}}, {{"me", uid, gid + 1}}, "staff "},
+      {"a user list that breaks off", {{gid, {"me", {}}}}, {me, elsewhere}, "me ", false},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -356,6 +360,7 @@ TEST_F(AppHomeTest, OnlyTheUsersPrivateGroupMayWriteAFolderAbove) {
     auto accounts = std::make_shared<ListedAccounts>();
     accounts->groups = c.groups;
     accounts->users = c.users;
+    accounts->readable = c.readable;
     base::AppHome::setAccounts(accounts);
     const auto homeFolder = above / ("pelorin" + std::to_string(++n));
     set("PELORIN_HOME", homeFolder);
