@@ -17,9 +17,7 @@ int userIdValue(const nlohmann::json* value) {
 }
 
 void logAnswer(const nlohmann::json* answer) {
-  const std::string text = answer ? logmask::json(answer->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace))
-                                  : std::string("(null)");
-  base::log("%s", text.c_str());
+  base::log("%s", answer ? logmask::parsed(*answer).c_str() : "(null)");
 }
 
 std::string storedPushToken() {

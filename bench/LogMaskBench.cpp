@@ -1,7 +1,8 @@
 // The log mask on the largest answers the limits let through, against a plain parse of the same
 // bytes: a wide object, an object held as text values (each one read as JSON again), a push
 // batch holding both, and text values nested eight deep within a batch's 4 MiB. Each case masks
-// the text and writes the line to the (quiet) log, as the clients do.
+// the text and writes the line to the (quiet) log, as the clients do; one writes the line of a
+// 16 MiB answer already parsed, as the request singletons do.
 
 #include <benchmark/benchmark.h>
 
@@ -69,6 +70,13 @@ void BM_PlainParseWideObject(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
+// A request singleton's line on the main queue: the answer it was handed, already parsed.
+void BM_MaskParsedAnswer(benchmark::State& state) {
+  base::Log::setQuiet(true);
+  const auto answer = nlohmann::json::parse(wideObject(16 << 20));
+  for (auto _ : state) base::log("%s", logmask::parsed(answer).c_str());
+}
+
 void BM_MaskVersionAnswer(benchmark::State& state) { maskAndLog(state, versionAnswer()); }
 void BM_MaskElevenTexts(benchmark::State& state) { maskAndLog(state, elevenTexts()); }
 void BM_MaskPushBatch(benchmark::State& state) { maskAndLog(state, pushBatch()); }
@@ -78,6 +86,7 @@ void BM_MaskNestedTexts(benchmark::State& state) { maskAndLog(state, nestedTexts
 
 BENCHMARK(BM_MaskWideObject)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainParseWideObject)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MaskParsedAnswer)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MaskVersionAnswer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MaskElevenTexts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MaskPushBatch)->Unit(benchmark::kMillisecond);

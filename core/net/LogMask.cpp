@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/base/Json.h"
 #include "platform/base/Log.h"
 #include "platform/base/Text.h"
@@ -599,6 +601,59 @@ class JsonText {
   std::string key_;
 };
 
+// A parsed value as its dump would write it, secrets masked, until `out` is full: what lies
+// past the shown start is not visited at all.
+void addParsed(Shown& out, const nlohmann::json& value, Spent& spent, bool inSecret) {
+  ++spent.values;
+  if (spent.cost) ++spent.cost->values;
+  if (out.full()) return;
+  if (value.is_object()) {
+    out.add('{');
+    for (auto it = value.begin(); it != value.end() && !out.full(); ++it) {
+      if (it != value.begin()) out.add(',');
+      out.add('"');
+      addEscaped(out, it.key());
+      out.add("\":");
+      if (inSecret || !isSecretKey(it.key())) {
+        addParsed(out, *it, spent, inSecret);
+        continue;
+      }
+      Shown secret(8);  // base::mask shows 2 bytes of a secret of 8 or more
+      if (it->is_string()) {
+        secret.add(it->get_ref<const std::string&>());
+      } else {
+        addParsed(secret, *it, spent, true);
+      }
+      out.add('"');
+      addEscaped(out, maskedSecret(secret.bytes()));
+      out.add('"');
+    }
+    out.add('}');
+  } else if (value.is_array()) {
+    out.add('[');
+    for (auto it = value.begin(); it != value.end() && !out.full(); ++it) {
+      if (it != value.begin()) out.add(',');
+      addParsed(out, *it, spent, inSecret);
+    }
+    out.add(']');
+  } else if (value.is_string()) {
+    const std::string& text = value.get_ref<const std::string&>();
+    const std::size_t first = text.find_first_not_of(" \t\r\n");
+    out.add('"');
+    if (!inSecret && first != std::string::npos && (text[first] == '{' || text[first] == '[')) {
+      // JSON sent as a text value carries secrets of its own: read as on the wire, one level down.
+      Shown inner(out.roomLeft());
+      const bool read = JsonText(text, nullptr, 1, spent, inner).read() == Outcome::kJson;
+      addEscaped(out, read ? inner.bytes() : lengthOnly(text.size()));
+    } else {
+      addEscaped(out, text);
+    }
+    out.add('"');
+  } else {
+    out.add(value.dump());
+  }
+}
+
 }  // namespace
 
 bool isSecretField(std::string_view key) {
@@ -648,6 +703,16 @@ std::string json(std::string_view text, Cost* cost) {
   Spent spent{0, cost};
   if (JsonText(text, nullptr, 0, spent, out).read() != Outcome::kJson) return lengthOnly(text.size());
   return startAndSize(out, text.size());
+}
+
+std::string parsed(const nlohmann::json& value, Cost* cost) {
+  Shown out = lineStart();
+  Spent spent{0, cost};
+  addParsed(out, value, spent, false);
+  const std::string& text = out.bytes();
+  if (text.size() <= kMostShown) return text;
+  return text.substr(0, base::text::cutLength(text, kMostShown)) + "... (more than " + std::to_string(kMostShown) +
+         " bytes)";
 }
 
 std::string headers(const net::HeaderList& headers) {

@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "platform/net/HttpSession.h"
 
 namespace logmask {
@@ -39,6 +41,11 @@ struct Cost {
 // levels down), drawing on what the line has left of that one allowance; one that does not
 // read as JSON, or would pass the allowance, logs its length only. Read in one pass, no tree.
 std::string json(std::string_view text, Cost* cost = nullptr);
+// An answer already parsed, written as its compact dump with the same masking, up to the
+// line's first 4 KiB and then "... (more than 4096 bytes)": only the values that start shows
+// are visited, so a line costs the same whatever the answer's size. Its size is in the line
+// that logged the answer as received.
+std::string parsed(const nlohmann::json& value, Cost* cost = nullptr);
 // "{Name: value, ...}" with the token, authorization and cookie headers masked; its size is
 // that of the block as received.
 std::string headers(const net::HeaderList& headers);

@@ -104,7 +104,7 @@ struct SuccessOnly {
 };
 
 namespace detail {
-// Writes a whole answer to the log, its secret fields masked.
+// Writes an answer to the log, its secret fields masked: its first 4 KiB, as the mask shows a line.
 void logAnswer(const nlohmann::json* answer);
 // Calls `each` with every object of the array under `key`.
 void forEachObjectUnder(const nlohmann::json* answer, const std::string& key,
@@ -113,7 +113,7 @@ void forEachObjectUnder(const nlohmann::json* answer, const std::string& key,
 void forEachObject(const nlohmann::json* list, const std::function<void(const nlohmann::json&)>& each);
 }  // namespace detail
 
-// `kind`, with the whole answer written to the log before the caller hears of it.
+// `kind`, with the answer written to the log before the caller hears of it.
 template <class Kind>
 struct Logged {
   using Callback = typename Kind::Callback;

@@ -67,7 +67,7 @@ void SuccessOnly::fail(const Callback& callback, const std::string& message) con
 namespace detail {
 
 void logAnswer(const json* answer) {
-  base::log("%s", answer ? logmask::json(answer->dump()).c_str() : "(null)");
+  base::log("%s", answer ? logmask::parsed(*answer).c_str() : "(null)");
 }
 
 void forEachObjectUnder(const json* answer, const std::string& key, const std::function<void(const json&)>& each) {

@@ -218,6 +218,26 @@ TEST_F(AccountRequestsTest, UserRecordFromAnswersAndFromNoBody) {
   EXPECT_EQ(UserModel(json::parse(R"({"nickname":"n"})")).userId, 0);
 }
 
+TEST_F(AccountRequestsTest, ALongAnswerIsLoggedByItsStartOnly) {
+  std::string answer = R"({"userId":5,"token":"answertoken-1")";
+  for (int i = 0; i < 20000; ++i) answer += ",\"k" + std::to_string(i) + "\":0";
+  answer += "}";
+  server_.answer("POST", "/v1/user/login", FakeAnswer(200, {}, answer));
+  Got got;
+  LoginHandler::shared().postLoginWithMobile("13800138000", "loginpass-1", intInto(got));
+  waitForAnswers(1);
+  // The request's own line: the start, masked, without the answer's whole dump.
+  const std::string start = R"({"k0":0,"k1":0)";
+  int lines = 0;
+  for (const auto& line : logLines()) {
+    if (line.rfind(start, 0) != 0) continue;
+    ++lines;
+    EXPECT_EQ(line.size(), 4096 + std::string("... (more than 4096 bytes)").size());
+    EXPECT_EQ(line.find("answertoken-1"), std::string::npos);
+  }
+  EXPECT_EQ(lines, 1);
+}
+
 TEST_F(AccountRequestsTest, LogsHoldNoSecretValue) {
   settings().setString(keys::kPushToken, "pushtoken-777");
   server_.answer("POST", "/v1/user/login", FakeAnswer(200, {}, R"({"userId":5,"token":"answertoken-1"})"));

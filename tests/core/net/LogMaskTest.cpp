@@ -249,4 +249,33 @@ TEST(LogMaskTest, HeaderBlocksUrlsAndFormsShowTheirFirst4KiBAndTheirSize) {
   EXPECT_EQ(logmask::form(cases[1].text), cases[1].logged);
 }
 
+TEST(LogMaskTest, AParsedAnswerIsWrittenAsItsDumpWithOnlyItsShownStartVisited) {
+  // What the request singletons log on the main queue: the same line as the dump's, masked.
+  const std::string texts[] = {
+      R"({"mobile":"138","password":"hunter22pass","list":[{"Token":"tok-123456"}]})",
+      R"({"code":123456,"data":{"PASSWORD":"x"},"sign":[1,2,{"a":"bcdefghij"}]})",
+      R"({"data":"{\"token\":\"abcdefgh12\",\"n\":1}","note":"plain {x}","bad":"{\"a\""})",
+      R"({"a":"{\"b\":\"{\\\"token\\\":\\\"abcdefgh12\\\"}\"}"})",
+      R"([1.5,-0,1e3,true,null,"\u0001\"\\ 系统",{}])",
+  };
+  for (const auto& text : texts) {
+    const auto value = nlohmann::json::parse(text);
+    EXPECT_EQ(logmask::parsed(value), logmask::json(value.dump())) << text;
+  }
+  // A wide answer: the line is its start and says there was more; the values past it are not
+  // visited, however many the answer holds.
+  const auto wide = nlohmann::json::parse(versionAnswer());
+  logmask::Cost cost;
+  const std::string logged = logmask::parsed(wide, &cost);
+  const std::string dumped = wide.dump();
+  EXPECT_EQ(logged, dumped.substr(0, 4096) + "... (more than 4096 bytes)");
+  EXPECT_LT(cost.values, 1000u);
+  // A text value's JSON shares the one allowance and is read only while the start shows.
+  const auto texts2 = nlohmann::json::parse("[" + asText(zeros(60000)) + "," + asText(zeros(60000)) + "]");
+  cost = {};
+  const std::string second = logmask::parsed(texts2, &cost);
+  EXPECT_EQ(second.substr(0, 4096), ("[" + asText(zeros(60000))).substr(0, 4096));
+  EXPECT_LT(cost.values, 70000u);
+}
+
 }  // namespace

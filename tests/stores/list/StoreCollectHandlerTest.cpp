@@ -89,6 +89,22 @@ TEST_F(StoreCollectHandlerTest, UserZeroAnswersAtOnceAndSendsNothing) {
   EXPECT_TRUE(server_.requests().empty());
 }
 
+TEST_F(StoreCollectHandlerTest, ALongAnswerIsLoggedOnTheMainQueueByItsStartOnly) {
+  std::string stores = R"({"shopList":[)";
+  for (int i = 0; i < 20000; ++i) stores += (i ? "," : "") + std::string(R"({"shopId":)") + std::to_string(i) + "}";
+  server_.answer("GET", "/v1/user/shopList", {200, {}, stores + "]}"});
+  ASSERT_TRUE(ask(1, 1).success);
+  // The answer as received is logged by the client with its size; the request's own line
+  // repeats only its start.
+  int starts = 0;
+  for (const auto& line : logLines()) {
+    if (line.rfind(R"({"shopList":[{"shopId":0},)", 0) != 0) continue;
+    ++starts;
+    EXPECT_EQ(line, stores.substr(0, 4096) + "... (more than 4096 bytes)");
+  }
+  EXPECT_EQ(starts, 1);
+}
+
 TEST_F(StoreCollectHandlerTest, AsksForAPageAndHandsOnTheList) {
   server_.answer("GET", "/v1/user/shopList",
                  {200, {}, R"({"shopList":[{"shopId":3,"cardNo":"62220001"},5,{"shopName":"二号店"}]})"});
