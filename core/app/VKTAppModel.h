@@ -18,7 +18,7 @@ class VKTAppModel : public BaseModel {
 
   std::int32_t client_type = 0;  // "os"
   std::int32_t version_num = 0;  // "versionNum", compared with the installed version
-  std::string version_info;      // "versionInfo", the dialog's message
+  std::string version_info;      // "versionInfo", the dialog's message (its first ui::kMostShownText bytes)
   std::int32_t is_force = 0;     // "isForce", 1 = forced update
   std::string download_url;      // "downloadUrl"
   std::string version_time;      // "versionTime"

@@ -11,7 +11,7 @@ namespace ui {
 ActionSheet::ActionSheet(std::optional<std::string> title, std::weak_ptr<ActionSheetDelegate> delegate,
                          std::optional<std::string> cancelButtonTitle,
                          std::optional<std::string> destructiveButtonTitle, std::vector<std::string> otherButtonTitles)
-    : View(Screen::mainBounds()), title_(std::move(title)), delegate_(std::move(delegate)) {
+    : View(Screen::mainBounds()), title_(shownText(std::move(title))), delegate_(std::move(delegate)) {
   setBackgroundColor(Color{0, 0, 0, 0.4f});
   if (destructiveButtonTitle) {
     destructiveIndex_ = 0;

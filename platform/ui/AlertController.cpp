@@ -4,12 +4,13 @@
 
 #include "platform/ui/AlertLayout.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TextMeasure.h"
 
 namespace ui {
 
 AlertController::AlertController(std::optional<std::string> title, std::optional<std::string> message,
                                  AlertControllerStyle style)
-    : alertTitle_(std::move(title)), message_(std::move(message)), style_(style) {
+    : alertTitle_(shownText(std::move(title))), message_(shownText(std::move(message))), style_(style) {
   setModalPresentationStyle(ModalPresentationStyle::OverFullScreen);
 }
 

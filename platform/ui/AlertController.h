@@ -1,7 +1,7 @@
 #pragma once
 // AlertController: an alert or action sheet presented on a controller, with actions that each
 // have a title, a style and a handler. Choosing an action closes the alert, then runs the
-// action's handler.
+// action's handler. The title and the message keep their first kMostShownText bytes.
 
 #include <functional>
 #include <memory>

@@ -9,7 +9,7 @@ namespace ui {
 AlertView::AlertView(std::optional<std::string> title, std::optional<std::string> message,
                      std::weak_ptr<AlertViewDelegate> delegate, std::optional<std::string> cancelButtonTitle,
                      std::vector<std::string> otherButtonTitles)
-    : title_(std::move(title)), message_(std::move(message)), delegate_(std::move(delegate)) {
+    : title_(shownText(std::move(title))), message_(shownText(std::move(message))), delegate_(std::move(delegate)) {
   if (cancelButtonTitle) {
     cancelIndex_ = 0;
     buttonTitles_.push_back(*cancelButtonTitle);

@@ -1,13 +1,15 @@
 #pragma once
 // AlertView: the modal alert with a title, a message and buttons: the cancel button first
 // (index 0) when there is one, then the others in order. Shown alerts are listed by the
-// application. Tapping a button tells the delegate, then the alert closes.
+// application. Tapping a button tells the delegate, then the alert closes. The title and the
+// message keep their first kMostShownText bytes.
 
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/ui/TextMeasure.h"
 #include "platform/ui/View.h"
 
 namespace ui {
@@ -31,9 +33,9 @@ class AlertView : public View {
   std::string className() const override { return "AlertView"; }
 
   const std::optional<std::string>& title() const { return title_; }
-  void setTitle(std::optional<std::string> title) { title_ = std::move(title); }
+  void setTitle(std::optional<std::string> title) { title_ = shownText(std::move(title)); }
   const std::optional<std::string>& message() const { return message_; }
-  void setMessage(std::optional<std::string> message) { message_ = std::move(message); }
+  void setMessage(std::optional<std::string> message) { message_ = shownText(std::move(message)); }
   std::shared_ptr<AlertViewDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(std::weak_ptr<AlertViewDelegate> delegate) { delegate_ = std::move(delegate); }
 

@@ -1,9 +1,11 @@
 #include "platform/ui/AttributedString.h"
 
+#include "platform/ui/TextMeasure.h"
+
 namespace ui {
 
 AttributedString::AttributedString(std::string text, const TextAttributes& attributes)
-    : text_(std::move(text)), units_(base::text::utf16Length(text_), attributes) {}
+    : text_(shownText(std::move(text))), units_(base::text::utf16Length(text_), attributes) {}
 
 bool AttributedString::addAttributes(const TextAttributes& attributes, base::text::Range range) {
   if (range.location > units_.size() || range.length > units_.size() - range.location) return false;

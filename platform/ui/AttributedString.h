@@ -42,7 +42,7 @@ struct TextAttributes {
 class AttributedString {
  public:
   AttributedString() = default;
-  // The whole text with these attributes.
+  // The text (its first kMostShownText bytes) with these attributes.
   explicit AttributedString(std::string text, const TextAttributes& attributes = {});
 
   const std::string& string() const { return text_; }

@@ -17,7 +17,7 @@ Button::Button(Rect frame, ButtonType type)
 std::shared_ptr<Button> Button::buttonWithType(ButtonType type) { return std::make_shared<Button>(Rect{}, type); }
 
 void Button::setTitle(std::optional<std::string> title, ControlState state) {
-  titles_[state] = std::move(title);
+  titles_[state] = shownText(std::move(title));
   stateChanged();
 }
 

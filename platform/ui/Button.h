@@ -1,6 +1,7 @@
 #pragma once
 // Button: a control with a title, title colour, image and background image per control
-// state. A state without its own value shows the normal state's.
+// state. A state without its own value shows the normal state's. A title keeps its first
+// kMostShownText bytes.
 
 #include <map>
 #include <optional>

@@ -16,8 +16,8 @@ constexpr double kButtonHeight = 44;
 CustomAlertView::CustomAlertView(std::string title, std::string message, std::string cancelButtonTitle,
                                  std::string otherButtonTitle, std::weak_ptr<CustomAlertViewDelegate> delegate)
     : View(Screen::mainBounds()),
-      title_(std::move(title)),
-      message_(std::move(message)),
+      title_(shownText(std::move(title))),
+      message_(shownText(std::move(message))),
       cancelTitle_(std::move(cancelButtonTitle)),
       otherTitle_(std::move(otherButtonTitle)),
       delegate_(std::move(delegate)) {

@@ -1,5 +1,6 @@
 #include "platform/ui/Label.h"
 
+#include "platform/base/Text.h"
 #include "platform/ui/TextMeasure.h"
 
 namespace ui {
@@ -9,6 +10,11 @@ std::vector<std::string> Label::displayedLines() const {
   auto lines = TextMeasure::lines(text_, font_, numberOfLines_ == 1 ? 0 : frame().width());
   if (numberOfLines_ > 0 && lines.size() > static_cast<std::size_t>(numberOfLines_)) lines.resize(numberOfLines_);
   return lines;
+}
+
+void Label::setText(std::string text) {
+  text_ = shownText(std::move(text));
+  attributedText_.reset();
 }
 
 void Label::setAttributedText(std::optional<AttributedString> text) {
@@ -35,9 +41,10 @@ std::string Label::dumpDetails() const { return "text=" + quoteForDump(text_) + 
 
 std::string fontForDump(const Font& font) { return font.family.empty() ? "" : " font=" + quoteForDump(font.family); }
 
-std::string quoteForDump(const std::string& text) {
+std::string quoteForDump(std::string_view text) {
+  const std::string_view start = text.substr(0, base::text::cutLength(text, kMostDumpedText));
   std::string out = "\"";
-  for (char c : text) {
+  for (char c : start) {
     if (c == '\n') {
       out += "\\n";
     } else if (c == '"') {
@@ -46,7 +53,9 @@ std::string quoteForDump(const std::string& text) {
       out += c;
     }
   }
-  return out + "\"";
+  out += '"';
+  if (start.size() < text.size()) out += "... (" + std::to_string(text.size()) + " bytes)";
+  return out;
 }
 
 }  // namespace ui

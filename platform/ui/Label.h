@@ -1,11 +1,14 @@
 #pragma once
 // Label: a view that shows text in one font and colour, or attributed text whose ranges
-// carry their own colour, font and line spacing.
+// carry their own colour, font and line spacing. It keeps a text's first kMostShownText bytes.
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/ui/AttributedString.h"
+#include "platform/ui/TextMeasure.h"
 #include "platform/ui/View.h"
 
 namespace ui {
@@ -20,11 +23,8 @@ class Label : public View {
   std::string className() const override { return "Label"; }
 
   const std::string& text() const { return text_; }
-  // Plain text: any attributed text goes.
-  void setText(std::string text) {
-    text_ = std::move(text);
-    attributedText_.reset();
-  }
+  // Plain text, kept up to kMostShownText bytes: any attributed text goes.
+  void setText(std::string text);
   // The text becomes the attributed text's string; unset attributes fall back to the label's.
   const std::optional<AttributedString>& attributedText() const { return attributedText_; }
   void setAttributedText(std::optional<AttributedString> text);
@@ -65,8 +65,11 @@ class Label : public View {
   bool adjustsFontSize_ = false;
 };
 
-// Quoted for dumps, with line ends escaped.
-std::string quoteForDump(const std::string& text);
+// The most of a text a view-tree dump shows.
+inline constexpr std::size_t kMostDumpedText = 4096;
+// Quoted for dumps, with line ends escaped; a text past kMostDumpedText bytes shows its start
+// (cut at a character's start), then its size: "start"... (N bytes).
+std::string quoteForDump(std::string_view text);
 // " font=\"<family>\"" for a named face, "" for the system font (its size and weight stay out
 // of dumps).
 std::string fontForDump(const Font& font);

@@ -10,7 +10,7 @@ namespace ui {
 namespace text = base::text;
 
 void TextField::setText(std::string value) {
-  text_ = std::move(value);
+  text_ = shownText(std::move(value));
   selection_ = {endOfDocument(), endOfDocument()};
 }
 

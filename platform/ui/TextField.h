@@ -57,10 +57,10 @@ class TextField : public Control {
   std::string className() const override { return "TextField"; }
 
   const std::string& text() const { return text_; }
-  // Puts the caret at the end of the new text.
+  // Keeps the text's first kMostShownText bytes and puts the caret at their end.
   void setText(std::string text);
   const std::string& placeholder() const { return placeholder_; }
-  void setPlaceholder(std::string placeholder) { placeholder_ = std::move(placeholder); }
+  void setPlaceholder(std::string placeholder) { placeholder_ = shownText(std::move(placeholder)); }
   const std::optional<Color>& placeholderColor() const { return placeholderColor_; }
   void setPlaceholderColor(std::optional<Color> color) { placeholderColor_ = color; }
   const Font& font() const { return font_; }

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+
+#include "platform/base/Text.h"
 
 namespace ui {
 
@@ -9,21 +12,17 @@ namespace {
 
 struct Glyph {
   char32_t code;
-  std::size_t begin, end;  // bytes in the text
+  std::size_t size;  // bytes in the text
 };
 
-std::vector<Glyph> decode(std::string_view s) {
-  std::vector<Glyph> out;
-  for (std::size_t i = 0; i < s.size();) {
-    const auto lead = static_cast<unsigned char>(s[i]);
-    std::size_t n = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
-    if (i + n > s.size()) n = 1;
-    char32_t code = n == 1 ? lead : n == 2 ? (lead & 0x1F) : n == 3 ? (lead & 0x0F) : (lead & 0x07);
-    for (std::size_t k = 1; k < n; ++k) code = (code << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-    out.push_back({code, i, i + n});
-    i += n;
-  }
-  return out;
+// The character that starts at byte `i`; a byte that starts none counts as one of its own.
+Glyph glyphAt(std::string_view s, std::size_t i) {
+  const auto lead = static_cast<unsigned char>(s[i]);
+  std::size_t n = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
+  if (i + n > s.size()) n = 1;
+  char32_t code = n == 1 ? lead : n == 2 ? (lead & 0x1F) : n == 3 ? (lead & 0x0F) : (lead & 0x07);
+  for (std::size_t k = 1; k < n; ++k) code = (code << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+  return {code, n};
 }
 
 bool isWide(char32_t c) {
@@ -38,93 +37,109 @@ bool isSpace(char32_t c) { return c == ' ' || c == '\t'; }
 
 double advance(char32_t c, const Font& font) { return isWide(c) ? font.pointSize : font.pointSize / 2; }
 
-double widthOf(const std::vector<Glyph>& g, std::size_t from, std::size_t to, const Font& font) {
-  while (to > from && isSpace(g[to - 1].code)) --to;  // trailing spaces take no room
-  double w = 0;
-  for (std::size_t i = from; i < to; ++i) w += advance(g[i].code, font);
-  return w;
-}
-
-struct Line {
-  std::string text;
-  double width;
-};
-
-// Lines of the text; `wrapped` tells whether the width broke any of them.
-std::vector<Line> layout(std::string_view text, const Font& font, double width, bool& wrapped) {
-  wrapped = false;
-  std::vector<Line> out;
-  if (text.empty()) return out;
-  const auto glyphs = decode(text);
-  auto emit = [&](std::size_t from, std::size_t to) {
-    std::size_t b = from < glyphs.size() ? glyphs[from].begin : text.size();
-    std::size_t e = to > from ? glyphs[to - 1].end : b;
-    out.push_back({std::string(text.substr(b, e - b)), widthOf(glyphs, from, to, font)});
-  };
-  std::size_t paragraph = 0;
+// Lays the text out a line at a time, keeping nothing: `line(begin, end, width)` gets each
+// line's bytes and its width (trailing spaces not counted). Returns whether the width broke
+// any line.
+template <class LineFn>
+bool layout(std::string_view text, const Font& font, double width, LineFn&& line) {
+  bool wrapped = false;
+  if (text.empty()) return wrapped;
+  std::size_t start = 0;  // bytes
   while (true) {
-    std::size_t stop = paragraph;
-    while (stop < glyphs.size() && glyphs[stop].code != '\n') ++stop;
-    auto canBreakBefore = [&](std::size_t i) {
-      return isSpace(glyphs[i - 1].code) || isWide(glyphs[i].code) || isWide(glyphs[i - 1].code);
-    };
-    std::size_t start = paragraph;
-    while (true) {
-      double w = 0;
-      std::size_t lastBreak = start, at = stop;
-      bool broke = false;
-      for (std::size_t i = start; i < stop; ++i) {
-        if (i > start && canBreakBefore(i)) lastBreak = i;
-        const double adv = advance(glyphs[i].code, font);
-        if (width > 0 && i > start && !isSpace(glyphs[i].code) && w + adv > width + 1e-9) {
-          at = canBreakBefore(i) ? i : (lastBreak > start ? lastBreak : i);
-          broke = true;
-          break;
-        }
-        w += adv;
+    double w = 0, inked = 0, inkedAtBreak = 0;  // inked: up to the last glyph that is not a space
+    std::size_t lastBreak = start, at = start, i = start;
+    char32_t previous = 0;
+    bool broke = false;
+    while (i < text.size()) {
+      const Glyph g = glyphAt(text, i);
+      if (g.code == '\n') break;
+      const bool canBreakBefore = i > start && (isSpace(previous) || isWide(g.code) || isWide(previous));
+      if (canBreakBefore) {
+        lastBreak = i;
+        inkedAtBreak = inked;
       }
-      if (!broke) {
-        emit(start, stop);
+      const double adv = advance(g.code, font);
+      if (width > 0 && i > start && !isSpace(g.code) && w + adv > width + 1e-9) {
+        broke = true;
+        if (!canBreakBefore && lastBreak > start) {
+          at = lastBreak;
+          inked = inkedAtBreak;
+        } else {
+          at = i;
+        }
         break;
       }
-      wrapped = true;
-      emit(start, at);
-      start = at;
+      w += adv;
+      if (!isSpace(g.code)) inked = w;
+      previous = g.code;
+      i += g.size;
     }
-    if (stop >= glyphs.size()) break;
-    paragraph = stop + 1;
+    if (broke) {
+      wrapped = true;
+      line(start, at, inked);
+      start = at;
+      continue;
+    }
+    line(start, i, inked);
+    if (i >= text.size()) return wrapped;
+    start = i + 1;  // past the line end
   }
-  return out;
 }
 
 }  // namespace
 
+std::string_view shownPart(std::string_view text) {
+  return text.substr(0, base::text::cutLength(text, kMostShownText));
+}
+
+std::string shownText(std::string text) {
+  text.resize(base::text::cutLength(text, kMostShownText));
+  return text;
+}
+
+std::optional<std::string> shownText(std::optional<std::string> text) {
+  if (text) text = shownText(std::move(*text));
+  return text;
+}
+
 double TextMeasure::lineHeight(const Font& font) { return font.pointSize * 6 / 5; }
 
 double TextMeasure::width(std::string_view text, const Font& font) {
-  const auto glyphs = decode(text);
-  return widthOf(glyphs, 0, glyphs.size(), font);
+  text = shownPart(text);
+  double w = 0, inked = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const Glyph g = glyphAt(text, i);
+    w += advance(g.code, font);
+    if (!isSpace(g.code)) inked = w;
+    i += g.size;
+  }
+  return inked;
 }
 
 std::vector<std::string> TextMeasure::lines(std::string_view text, const Font& font, double width) {
-  bool wrapped = false;
+  text = shownPart(text);
   std::vector<std::string> out;
-  for (auto& line : layout(text, font, width, wrapped)) out.push_back(std::move(line.text));
+  layout(text, font, width,
+         [&](std::size_t begin, std::size_t end, double) { out.emplace_back(text.substr(begin, end - begin)); });
   return out;
 }
 
 Size TextMeasure::boundingSize(std::string_view text, const Font& font, Size limit, int maxLines) {
-  bool wrapped = false;
-  auto lines = layout(text, font, limit.width, wrapped);
-  std::size_t count = lines.size();
-  if (maxLines > 0) count = std::min<std::size_t>(count, maxLines);
-  if (limit.height > 0 && count > 0) {
+  text = shownPart(text);
+  std::size_t most = maxLines > 0 ? static_cast<std::size_t>(maxLines) : std::numeric_limits<std::size_t>::max();
+  if (limit.height > 0) {
     // Multiplied before dividing, so whole point sizes give exact line heights.
     auto fit = static_cast<std::size_t>(std::floor(limit.height * 5 / (font.pointSize * 6) + 1e-9));
-    count = std::min(count, std::max<std::size_t>(fit, 1));
+    most = std::min(most, std::max<std::size_t>(fit, 1));
   }
+  std::size_t count = 0;
   double w = 0;
-  for (std::size_t i = 0; i < count; ++i) w = std::max(w, lines[i].width);
+  // Lines past the last one shown still tell whether the text wraps.
+  const bool wrapped = layout(text, font, limit.width, [&](std::size_t, std::size_t, double lineWidth) {
+    if (count < most) w = std::max(w, lineWidth);
+    ++count;
+  });
+  count = std::min(count, most);
   if (wrapped && limit.width > 0) w = limit.width;
   return {w, count * font.pointSize * 6 / 5};
 }

@@ -8,11 +8,16 @@
 //   - text wraps at the width offered: after the last space that still fits, else before
 //     any wide character, else at the character that overflows; "\n" always breaks;
 //   - a text that wraps is as wide as the width offered; one line is as wide as its text
-//     (trailing spaces not counted); an empty text measures (0, 0).
+//     (trailing spaces not counted); an empty text measures (0, 0);
+//   - only a text's first kMostShownText bytes are laid out, as the views that show text
+//     keep no more (shownText), so measuring costs the same for any longer text; a
+//     measure keeps no glyph or line, so it allocates nothing.
 //
 //   auto size = ui::TextMeasure::boundingSize("你好", ui::Font::systemFont(17), {290, 9000});
 //   // size == (34, 20.4)
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +25,18 @@
 #include "platform/ui/Geometry.h"
 
 namespace ui {
+
+// The most of a text that a view keeps and lays out: every view that holds a text (label,
+// button, text view and field, alert, sheet) and every attributed string keeps its first
+// kMostShownText bytes, whatever record or answer the text came from. A store's release notes
+// and description hold 4,000 characters (16 KB of UTF-8 at most); 64 KiB, the bound of a
+// stored push message's texts, leaves room for any text a screen shows.
+inline constexpr std::size_t kMostShownText = 64 * 1024;
+
+// `text` cut to kMostShownText bytes at a character's start: what a view keeps of it.
+std::string shownText(std::string text);
+std::optional<std::string> shownText(std::optional<std::string> text);
+std::string_view shownPart(std::string_view text);
 
 class TextMeasure {
  public:

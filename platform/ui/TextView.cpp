@@ -10,7 +10,7 @@ namespace text = base::text;
 
 void TextView::setText(std::string value) {
   attributedText_.reset();
-  text_ = std::move(value);
+  text_ = shownText(std::move(value));
   selection_ = {text::utf16Length(text_), 0};
 }
 

@@ -43,8 +43,8 @@ class TextView : public View {
   std::string className() const override { return "TextView"; }
 
   const std::string& text() const { return text_; }
-  // Puts the caret at the end of the new text; the delegate is not told. Any attributed
-  // text goes.
+  // Keeps the text's first kMostShownText bytes and puts the caret at their end; the delegate
+  // is not told. Any attributed text goes.
   void setText(std::string text);
   // The text becomes the attributed text's string; unset attributes fall back to the view's.
   const std::optional<AttributedString>& attributedText() const { return attributedText_; }

@@ -11,6 +11,7 @@
 #include "platform/base/NotificationCenter.h"
 #include "platform/media/ImageCodec.h"
 #include "platform/ui/RefreshControl.h"
+#include "platform/ui/TextMeasure.h"
 #include "push/centre/MassageCViewController.h"
 #include "push/store/VKTMessageSqliteEngine.h"
 #include "tests/account/ProfileFixture.h"
@@ -182,7 +183,8 @@ TEST_F(MyTabTest, ANicknamePastTheBoundIsShownButNotKept) {
   settings().setString(keys::kUserId, "57");
   auto tab = showMyTab();
   waitUntil([&] { return !tab->userArray.empty() && tab->goldNum == 8; });
-  EXPECT_EQ(texts(*tab->tableView, 0), std::vector<std::string>{huge});
+  // Its label keeps what any view keeps of a text.
+  EXPECT_EQ(texts(*tab->tableView, 0), std::vector<std::string>{huge.substr(0, ui::kMostShownText)});
   EXPECT_EQ(settings().string(keys::kUserName), "旧名");
   EXPECT_LT(std::filesystem::file_size(settings().file()), 4096u);
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include "core/app/VKTAppModel.h"
+
 #include "platform/base/AppInfo.h"
 #include "platform/ui/CustomAlertView.h"
 #include "tests/core/app/ShellFixture.h"
@@ -93,6 +97,38 @@ TEST_F(VersionCheckTest, ButtonsOfForcedAndOptionalUpdates) {
     }
     EXPECT_EQ(exits_, c.exits ? std::vector<int>{0} : std::vector<int>{});
   }
+}
+
+// Release notes far past what a view shows: the dialog keeps their first 64 KiB, cut at a
+// character's start, lays out only that, and the printed view tree shows their start and size.
+TEST_F(VersionCheckTest, LongReleaseNotesAreCutBeforeTheDialogLaysThemOut) {
+  // "v2", then 修 and a line end 100,000 times (400 KB): the 65,536th byte is the middle of a 修.
+  std::string notes = "v2";
+  for (int i = 0; i < 100000; ++i) notes += "修\\n";  // escaped in the JSON
+  start("1.2.3", newest("124", 0, notes));
+  std::string shown = "v2", dumped = "v2";
+  for (int i = 0; i < 16383; ++i) shown += "修\n";
+  for (int i = 0; i < 1023; ++i) dumped += "修\\n";  // the first 4,094 bytes, line ends escaped
+  auto alert = ui_.shownAlert();
+  ASSERT_TRUE(alert);
+  EXPECT_EQ(alert->message, shown);
+  auto custom = std::dynamic_pointer_cast<ui::CustomAlertView>(alert->view->superview());
+  ASSERT_TRUE(custom);
+  EXPECT_EQ(custom->messageLabel()->text(), shown);
+  EXPECT_DOUBLE_EQ(custom->messageLabel()->frame().height(), 16384 * 14 * 1.2);  // a line each, and one after
+
+  const std::string dump = ui_.dump();
+  EXPECT_LT(dump.size(), 16384u);
+  for (const std::string field : {" message=", " text="}) {
+    EXPECT_NE(dump.find(field + "\"" + dumped + "\"... (65534 bytes)"), std::string::npos) << field;
+  }
+}
+
+TEST(VKTAppModelTest, KeepsTheReleaseNotesADialogShows) {
+  std::string notes;
+  for (int i = 0; i < 30000; ++i) notes += "修";
+  EXPECT_EQ(VKTAppModel(nlohmann::json{{"versionInfo", notes}}).version_info, notes.substr(0, 65535));
+  EXPECT_EQ(VKTAppModel(nlohmann::json{{"versionInfo", "修复若干问题"}}).version_info, "修复若干问题");
 }
 
 TEST_F(VersionCheckTest, AFailedCheckShowsTheClientsToastOnly) {

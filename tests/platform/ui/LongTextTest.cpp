@@ -1,0 +1,188 @@
+// Texts far longer than any screen shows: what the views keep, lay out and print of them.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <new>
+
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CustomAlertView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextMeasure.h"
+#include "platform/ui/TextView.h"
+
+// What the test thread allocates while a count is on, so a test can bound what an operation
+// allocates; other threads and the rest of the time are not counted.
+namespace {
+thread_local std::size_t* tAllocated = nullptr;
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (tAllocated) *tAllocated += size;
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using ui::Font;
+using ui::TextMeasure;
+
+// The bytes `run` allocates on this thread.
+std::size_t allocatedBy(const std::function<void()>& run) {
+  std::size_t allocated = 0;
+  tAllocated = &allocated;
+  run();
+  tAllocated = nullptr;
+  return allocated;
+}
+
+std::string repeated(const std::string& piece, std::size_t times) {
+  std::string out;
+  out.reserve(piece.size() * times);
+  for (std::size_t i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+// 1 MiB of 修 (three bytes each): 65,536 bytes end in the middle of one, so what a view keeps
+// is the first 21,845 of them, 65,535 bytes.
+const std::string kLong = repeated("修", (1 << 20) / 3);
+const std::string kKept = repeated("修", 21845);
+
+TEST(LongTextTest, EveryViewThatHoldsATextKeepsItsFirst64KiB) {
+  struct Holder {
+    const char* name;
+    std::function<std::vector<std::string>(const std::string&)> keep;  // what the view holds of the text
+  };
+  const std::vector<Holder> holders = {
+      {"label",
+       [](const std::string& t) {
+         ui::Label l;
+         l.setText(t);
+         return std::vector{l.text()};
+       }},
+      {"label, attributed",
+       [](const std::string& t) {
+         ui::Label l;
+         l.setAttributedText(ui::AttributedString(t));
+         return std::vector{l.text(), l.attributedText()->string()};
+       }},
+      {"text view",
+       [](const std::string& t) {
+         ui::TextView v;
+         v.setText(t);
+         return std::vector{v.text()};
+       }},
+      {"text view, attributed",
+       [](const std::string& t) {
+         ui::TextView v;
+         v.setAttributedText(ui::AttributedString(t));
+         return std::vector{v.text(), v.attributedText()->string()};
+       }},
+      {"text field",
+       [](const std::string& t) {
+         ui::TextField f;
+         f.setText(t);
+         f.setPlaceholder(t);
+         return std::vector{f.text(), f.placeholder()};
+       }},
+      {"button",
+       [](const std::string& t) {
+         ui::Button b;
+         b.setTitle(t, ui::kStateNormal);
+         return std::vector{b.titleForState(ui::kStateNormal).value_or(""), b.titleLabel()->text()};
+       }},
+      {"alert view",
+       [](const std::string& t) {
+         ui::AlertView a(t, t, {}, "确定");
+         ui::AlertView b(std::nullopt, std::nullopt, {}, "确定");
+         b.setTitle(t);
+         b.setMessage(t);
+         return std::vector{*a.title(), *a.message(), *b.title(), *b.message()};
+       }},
+      {"alert controller",
+       [](const std::string& t) {
+         auto a = ui::AlertController::make(t, t, ui::AlertControllerStyle::Alert);
+         return std::vector{*a->alertTitle(), *a->message()};
+       }},
+      {"action sheet",
+       [](const std::string& t) {
+         ui::ActionSheet s(t, {}, "取消", std::nullopt);
+         return std::vector{*s.title()};
+       }},
+      {"custom alert",
+       [](const std::string& t) {
+         ui::CustomAlertView a(t, t, "取消", "确定", {});
+         return std::vector{a.title(), a.message()};
+       }},
+  };
+  for (const auto& holder : holders) {
+    SCOPED_TRACE(holder.name);
+    for (const auto& kept : holder.keep(kLong)) EXPECT_EQ(kept, kKept);
+    for (const auto& kept : holder.keep("修复若干问题")) EXPECT_EQ(kept, "修复若干问题");
+  }
+  // An attributed string's attributes, one a UTF-16 unit, cover what it keeps.
+  EXPECT_EQ(ui::AttributedString(kLong).length(), 21845u);
+}
+
+// A text is laid out as far as a view keeps it: its size is that of its first 64 KiB, whatever
+// follows, and laying it out allocates nothing for each character or line.
+TEST(LongTextTest, MeasuringLaysOutTheKeptStartAndAllocatesNoMoreForAnyLength) {
+  const Font font = Font::systemFont(10);
+  struct Case {
+    const char* name;
+    std::string text;
+    double width;
+    ui::Size size;
+    std::size_t lines;
+  };
+  const std::vector<Case> cases = {
+      {"修 on one line", kLong, 0, {218450, 12}, 1},
+      {"修 ten a line", kLong, 100, {100, 2185 * 12}, 2185},  // 21,845 of them
+      {"line ends", std::string(16 << 20, '\n'), 0, {0, 65537 * 12}, 65537},
+      {"words", repeated("word ", 1 << 20), 100, {100, 3277 * 12}, 3277},  // 13,107 words and a "w", 4 a line
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui::Size size;
+    double width = 0;
+    const std::size_t measuring = allocatedBy([&] {
+      size = TextMeasure::boundingSize(c.text, font, {c.width, 0});
+      width = TextMeasure::width(c.text, font);
+    });
+    EXPECT_LT(measuring, 1024u);
+    EXPECT_DOUBLE_EQ(size.width, c.size.width);
+    EXPECT_DOUBLE_EQ(size.height, c.size.height);
+    EXPECT_DOUBLE_EQ(width, TextMeasure::width(ui::shownPart(c.text), font));
+    EXPECT_EQ(TextMeasure::lines(c.text, font, c.width).size(), c.lines);
+  }
+}
+
+// The printed view tree shows a text's first 4 KiB, cut at a character's start, and its size.
+TEST(LongTextTest, TheViewTreeShowsALongTextsStartAndSize) {
+  auto label = std::make_shared<ui::Label>(ui::Rect(0, 0, 100, 20));
+  struct Case {
+    std::string text;
+    std::string printed;
+  };
+  const std::vector<Case> cases = {
+      {kLong, "text=\"" + repeated("修", 1365) + "\"... (65535 bytes)"},       // 4,096 bytes end inside the 1,366th
+      {repeated("\"\n", 2048), "text=\"" + repeated("\\\"\\n", 2048) + "\""},  // 4 KiB: whole
+      {repeated("\"\n", 2049), "text=\"" + repeated("\\\"\\n", 2048) + "\"... (4098 bytes)"},
+  };
+  for (const auto& c : cases) {
+    label->setText(c.text);
+    EXPECT_EQ(ui::dumpViewTree(label), "Label (0,0,100,20) " + c.printed + "\n");
+  }
+  ui::CustomAlertView alert("版本更新", kLong, "取消", "确定", {});
+  EXPECT_EQ(alert.dumpDetails(), "title=\"版本更新\" message=\"" + repeated("修", 1365) + "\"... (65535 bytes)");
+}
+
+}  // namespace
