@@ -16,6 +16,11 @@
 #include "platform/ui/TextMeasure.h"
 #include "platform/ui/TextView.h"
 
+// The replacements below pair malloc with free themselves; g++ cannot see that where it inlines them.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
 // What the test thread allocates while a count is on, so a test can bound what an operation
 // allocates; other threads and the rest of the time are not counted.
 namespace {
