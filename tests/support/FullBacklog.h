@@ -8,8 +8,11 @@
 //   const int port = testsupport::bindWithFullBacklog(server, "127.0.0.1");
 //   std::thread thread([&] { server.listen_after_bind(); });
 
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <memory>
 #include <string>
@@ -27,6 +30,23 @@ inline int bindWithFullBacklog(httplib::Server& server, const std::string& host)
   const int port = server.bind_to_any_port(host);
   if (port < 0 || *listener < 0 || ::listen(*listener, SOMAXCONN) != 0) return -1;
   return port;
+}
+
+// A socket listening on 127.0.0.1 at a port the system picks, with a full backlog, for a
+// test's own one-request server; -1 when it cannot listen. The port goes to `port`.
+inline int listenOnLoopback(int& port) {
+  const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+      ::listen(listener, SOMAXCONN) != 0 || ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+    if (listener >= 0) ::close(listener);
+    return -1;
+  }
+  port = ntohs(address.sin_port);
+  return listener;
 }
 
 }  // namespace testsupport

@@ -1,8 +1,6 @@
 #include "core/net/HttpClient.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -25,6 +23,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Window.h"
 #include "tests/support/FakeHttpServer.h"
+#include "tests/support/FullBacklog.h"
 #include "tests/support/GzipBody.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/UiDriver.h"
@@ -244,15 +243,8 @@ namespace {
 class HeadServer {
  public:
   HeadServer() {
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    EXPECT_EQ(::bind(listener_, reinterpret_cast<sockaddr*>(&address), size), 0);
-    EXPECT_EQ(::listen(listener_, SOMAXCONN), 0);
-    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
-    port_ = ntohs(address.sin_port);
+    listener_ = testsupport::listenOnLoopback(port_);
+    EXPECT_GE(listener_, 0);
     thread_ = std::thread([this] {
       pollfd waiting{listener_, POLLIN, 0};
       if (::poll(&waiting, 1, 10000) != 1) return;  // no request within 10 s: the test fails on the empty head

@@ -1,8 +1,6 @@
 #include "platform/net/HttpSession.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -15,6 +13,7 @@
 #include "platform/net/Reachability.h"
 #include "platform/net/Url.h"
 #include "tests/support/FakeHttpServer.h"
+#include "tests/support/FullBacklog.h"
 #include "tests/support/GzipBody.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -280,15 +279,8 @@ namespace {
 class PacedServer {
  public:
   PacedServer(std::vector<std::string> pieces, double interval) {
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    EXPECT_EQ(::bind(listener_, reinterpret_cast<sockaddr*>(&address), size), 0);
-    EXPECT_EQ(::listen(listener_, SOMAXCONN), 0);
-    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
-    port_ = ntohs(address.sin_port);
+    listener_ = testsupport::listenOnLoopback(port_);
+    EXPECT_GE(listener_, 0);
     thread_ = std::thread([this, pieces = std::move(pieces), interval] {
       const int fd = ::accept(listener_, nullptr, nullptr);
       if (fd < 0) return;
