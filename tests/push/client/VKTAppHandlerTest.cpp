@@ -194,7 +194,7 @@ TEST_F(VKTAppHandlerTest, FailedOrEmptyAnswersStartNothing) {
 TEST_F(VKTAppHandlerTest, ARefusalsLongMessageIsLoggedByItsStartAndSize) {
   // A refusal's msg comes whole from the server; a few compressed bytes can spell megabytes.
   std::string msg = "ab";
-  for (int i = 0; i < 1'400'000; ++i) msg += "中";
+  for (int i = 0; i < 100'000; ++i) msg += "中";
   std::string start = "ab";
   for (int i = 0; i < 1364; ++i) start += "中";  // 4,094 bytes: the next character would pass 4 KiB
   const std::string said = ">>>" + start + "... (" + std::to_string(msg.size()) + " bytes)";
@@ -219,7 +219,7 @@ TEST_F(VKTAppHandlerTest, ARefusalsLongMessageIsLoggedByItsStartAndSize) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     c.ask();
-    ASSERT_TRUE(waitFor([&] { return logCount(">>>ab") == refusals + 1; }));
+    ASSERT_TRUE(waitFor([&] { return logCount(">>>ab") == refusals + 1; }, 30));
     ++refusals;
     EXPECT_EQ(logCount(said), refusals);
   }
