@@ -68,9 +68,7 @@ Shown lineStart() { return Shown(kMostShown + 1); }
 // The whole of `shown` when it fits, else its first kMostShown bytes (up to a character's
 // start) and the size of what it was written from.
 std::string startAndSize(const Shown& shown, std::size_t size) {
-  const std::string& text = shown.bytes();
-  if (text.size() <= kMostShown) return text;
-  return text.substr(0, base::text::cutLength(text, kMostShown)) + "... " + lengthOnly(size);
+  return base::text::startAndSize(shown.bytes(), kMostShown, size);
 }
 
 // A key as a server would read it: percent escapes decoded, a path before it dropped. One

@@ -161,6 +161,11 @@ std::size_t cutLength(std::string_view utf8, std::size_t most) {
   return cut;
 }
 
+std::string startAndSize(std::string_view utf8, std::size_t most, std::size_t size) {
+  if (utf8.size() <= most) return std::string(utf8);
+  return std::string(utf8.substr(0, cutLength(utf8, most))) + "... (" + std::to_string(size) + " bytes)";
+}
+
 bool isValidUtf8(std::string_view bytes) {
   std::size_t i = 0;
   while (i < bytes.size()) {

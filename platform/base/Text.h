@@ -53,6 +53,12 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b);  // ASCII lette
 bool isValidUtf8(std::string_view bytes);
 // How much of `utf8` to keep so that it holds `most` bytes at most and ends at a character's start.
 std::size_t cutLength(std::string_view utf8, std::size_t most);
+// `utf8` whole when it holds `most` bytes or fewer, else its first `most` bytes (to a character's
+// start) and "... (N bytes)", N being `size`: that of what `utf8` begins, its own by default.
+std::string startAndSize(std::string_view utf8, std::size_t most, std::size_t size);
+inline std::string startAndSize(std::string_view utf8, std::size_t most) {
+  return startAndSize(utf8, most, utf8.size());
+}
 std::string trim(std::string_view text);  // spaces, tabs and line ends at both ends
 std::string replaceAll(std::string_view text, std::string_view from, std::string_view to);
 

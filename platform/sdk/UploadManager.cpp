@@ -51,12 +51,7 @@ nlohmann::json jsonObject(const std::string& body) {
 // character's start), so a huge or many-lined answer cannot flood or forge the log.
 std::string loggableError(std::string_view text) {
   constexpr std::size_t kMaxLogged = 200;
-  std::string out;
-  if (text.size() > kMaxLogged) {
-    out = std::string(text.substr(0, base::text::cutLength(text, kMaxLogged))) + "... (" + std::to_string(text.size()) + " bytes)";
-  } else {
-    out = text;
-  }
+  std::string out = base::text::startAndSize(text, kMaxLogged);
   for (char& c : out) {
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
   }

@@ -30,9 +30,7 @@ VKTHttpClient::VKTHttpClient() : baseUrl(base::SettingsStore::standard()->string
 std::string VKTHttpClient::textOf(const json* value) { return VKTMessageModel::toString(value); }
 
 std::string VKTHttpClient::loggable(std::string_view text) {
-  if (text.size() <= kMostLoggedText) return std::string(text);
-  return std::string(text.substr(0, base::text::cutLength(text, kMostLoggedText))) + "... (" +
-         std::to_string(text.size()) + " bytes)";
+  return base::text::startAndSize(text, kMostLoggedText);
 }
 
 std::optional<std::string> VKTHttpClient::converseToJson(const json& object) {
