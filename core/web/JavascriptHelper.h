@@ -9,7 +9,9 @@
 //   JavascriptHelper::shared().JavascriptInterfaceWithWebView(webView, parts->first, parts->second, screen);
 //
 // One bridge for the process. It keeps the latest command's callback name and web view
-// (weakly: an answer for a screen that is gone does nothing).
+// (weakly: an answer for a screen that is gone does nothing). A command with a callback is
+// answered by the notification named like it, observed only when the app posts that name,
+// once a name. Its log lines are masked and cut as the clients' are.
 
 #include <functional>
 #include <memory>
@@ -73,6 +75,8 @@ class JavascriptHelper {
 
  private:
   JavascriptHelper();
+  // Observes `name` for the answer by notification when the app posts that name.
+  void observe(const std::string& name);
   void runAction(int number, const std::string& paramText, const std::vector<std::string>& params,
                  const std::shared_ptr<web::WebView>& webView,
                  const std::shared_ptr<ui::ViewController>& superViewController);

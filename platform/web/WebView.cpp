@@ -11,6 +11,15 @@ namespace {
 
 constexpr const char* kUserAgentKey = "UserAgent";
 
+// Chromium and Firefox keep the last 50 pages of a tab's history; the load record keeps as
+// many, so a page that reloads itself for ever holds no more.
+constexpr std::size_t kMostKept = 50;
+
+template <typename T>
+void keepLast(std::vector<T>& list) {
+  if (list.size() > kMostKept) list.erase(list.begin(), list.end() - kMostKept);
+}
+
 struct PanelHandlers {
   WebView::AlertHandler alert;
   WebView::ConfirmHandler confirm;
@@ -74,6 +83,7 @@ bool WebView::startNavigation(const Request& target, NavigationType type, Histor
   switch (move) {
     case HistoryMove::Push:
       if (current_) back_.push_back(*current_);
+      keepLast(back_);
       forward_.clear();
       break;
     case HistoryMove::Back:
@@ -82,6 +92,7 @@ bool WebView::startNavigation(const Request& target, NavigationType type, Histor
       break;
     case HistoryMove::Forward:
       if (current_) back_.push_back(*current_);
+      keepLast(back_);
       forward_.pop_back();
       break;
     case HistoryMove::Stay:
@@ -95,6 +106,7 @@ bool WebView::startNavigation(const Request& target, NavigationType type, Histor
   record.userAgent = userAgent();
   if (auto url = net::Url::parse(request.url)) record.cookieHeader = net::CookieStore::shared().cookieHeader(*url);
   loads_.push_back(std::move(record));
+  keepLast(loads_);
 
   loading_ = true;
   const auto serial = ++loadSerial_;
