@@ -12,7 +12,8 @@ namespace {
 constexpr const char* kUserAgentKey = "UserAgent";
 
 // Chromium and Firefox keep the last 50 pages of a tab's history; the load record keeps as
-// many, so a page that reloads itself for ever holds no more.
+// many, and the script record too, so a page that reloads itself or calls the bridge for
+// ever holds no more.
 constexpr std::size_t kMostKept = 50;
 
 template <typename T>
@@ -135,6 +136,7 @@ void WebView::failLoad(const LoadError& error) {
 
 std::string WebView::stringByEvaluatingJavaScript(const std::string& script) {
   scripts_.push_back(script);
+  keepLast(scripts_);
   for (const auto& [known, answer] : answers_) {
     if (known == script) return answer;
   }

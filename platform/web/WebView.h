@@ -96,7 +96,7 @@ class WebView : public ui::View {
   void goForward();
 
   // Script evaluation: the scripted answer, else the engine's ("navigator.userAgent" gives
-  // the agent, "document.title" the page title), else "".
+  // the agent, "document.title" the page title), else "". The record keeps the last 50.
   std::string stringByEvaluatingJavaScript(const std::string& script);
   const std::vector<std::string>& evaluatedScripts() const { return scripts_; }
 

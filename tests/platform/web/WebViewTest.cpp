@@ -126,6 +126,14 @@ TEST_F(WebViewTest, KeepsTheLast50LoadsAndPagesBack) {
   EXPECT_EQ(view->loads().back().request.url, page(3'949));
 }
 
+TEST_F(WebViewTest, KeepsTheLast50ScriptsEvaluated) {
+  // The bridge answers a page's every command by script; a page that calls it for ever.
+  for (int i = 0; i < 4'000; ++i) view->stringByEvaluatingJavaScript("cb" + std::to_string(i) + "()");
+  ASSERT_EQ(view->evaluatedScripts().size(), 50u);
+  EXPECT_EQ(view->evaluatedScripts().front(), "cb3950()");
+  EXPECT_EQ(view->evaluatedScripts().back(), "cb3999()");
+}
+
 TEST_F(WebViewTest, TestsEndLoadsThemselvesAndStopCancels) {
   view->setAutoFinish(false);
   view->loadRequest({"https://h5.example.com/a"});
