@@ -177,6 +177,8 @@ std::optional<std::pair<std::string, std::string>> JavascriptHelper::splitBridge
   return std::make_pair(std::string(tail.substr(0, comma)), std::string(tail.substr(comma + 1)));
 }
 
+std::string JavascriptHelper::textForLog(std::string_view text) { return forLog(text); }
+
 int JavascriptHelper::actionNumberForName(const std::string& name) {
   auto table = commandTable();
   if (!table) return 0;

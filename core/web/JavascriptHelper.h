@@ -48,6 +48,9 @@ class JavascriptHelper {
   // The command and the callback name of a bridge URL: after the last "/JSAPI.", split at
   // the last comma. nullopt when the URL holds no "/JSAPI." or no comma after it.
   static std::optional<std::pair<std::string, std::string>> splitBridgeUrl(std::string_view url);
+  // A bridge text (a whole bridge URL too) as a log line shows it: each piece masked, a
+  // percent-escaped one as decoded, the first 4 KiB and the size.
+  static std::string textForLog(std::string_view text);
 
   // Runs one command for the page in `webView`, opened from `superViewController`.
   void JavascriptInterfaceWithWebView(const std::shared_ptr<web::WebView>& webView, const std::string& cmd,

@@ -265,6 +265,9 @@ TEST_F(VKTBaseWebViewControllerTest, ATokenInABridgeUrlIsMaskedInEveryLine) {
   EXPECT_FALSE(screen->webView->navigate(
       "https://h5.pelorin.test/h5/JSAPI.share('t','d','https://h5.pelorin.test/h5/x?token=SECRETtoken','',58,2),cb"));
   EXPECT_TRUE(logged("获取jsapi传递的参数3,经过处理后,为https://h5.pelorin.test/h5/x?token=SE***"));
+  // The same URL percent-escaped, as a page's encodeURIComponent sends it.
+  EXPECT_FALSE(screen->webView->navigate(
+      "https://h5.pelorin.test/h5/JSAPI.share('t','d','https%3A%2F%2Fh5.pelorin.test%2Fh5%2Fx%3Ftoken%3DSECRETtoken','',58,2),cb"));
   for (const auto& line : logLines()) EXPECT_EQ(line.find("SECRET"), std::string::npos) << line;
 }
 
