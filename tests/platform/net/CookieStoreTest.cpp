@@ -115,7 +115,9 @@ TEST_F(CookieStoreTest, LooksUpEachDomainOfTheHostOnceAndNoneLongerThanAnyKept) 
   for (std::string_view domain : domains) bytes += domain.size();
   EXPECT_EQ(domains.size(), 2u + (net::kMostHostBytes - 11) / 2);
   EXPECT_LE(bytes, domains.size() * net::kMostHostBytes);
-  EXPECT_EQ(domains.back(), host.substr(host.size() - net::kMostHostBytes));
+  ASSERT_FALSE(domains.empty());
+  EXPECT_EQ(domains.back().size(), net::kMostHostBytes);  // the longest suffix of whole labels
+  EXPECT_TRUE(host.ends_with(domains.back()));
 }
 
 TEST_F(CookieStoreTest, FindsADomainCookieForAHostOfManyLabels) {
