@@ -180,6 +180,34 @@ TEST_F(ImageLoaderTest, AFailedOrUndecodableAnswerKeepsThePlaceholderAndCachesNo
   for (const auto& request : server_.requests()) EXPECT_FALSE(request.header("Accept-Encoding")) << request.path;
 }
 
+// A phone's 50 MP photo as it was uploaded, 8160 x 6120 in more than 16 MiB: fetched whole,
+// shown at half its size in its own proportions, kept on disk as it came and read from there
+// again.
+TEST_F(ImageLoaderTest, AFullResolutionPhonePhotoIsShownScaled) {
+  const std::string photo = jpegsamples::photo(8160, 6120, 14);
+  ASSERT_GT(photo.size(), 16u << 20);
+  ASSERT_LE(photo.size(), media::ImageCache::kMaxFileBytes);
+  server_.answer("GET", "/photo.jpg", {200, {{"Content-Type", "image/jpeg"}}, photo});
+  const std::string url = server_.url("/photo.jpg");
+  auto view = newView();
+  auto loaded = load(view, url);
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(bitmapOn(*view), loaded);
+  EXPECT_EQ(loaded->format(), media::Bitmap::PixelFormat::rgba);
+  EXPECT_EQ(loaded->width(), 4080);
+  EXPECT_EQ(loaded->height(), 3060);
+  EXPECT_EQ(loaded->size(), (ui::Size{4080, 3060}));
+  EXPECT_EQ(loaded->size().width * 6120, loaded->size().height * 8160);
+  EXPECT_EQ(cache().diskSize(), static_cast<std::int64_t>(photo.size()));
+
+  cache().clearMemory();
+  auto fromDisk = load(newView(), url);
+  ASSERT_NE(fromDisk, nullptr);
+  EXPECT_EQ(fromDisk->width(), 4080);
+  EXPECT_EQ(fromDisk->height(), 3060);
+  EXPECT_EQ(server_.requests().size(), 1u);
+}
+
 TEST_F(ImageLoaderTest, AnEmptyUrlShowsThePlaceholderAndReportsNothingLater) {
   auto view = newView();
   view->setImage(ui::Image::named("earlier"));
