@@ -203,9 +203,8 @@ bool runPngRead(PngRead& r, std::string_view bytes) {
   const std::uint64_t output = std::uint64_t{width} * height * (r.grey ? 1 : 4);
   // A PNG past the bounds is refused, not scaled: libpng has no scaled decode, so it would be
   // inflated and filtered whole at full size and averaged down by a scaler of our own, an
-  // interlaced one held whole at full size first; and no PNG past the bounds is a photo that
-  // fits a download (40 M pixels of a photo deflate to well over 64 MiB), only flat graphics
-  // far larger than any screen shows.
+  // interlaced one held whole at full size first. And phones and cameras write their photos
+  // as JPEG: a PNG past the bounds is graphics far larger than any screen shows.
   if (!acceptableSize(width, height) || !pngDataCanFill(bytes, output)) return false;
   r.width = static_cast<int>(width);
   r.height = static_cast<int>(height);
