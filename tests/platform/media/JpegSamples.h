@@ -27,12 +27,11 @@ namespace jpegsamples {
 // A picture of `components` channels (1 grey, 3 RGB): smooth, or one flat colour, whose
 // blocks then carry a DC value and no AC coefficients at all. `script`, when given, is the
 // scan script; `tune`, when given, sets more of the encoder (arithmetic coding, restarts).
-// `sample`, when given, makes each sample instead, from x, y, the channel and a random number
-// drawn anew for each pixel.
+// `fill`, when given, writes each row y's samples instead.
 inline std::string encode(int width, int height, int components, bool progressive, bool flat = false,
                           const std::vector<jpeg_scan_info>& script = {}, int quality = 90,
                           const std::function<void(jpeg_compress_struct&)>& tune = {},
-                          const std::function<JSAMPLE(int x, int y, int c, std::uint64_t random)>& sample = {}) {
+                          const std::function<void(int y, JSAMPLE* row)>& fill = {}) {
   jpeg_compress_struct info;
   jpeg_error_mgr error;
   info.err = jpeg_std_error(&error);
@@ -54,18 +53,16 @@ inline std::string encode(int width, int height, int components, bool progressiv
   if (tune) tune(info);
   jpeg_start_compress(&info, TRUE);
   std::vector<JSAMPLE> row(static_cast<std::size_t>(width) * components);
-  std::uint64_t random = 0x9E3779B97F4A7C15u;  // xorshift: the same picture every time
   while (info.next_scanline < info.image_height) {
     const int y = static_cast<int>(info.next_scanline);
-    for (int x = 0; x < width && (!flat || y == 0); ++x) {  // a flat picture's row is made once
-      random ^= random << 13;
-      random ^= random >> 7;
-      random ^= random << 17;
-      for (int c = 0; c < components; ++c) {
-        row[static_cast<std::size_t>(x) * components + c] =
-            sample ? sample(x, y, c, random)
-            : flat ? JSAMPLE(128)
-                   : static_cast<JSAMPLE>((x * 3 + y * 2 + c * 50) % 256);
+    if (fill) {
+      fill(y, row.data());
+    } else {
+      for (int x = 0; x < width && (!flat || y == 0); ++x) {  // a flat picture's row is made once
+        for (int c = 0; c < components; ++c) {
+          row[static_cast<std::size_t>(x) * components + c] =
+              flat ? JSAMPLE(128) : static_cast<JSAMPLE>((x * 3 + y * 2 + c * 50) % 256);
+        }
       }
     }
     JSAMPROW rows[1] = {row.data()};
@@ -82,10 +79,19 @@ inline std::string encode(int width, int height, int components, bool progressiv
 // noise of +-`noise` levels, which sets its size (8160 x 6120 at 14: about 22 MB; 12000 x
 // 9000 at 11: about 41 MB). Rows are made one at a time, so only the file is held.
 inline std::string photo(int width, int height, int noise) {
-  return encode(width, height, 3, false, false, {}, 95, {}, [noise](int x, int y, int c, std::uint64_t random) {
-    const int base = (x / 16 + y / 16 + c * 40) % 200 + 28;
-    const int offset = static_cast<int>((random >> (c * 16)) % static_cast<std::uint64_t>(2 * noise + 1)) - noise;
-    return static_cast<JSAMPLE>(std::clamp(base + offset, 0, 255));
+  std::uint64_t random = 0x9E3779B97F4A7C15u;  // xorshift: the same photo every time
+  const auto spread = static_cast<std::uint64_t>(2 * noise + 1);
+  return encode(width, height, 3, false, false, {}, 95, {}, [&](int y, JSAMPLE* row) {
+    for (int x = 0; x < width; ++x) {
+      random ^= random << 13;
+      random ^= random >> 7;
+      random ^= random << 17;
+      for (int c = 0; c < 3; ++c) {
+        const int base = (x / 16 + y / 16 + c * 40) % 200 + 28;
+        const int offset = static_cast<int>(((random >> (c * 16)) & 0xFFFF) * spread >> 16) - noise;
+        row[static_cast<std::size_t>(x) * 3 + c] = static_cast<JSAMPLE>(std::clamp(base + offset, 0, 255));
+      }
+    }
   });
 }
 
