@@ -51,8 +51,9 @@ class ImageLoaderTest : public testsupport::AppTest {
     return std::dynamic_pointer_cast<media::Bitmap>(view.image());
   }
 
-  // Loads and waits for the completion; returns what it reported.
-  std::shared_ptr<media::Bitmap> load(const std::shared_ptr<ui::ImageView>& view, const std::string& url) {
+  // Loads and waits for the completion, `seconds` at most; returns what it reported.
+  std::shared_ptr<media::Bitmap> load(const std::shared_ptr<ui::ImageView>& view, const std::string& url,
+                                      double seconds = 10) {
     bool done = false;
     std::shared_ptr<media::Bitmap> reported;
     media::setImageWithURL(view, url, placeholder_, [&](std::shared_ptr<media::Bitmap> image) {
@@ -60,7 +61,7 @@ class ImageLoaderTest : public testsupport::AppTest {
       done = true;
       reported = std::move(image);
     });
-    EXPECT_TRUE(queue().runUntil([&] { return done; }, 10));
+    EXPECT_TRUE(queue().runUntil([&] { return done; }, seconds));
     return reported;
   }
 
@@ -189,8 +190,10 @@ TEST_F(ImageLoaderTest, AFullResolutionPhonePhotoIsShownScaled) {
   ASSERT_LE(photo.size(), media::ImageCache::kMaxFileBytes);
   server_.answer("GET", "/photo.jpg", {200, {{"Content-Type", "image/jpeg"}}, photo});
   const std::string url = server_.url("/photo.jpg");
+  // 22 MB through loopback and a decode of 50 M pixels: room for a loaded sanitizer run.
+  constexpr double kSeconds = 60;
   auto view = newView();
-  auto loaded = load(view, url);
+  auto loaded = load(view, url, kSeconds);
   ASSERT_NE(loaded, nullptr);
   EXPECT_EQ(bitmapOn(*view), loaded);
   EXPECT_EQ(loaded->format(), media::Bitmap::PixelFormat::rgba);
@@ -201,7 +204,7 @@ TEST_F(ImageLoaderTest, AFullResolutionPhonePhotoIsShownScaled) {
   EXPECT_EQ(cache().diskSize(), static_cast<std::int64_t>(photo.size()));
 
   cache().clearMemory();
-  auto fromDisk = load(newView(), url);
+  auto fromDisk = load(newView(), url, kSeconds);
   ASSERT_NE(fromDisk, nullptr);
   EXPECT_EQ(fromDisk->width(), 4080);
   EXPECT_EQ(fromDisk->height(), 3060);
