@@ -22,7 +22,7 @@ using testsupport::FakePushServer;
 using Bytes = FakePushServer::Bytes;
 
 constexpr std::uint64_t kSavedMax = 12;
-constexpr int kFlood = 1000;
+constexpr std::size_t kFlood = 1000;
 const char* kKeyHex = "0123456789abcdef00112233445566778899aabb";
 
 // The soft descriptor limit lowered to the common default for one test, and put back.
@@ -51,8 +51,8 @@ Bytes equalBatch() {
   return FakePushServer::frame(202, Bytes(text.begin(), text.end()));
 }
 
-Bytes repeated(const Bytes& frame, int times) {
-  std::vector<Bytes> parts(static_cast<std::size_t>(times), frame);
+Bytes repeated(const Bytes& frame, std::size_t times) {
+  std::vector<Bytes> parts(times, frame);
   return FakePushServer::concat(std::move(parts));
 }
 
@@ -233,8 +233,8 @@ TEST_F(MyTabFloodTest, TheCentreOverTheTabIsLeftByBackControlOrSwipe) {
 // the long connection (each fetch replaces the one before). Neither starts a request per frame.
 struct Place {
   const char* name;
-  int notices;          // 103 frames in one write on the long connection
-  int batchesPerFetch;  // 202 frames in the one write answering each fetch
+  std::size_t notices;          // 103 frames in one write on the long connection
+  std::size_t batchesPerFetch;  // 202 frames in the one write answering each fetch
 };
 void PrintTo(const Place& place, std::ostream* out) { *out << place.name; }
 
