@@ -105,6 +105,13 @@ class MyTabFloodTest : public accounttest::ProfileTest {
     return done();
   }
   std::size_t restRequests() const { return sent().size(); }
+  // Reads the app made, on any push connection.
+  std::size_t socketReads() const {
+    const auto lines = logLines();
+    return static_cast<std::size_t>(std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+      return line.rfind("[VKTSocketConnection] didReadData length:", 0) == 0;
+    }));
+  }
   // The acknowledgement of the saved id reached the push server and was answered.
   bool acknowledged() {
     for (const auto& ack : push_.frames(203)) {
@@ -158,8 +165,8 @@ TEST_F(MyTabFloodTest, AThousandEqualBatchesInOneWriteLoadTheTabTwice) {
   EXPECT_EQ(texts(*tab->tableView, 0), std::vector<std::string>{"最后"});
   EXPECT_EQ(texts(*tab->tableView, 1), (std::vector<std::string>{"我的金元", "7"}));
   EXPECT_TRUE(toasts().empty());
-  // Each batch asks for the acknowledgement's short connection; one a read connects.
-  EXPECT_LT(push_.connectionCount(), 10u);
+  // Each batch asks for the acknowledgement's short connection; one a read at most connects.
+  EXPECT_LE(push_.connectionCount(), 1 + socketReads());
 }
 
 TEST_F(MyTabFloodTest, AFloodWhoseLoadsFailShowsOneToast) {
@@ -262,7 +269,8 @@ TEST_P(MyTabFloodPlaceTest, NoRequestOrToastPerFrame) {
   EXPECT_LT(push_.frames(201).size(), 20u);
   EXPECT_EQ(restRequests(), before + (notices_ > 1 ? 6 : 3));
   EXPECT_TRUE(toasts().empty());
-  EXPECT_LT(push_.connectionCount(), 10u);
+  // The long connection, then a short one a read at most.
+  EXPECT_LE(push_.connectionCount(), 1 + socketReads());
 }
 
 const Place kPlaces[] = {{"TheShortConnectionsFetch", 1, kFlood}, {"NoticesOnTheLongConnection", kFlood, 1}};
