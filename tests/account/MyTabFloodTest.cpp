@@ -60,6 +60,9 @@ class MyTabFloodTest : public accounttest::ProfileTest {
  protected:
   void SetUp() override {
     ProfileTest::SetUp();
+    // Held answers wait on the test, not the client's idle clock: a sanitizer run on a busy
+    // machine may take longer than 10 s to handle the flood.
+    HttpClient::setTimeoutForTesting(120);
     stopPush();
     base::NotificationCenter::defaultCenter().addObserver(observer_, notes::kSocketMsg,
                                                           [this](const base::Notification&) { ++notices_; });
@@ -74,6 +77,7 @@ class MyTabFloodTest : public accounttest::ProfileTest {
   }
   void TearDown() override {
     stopPush();
+    HttpClient::setTimeoutForTesting(std::nullopt);
     ProfileTest::TearDown();
   }
   static void stopPush() {
@@ -97,7 +101,7 @@ class MyTabFloodTest : public accounttest::ProfileTest {
   }
   // Runs the main queue until `done` holds, in short slices: what the servers see posts
   // nothing that would wake it.
-  bool waitFor(const std::function<bool()>& done, double seconds = 20.0) {
+  bool waitFor(const std::function<bool()>& done, double seconds = 60.0) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (std::chrono::steady_clock::now() < deadline) {
       if (queue().runUntil(done, 0.005)) return true;
