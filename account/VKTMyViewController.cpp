@@ -85,6 +85,12 @@ void VKTMyViewController::viewDidLoad() {
   addNavBackView();
 
   std::weak_ptr<VKTMyViewController> weak = self();
+  loads_ = MergedLoad::make([weak](MergedLoad::Finish finish) {
+    auto me = weak.lock();
+    // A merged load that comes after a logout has nobody to load for.
+    if (!me || !loggedIn()) return finish();
+    me->sendLoad(std::move(finish));
+  });
   tableView->setRefreshHeader(ZADavorOzeHeader::headerWithRefreshingBlock([weak] {
     if (auto me = weak.lock()) me->refresh();
   }));
@@ -133,15 +139,25 @@ void VKTMyViewController::showLoggedOut() {
 }
 
 void VKTMyViewController::loadUserData() {
+  // Every pushed batch asks: one load at a time keeps a flood of them to two loads' requests.
+  if (loads_) loads_->ask();
+}
+
+void VKTMyViewController::sendLoad(MergedLoad::Finish finish) {
   auto me = self();
+  // The load ends when the user info (with its new-reply check) and the balance are both in.
+  auto partsOut = std::make_shared<int>(2);
+  auto partDone = [partsOut, finish = std::move(finish)] {
+    if (--*partsOut == 0) finish();
+  };
   // Answers for a user who has logged out since are dropped: they would show that user's data.
   const int sentFor = CommonHelper::getUserId();
   const auto stillFor = [sentFor] { return CommonHelper::getUserId() == sentFor; };
-  UserHandler::shared().getUserInfoWithUserId(1, [me, stillFor](const nlohmann::json* result, bool success,
-                                                                const std::string&) {
+  UserHandler::shared().getUserInfoWithUserId(1, [me, stillFor, partDone](const nlohmann::json* result, bool success,
+                                                                          const std::string&) {
     if (!stillFor()) {
       if (auto header = me->tableView->refreshHeader()) header->endRefreshing();
-      return;
+      return partDone();
     }
     if (success) {
       auto record = std::make_shared<UserModel>(result);
@@ -154,17 +170,23 @@ void VKTMyViewController::loadUserData() {
                   keys::kMostServerText);
       }
       const int userId = record->userId;
-      AppServices::shared().getNewReplyWithUserId(1, [me, userId, stillFor](int flag, bool, const std::string&) {
+      AppServices::shared().getNewReplyWithUserId(1, [me, userId, stillFor, partDone](int flag, bool,
+                                                                                      const std::string&) {
         if (stillFor()) me->showNewReply(flag, userId);
+        partDone();
       });
     }
     me->tableView->reloadData();
     if (auto header = me->tableView->refreshHeader()) header->endRefreshing();
+    if (!success) partDone();
   });
-  AccountServices::shared().getGoldDollarNumWithHandler([me, stillFor](int balance, bool success, const std::string&) {
-    if (!success || !stillFor()) return;
-    me->goldNum = balance;
-    me->tableView->reloadData();
+  AccountServices::shared().getGoldDollarNumWithHandler([me, stillFor, partDone](int balance, bool success,
+                                                                                const std::string&) {
+    if (success && stillFor()) {
+      me->goldNum = balance;
+      me->tableView->reloadData();
+    }
+    partDone();
   });
 }
 

@@ -10,6 +10,7 @@
 
 #include "account/UserModel.h"
 #include "core/app/VKTBaseViewController.h"
+#include "core/common/MergedLoad.h"
 #include "platform/ui/TableView.h"
 
 class VKTMyViewController : public VKTBaseViewController,
@@ -28,6 +29,7 @@ class VKTMyViewController : public VKTBaseViewController,
 
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
+  // Asks for a load of the user's data: now, or, while one is out, once more after it.
   void loadUserData();
   void addNavBackView();
 
@@ -39,6 +41,8 @@ class VKTMyViewController : public VKTBaseViewController,
 
  private:
   std::shared_ptr<VKTMyViewController> self();
+  // One load: user info (then new-reply) and the balance; `finish` once every answer is in.
+  void sendLoad(MergedLoad::Finish finish);
   // What an appearance and a pull-down do once the held record is dealt with.
   void refresh();
   // Nobody logged in: no balance and no dots of an earlier user.
@@ -46,4 +50,6 @@ class VKTMyViewController : public VKTBaseViewController,
   void addHeader(ui::View& content);
   void showNewReply(int flag, int userId);
   void pushScreen(const std::string& className);
+
+  std::shared_ptr<MergedLoad> loads_;
 };

@@ -1,9 +1,30 @@
+#include <map>
+#include <utility>
+
 #include "core/common/CommonHelper.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextMeasure.h"
 #include "platform/ui/Window.h"
+
+namespace {
+
+// The toasts still on the key window, by text and top edge: a flood of one failure (every
+// request of a burst timing out) shows one box, not one per request.
+using ToastPlace = std::pair<std::string, double>;
+std::map<ToastPlace, std::weak_ptr<ui::View>>& shownToasts() {
+  static std::map<ToastPlace, std::weak_ptr<ui::View>> shown;
+  return shown;
+}
+
+bool stillShown(const std::weak_ptr<ui::View>& held) {
+  auto box = held.lock();
+  auto window = box ? box->window() : nullptr;
+  return window && window == ui::Application::shared().keyWindow();
+}
+
+}  // namespace
 
 void CommonHelper::showMessage(const std::optional<std::string>& message, double seconds) {
   showMessage(message, seconds, -1);
@@ -12,6 +33,13 @@ void CommonHelper::showMessage(const std::optional<std::string>& message, double
 void CommonHelper::showMessage(const std::optional<std::string>& message, double seconds, double y) {
   if (!message) return;
   const ui::Rect screen = ui::Screen::mainBounds();
+  const double top = y < 0 ? screen.height() - 100 : y;
+  ToastPlace place{*message, top};
+  auto& shown = shownToasts();
+  if (auto it = shown.find(place); it != shown.end()) {
+    if (stillShown(it->second)) return;
+    shown.erase(it);
+  }
   // Measured at 17 points while drawn at 15 bold: the box is a little roomier than its text.
   const ui::Size size = ui::TextMeasure::boundingSize(*message, ui::Font::systemFont(17), {290, 9000});
 
@@ -30,10 +58,13 @@ void CommonHelper::showMessage(const std::optional<std::string>& message, double
   label->setFont(ui::Font::boldSystemFont(15));
   box->addSubview(label);
 
-  const double top = y < 0 ? screen.height() - 100 : y;
   box->setFrame(ui::Rect((screen.width() - size.width - 20) / 2, top, size.width + 20, size.height + 10));
 
   // The fade starts at once; there is no time at full opacity.
-  ui::View::animateWithDuration(seconds, [box] { box->setAlpha(0); },
-                                [box](bool) { box->removeFromSuperview(); });
+  shown[place] = box;
+  ui::View::animateWithDuration(seconds, [box] { box->setAlpha(0); }, [box, place](bool) {
+    box->removeFromSuperview();
+    auto& held = shownToasts();
+    if (auto it = held.find(place); it != held.end() && it->second.lock() == box) held.erase(it);
+  });
 }

@@ -6,6 +6,7 @@
 #include "core/net/LogMask.h"
 #include "platform/base/Json.h"
 #include "platform/base/Log.h"
+#include "platform/base/MainQueue.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/SettingsStore.h"
 #include "platform/base/Text.h"
@@ -27,6 +28,12 @@ bool cutToBound(std::string& text) {
   if (text.size() <= kMostMessageText) return false;
   text.resize(base::text::cutLength(text, kMostMessageText));
   return true;
+}
+
+// Raised by every short request, so a start posted for an earlier one is skipped.
+std::uint64_t& latestShortRequest() {
+  static std::uint64_t latest = 0;
+  return latest;
 }
 
 std::optional<std::uint64_t> nonNegativeInteger(const json& object, const char* key) {
@@ -165,12 +172,21 @@ void VKTSocketDecoder::openShortConnectionWithMsgbody(const nlohmann::json& obje
     base::log("[VKTSocketDecoder] short server entry without a port: %s", entry->c_str());
     return;
   }
-  auto service = VKTShortSocketService::sharedInstance();
-  service->stopService();
-  service->startServiceWithHost(address->host, address->port);
-  service->callBackFinished = [object = json(object), code](bool, const std::string&) {
-    VKTShortSocketService::sharedInstance()->asyncSendPacket(object, code);
-  };
+  // The exchange under way is cut off at once, as ever.
+  VKTShortSocketService::sharedInstance()->stopService();
+  // The new one starts once this turn of the main queue is done. Frames of one read (a
+  // thousand equal batches in one write) each ask for one, and none of them could connect
+  // before the next stopped it: only the last of the turn opens a connection.
+  const std::uint64_t request = ++latestShortRequest();
+  base::MainQueue::shared().post([request, host = address->host, port = address->port, object = json(object), code] {
+    if (request != latestShortRequest()) return;
+    auto service = VKTShortSocketService::sharedInstance();
+    service->stopService();
+    service->startServiceWithHost(host, port);
+    service->callBackFinished = [object, code](bool, const std::string&) {
+      VKTShortSocketService::sharedInstance()->asyncSendPacket(object, code);
+    };
+  });
 }
 
 void VKTSocketDecoder::postNoti() { base::NotificationCenter::defaultCenter().post(notes::kSocketMsg); }

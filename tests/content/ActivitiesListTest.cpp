@@ -33,8 +33,11 @@ TEST_F(ActivitiesListTest, LoggedOutNothingIsAskedAndEveryPullAsksForStores) {
   open();
   EXPECT_EQ(toasts(kCollect), 0);
   pull(screen_->tableView, -120);
+  EXPECT_EQ(toasts(kCollect), 1);
+  queue().advance(3.0);  // that hint is gone: the next is a box of its own
+  EXPECT_EQ(toasts(kCollect), 0);
   pull(screen_->tableView, 60);
-  EXPECT_EQ(toasts(kCollect), 2);
+  EXPECT_EQ(toasts(kCollect), 1);
   queue().runUntil([] { return false; }, 0.2);
   EXPECT_TRUE(server_.requests().empty());
   EXPECT_TRUE(screen_->dataArray().empty());
@@ -81,7 +84,7 @@ TEST_F(ActivitiesListTest, AShortPageThenAnEmptyOneStepsBack) {
   EXPECT_EQ(screen_->dataArray().size(), 7u);
 }
 
-TEST_F(ActivitiesListTest, AFailedThirdPageToastsTwiceAndKeepsTheRows) {
+TEST_F(ActivitiesListTest, AFailedThirdPageToastsOnceAndKeepsTheRows) {
   settings().setString("user_id", "7");
   server_.answerInTurn("GET", kList, {page(1, 10), page(11, 10), {500, {{"Message", "系统繁忙"}}, ""}});
   open();
@@ -89,7 +92,8 @@ TEST_F(ActivitiesListTest, AFailedThirdPageToastsTwiceAndKeepsTheRows) {
   pull(screen_->tableView, 60);
   answered(2, rows(20));
   pull(screen_->tableView, 60);
-  answered(3, [&] { return toasts("系统繁忙") == 2; });
+  answered(3, [&] { return toasts("系统繁忙") == 1 && screen_->page() == 2; });
+  EXPECT_EQ(toasts("系统繁忙"), 1);  // the client's and the list's: one box
   EXPECT_EQ(query(2), "shopId=0&page=3&limit=10");
   EXPECT_EQ(screen_->dataArray().size(), 20u);
   EXPECT_EQ(screen_->page(), 2);

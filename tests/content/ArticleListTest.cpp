@@ -33,7 +33,8 @@ TEST_F(ArticleListTest, PagesLikeEveryListAndNeedsNoLogin) {
   answered(3, rows(20));
   EXPECT_EQ(query(2), "page=2&limit=10");
   pull(screen_->tableView, 60);
-  answered(4, [&] { return toasts("系统繁忙") == 2; });
+  answered(4, [&] { return toasts("系统繁忙") == 1 && screen_->page() == 2; });
+  EXPECT_EQ(toasts("系统繁忙"), 1);  // the client's and the list's: one box
   EXPECT_EQ(query(3), "page=3&limit=10");
   EXPECT_EQ(screen_->dataArray().size(), 20u);
   EXPECT_EQ(screen_->page(), 2);

@@ -136,7 +136,7 @@ TEST_F(MyQuestionsTest, PagesStepBackOnEmptyAndFailedPagesAndKeepTheirRows) {
   EXPECT_EQ(pageAsked(3), "user_id=1&page=3&limit=10");
   EXPECT_EQ(screen_->list->page(), 2);
   EXPECT_EQ(ids().size(), 20u);
-  EXPECT_EQ(toasts("系统繁忙"), 2);  // the client's and the list's
+  EXPECT_EQ(toasts("系统繁忙"), 1);  // the client's and the list's: one box
 }
 
 TEST_F(MyQuestionsTest, RowsShowTheReplyOrTheQuestionAndTheDeletedMark) {

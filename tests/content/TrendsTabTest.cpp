@@ -116,13 +116,18 @@ TEST_F(TrendsTabTest, LoggedOutTheArticlesShowAndTheActivitiesPageOnlyHints) {
   EXPECT_EQ(child(0)->view()->frame(), childFrame(0));
   EXPECT_EQ(standIn(0)->appeared, 1);
   EXPECT_EQ(tab_->lineView->frame().x(), 0);
-  choose(0);  // again: the hint again, nothing else
-  EXPECT_EQ(hints(), 2);
+  choose(0);  // again while the hint shows: no second box, nothing else
+  EXPECT_EQ(hints(), 1);
+  queue().advance(3.0);
+  EXPECT_EQ(hints(), 0);
+  choose(0);  // once it has gone: the hint again
+  EXPECT_EQ(hints(), 1);
 
   choose(1);
+  queue().advance(3.0);
   ASSERT_TRUE(ui_.swipePage(tab_->contentScrollView, -1));
   settle();
-  EXPECT_EQ(hints(), 3);
+  EXPECT_EQ(hints(), 1);
   EXPECT_EQ(tab_->oldIndex, 0);
   EXPECT_EQ(child(0)->view()->frame(), childFrame(0));
   EXPECT_EQ(standIn(0)->appeared, 1);  // added once

@@ -54,7 +54,9 @@ TEST_F(VideoListTest, PagesStepBackOnEmptyAndFailedPagesAndAPullDownStartsOver) 
   queue().runUntilIdle();
   pullUp();  // page 4 fails
   ASSERT_TRUE(server_.waitForRequests(5));
-  ASSERT_TRUE(queue().runUntil([&] { return toasts("系统繁忙") == 2; }, 10));  // the client's and the list's
+  ASSERT_TRUE(queue().runUntil([&] { return toasts("系统繁忙") == 1 && screen_->page() == 3; }, 10));
+  queue().runUntilIdle();
+  EXPECT_EQ(toasts("系统繁忙"), 1);  // the client's and the list's: one box
   EXPECT_EQ(query(4), "page=4&limit=10");
   EXPECT_EQ(screen_->page(), 3);
   EXPECT_EQ(screen_->videoListArray().size(), 30u);

@@ -88,10 +88,11 @@ TEST_F(EnvironmentSwitchTest, ListsTheSectionsCollapsedAndTogglesThem) {
   EXPECT_EQ(table()->numberOfRowsInSection(1), 0);
 }
 
-TEST_F(EnvironmentSwitchTest, AFailedListLeavesNoSectionsAndToastsTwice) {
+TEST_F(EnvironmentSwitchTest, AFailedListLeavesNoSectionsAndToastsOnce) {
   open(FakeAnswer(500, {{"Message", "维护中"}}, ""));
   EXPECT_EQ(table()->numberOfSections(), 0);
-  EXPECT_EQ(toasts(), (std::vector<std::string>{"维护中", "维护中"}));
+  // The screen's toast and the client's say the same: one box.
+  EXPECT_EQ(toasts(), (std::vector<std::string>{"维护中"}));
 }
 
 TEST_F(EnvironmentSwitchTest, ConfirmedChoiceWipesWritesAndExitsHalfASecondLater) {

@@ -208,9 +208,9 @@ TEST_F(PagedListTest, AFailedPageKeepsTheRowsStepsBackAndToasts) {
   EXPECT_EQ(list().rows().size(), 20u);
   EXPECT_EQ(footerState(), RefreshState::Idle);
   queue().runUntilIdle();
-  // The client's toast and the list's own.
+  // The client's toast and the list's own say the same: one box.
   EXPECT_EQ(testsupport::UiDriver::toastTexts(*window_, screen_->table.get()),
-            (std::vector<std::string>{"服务器忙", "服务器忙"}));
+            (std::vector<std::string>{"服务器忙"}));
 
   // A failed first page keeps its number and its rows.
   server_.answer("GET", "/v1/list/1", {200, {}, "oops"});

@@ -92,6 +92,31 @@ TEST_F(ToastTest, TwoToastsLieOneAboveTheOther) {
   EXPECT_EQ(window_->subviews().size(), 1u);
 }
 
+TEST_F(ToastTest, AToastAlreadyShownIsNotStackedAgain) {
+  // A thousand failed requests answered at once: one box.
+  for (int i = 0; i < 1000; ++i) CommonHelper::showMessage(std::string("网络不给力哟!"), 3.0);
+  ASSERT_EQ(window_->subviews().size(), 2u);
+  auto first = topView();
+  // Another text, or the same text elsewhere, is a toast of its own.
+  CommonHelper::showMessage(std::string("加载失败,请重新尝试"), 3.0);
+  CommonHelper::showMessage(std::string("网络不给力哟!"), 3.0, 120);
+  EXPECT_EQ(window_->subviews().size(), 4u);
+  queue().advance(1.0);
+  CommonHelper::showMessage(std::string("网络不给力哟!"), 3.0);
+  EXPECT_EQ(window_->subviews().size(), 4u);
+  // Once it is gone, the same text shows again.
+  queue().advance(2.01);
+  EXPECT_EQ(first->superview(), nullptr);
+  EXPECT_EQ(window_->subviews().size(), 1u);
+  CommonHelper::showMessage(std::string("网络不给力哟!"), 3.0);
+  ASSERT_EQ(window_->subviews().size(), 2u);
+  EXPECT_NE(topView(), first);
+  // One taken off the window early (the window's owner cleared it) does not hold it back.
+  topView()->removeFromSuperview();
+  CommonHelper::showMessage(std::string("网络不给力哟!"), 3.0);
+  EXPECT_EQ(window_->subviews().size(), 2u);
+}
+
 TEST_F(ToastTest, NilMessageShowsNothing) {
   CommonHelper::showMessage(std::nullopt, 3.0);
   CommonHelper::showMessage(std::nullopt, 3.0, 0);

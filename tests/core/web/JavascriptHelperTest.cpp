@@ -116,6 +116,7 @@ TEST_F(JavascriptHelperTest, TestCommandsToastAndAnswerWithTheCallback) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.cmd + "," + c.callback);
+    queue().advance(3.1);  // the last case's toast is gone, so one of the same text shows anew
     page = onPage(webtest::kPage);
     run(c.cmd, c.callback);
     EXPECT_EQ(webtest::toastTexts(window).back(), c.toast);

@@ -108,7 +108,7 @@ TEST_F(GoldListTest, AShortPageEndsLoadingUntilAPullDownReplacesTheRows) {
   EXPECT_EQ(footerState(*list), RefreshState::Idle);
 }
 
-TEST_F(GoldListTest, AFailureOnPageThreeStepsBackAndToastsTwice) {
+TEST_F(GoldListTest, AFailureOnPageThreeStepsBackAndToastsOnce) {
   server_.answerInTurn("GET", kList, {page(10, "A"), page(10, "B"), FakeAnswer(500, {{"Message", "服务器开小差"}}, "")});
   auto list = openList();
   pull(*list, 60);
@@ -116,7 +116,7 @@ TEST_F(GoldListTest, AFailureOnPageThreeStepsBackAndToastsTwice) {
   EXPECT_EQ(queries().back(), "page=3&limit=10");
   EXPECT_EQ(list->list->page(), 2);
   EXPECT_EQ(list->tableView->numberOfRowsInSection(0), 20);
-  EXPECT_EQ(toasts(), (Strings{"服务器开小差", "服务器开小差"}));
+  EXPECT_EQ(toasts(), (Strings{"服务器开小差"}));  // the list's and the client's, one box
 }
 
 TEST_F(GoldListTest, APullDownDropsTheAnswerOfAPageItOvertook) {

@@ -105,8 +105,8 @@ TEST_F(TradeRecordTest, AFailedPageKeepsTheRowsAndShowsTheMessage) {
   EXPECT_EQ(queries().back(), "appId=1&page=3&limit=10");
   EXPECT_EQ(records->list->page(), 2);
   EXPECT_EQ(records->tableView->numberOfRowsInSection(0), 20);
-  // The screen's toast, then the client's own.
-  EXPECT_EQ(toasts(), (std::vector<std::string>{"服务器开小差", "服务器开小差"}));
+  // The screen's toast and the client's own say the same: one box.
+  EXPECT_EQ(toasts(), (std::vector<std::string>{"服务器开小差"}));
 }
 
 TEST_F(TradeRecordTest, APullDownDropsTheAnswerOfAPageItOvertook) {

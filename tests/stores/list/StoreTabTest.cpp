@@ -86,17 +86,18 @@ TEST_F(StoreTabTest, AShortFirstPageKeepsNoMoreDataUntilAPullDownBringsAFullOne)
   EXPECT_NE(footerState(), ui::RefreshState::NoMoreData);
 }
 
-TEST_F(StoreTabTest, AFailedPageStepsBackAndToastsBeforeTheClient) {
+TEST_F(StoreTabTest, AFailedPageStepsBackAndToastsOnce) {
   auto tab = showWithStores(10);
   server_.answer("GET", kListPath, {200, {}, storesBody(10, 11)});
   pull(80);
   waitFor([&] { return tab->dataArray().size() == 20; });
   server_.answer("GET", kListPath, {500, {{"Message", "服务器开小差"}}, ""});
   pull(80);
-  waitFor([&] { return toasts().size() >= 2; });
+  waitFor([&] { return tab->page() == 2 && !toasts().empty(); });
+  queue().runUntilIdle();
   EXPECT_EQ(server_.requests().back().query, "user_id=1&page=3&limit=10");
-  EXPECT_EQ(tab->page(), 2);
-  EXPECT_EQ(toasts(), (std::vector<std::string>{"服务器开小差", "服务器开小差"}));
+  // The list's toast and the client's say the same: one box.
+  EXPECT_EQ(toasts(), (std::vector<std::string>{"服务器开小差"}));
   EXPECT_EQ(tab->dataArray().size(), 20u);
 }
 
