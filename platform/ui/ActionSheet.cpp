@@ -4,6 +4,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TextMeasure.h"
 #include "platform/ui/Window.h"
 
 namespace ui {
@@ -15,21 +16,21 @@ ActionSheet::ActionSheet(std::optional<std::string> title, std::weak_ptr<ActionS
   setBackgroundColor(Color{0, 0, 0, 0.4f});
   if (destructiveButtonTitle) {
     destructiveIndex_ = 0;
-    titles_.push_back(*destructiveButtonTitle);
+    titles_.push_back(shownText(std::move(*destructiveButtonTitle)));
   }
-  for (auto& t : otherButtonTitles) titles_.push_back(std::move(t));
+  for (auto& t : otherButtonTitles) titles_.push_back(shownText(std::move(t)));
   if (cancelButtonTitle) {
     cancelIndex_ = static_cast<long>(titles_.size());
-    titles_.push_back(*cancelButtonTitle);
+    titles_.push_back(shownText(std::move(*cancelButtonTitle)));
   }
 }
 
 long ActionSheet::addButtonWithTitle(std::string title) {
   if (cancelIndex_ >= 0) {
-    titles_.insert(titles_.begin() + cancelIndex_, std::move(title));
+    titles_.insert(titles_.begin() + cancelIndex_, shownText(std::move(title)));
     return cancelIndex_++;
   }
-  titles_.push_back(std::move(title));
+  titles_.push_back(shownText(std::move(title)));
   return numberOfButtons() - 1;
 }
 

@@ -2,7 +2,7 @@
 // ActionSheet: the sheet of buttons that rises from the bottom of the screen over a dimmed
 // window. Button indexes: the destructive button first (when there is one), then the others
 // in order, the cancel button last. Tapping a button tells the delegate, then the sheet
-// closes. The title keeps its first kMostShownText bytes.
+// closes. The title and each button's title keep their first kMostShownText bytes.
 //
 //   auto sheet = std::make_shared<ui::ActionSheet>("选择头像来源", screen, "取消", std::nullopt,
 //                                                  std::vector<std::string>{"相册", "相机"});

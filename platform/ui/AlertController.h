@@ -1,7 +1,8 @@
 #pragma once
 // AlertController: an alert or action sheet presented on a controller, with actions that each
 // have a title, a style and a handler. Choosing an action closes the alert, then runs the
-// action's handler. The title and the message keep their first kMostShownText bytes.
+// action's handler. The title, the message and each action's title keep their first
+// kMostShownText bytes.
 
 #include <functional>
 #include <memory>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/TextMeasure.h"
 #include "platform/ui/ViewController.h"
 
 namespace ui {
@@ -20,7 +22,7 @@ class AlertAction {
  public:
   using Handler = std::function<void(AlertAction&)>;
   AlertAction(std::string title, AlertActionStyle style, Handler handler)
-      : title_(std::move(title)), style_(style), handler_(std::move(handler)) {}
+      : title_(shownText(std::move(title))), style_(style), handler_(std::move(handler)) {}
   static std::shared_ptr<AlertAction> make(std::string title, AlertActionStyle style, Handler handler) {
     return std::make_shared<AlertAction>(std::move(title), style, std::move(handler));
   }

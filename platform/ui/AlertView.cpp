@@ -12,13 +12,13 @@ AlertView::AlertView(std::optional<std::string> title, std::optional<std::string
     : title_(shownText(std::move(title))), message_(shownText(std::move(message))), delegate_(std::move(delegate)) {
   if (cancelButtonTitle) {
     cancelIndex_ = 0;
-    buttonTitles_.push_back(*cancelButtonTitle);
+    buttonTitles_.push_back(shownText(std::move(*cancelButtonTitle)));
   }
-  for (auto& t : otherButtonTitles) buttonTitles_.push_back(std::move(t));
+  for (auto& t : otherButtonTitles) buttonTitles_.push_back(shownText(std::move(t)));
 }
 
 long AlertView::addButtonWithTitle(std::string title) {
-  buttonTitles_.push_back(std::move(title));
+  buttonTitles_.push_back(shownText(std::move(title)));
   return numberOfButtons() - 1;
 }
 

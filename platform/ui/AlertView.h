@@ -1,8 +1,8 @@
 #pragma once
 // AlertView: the modal alert with a title, a message and buttons: the cancel button first
 // (index 0) when there is one, then the others in order. Shown alerts are listed by the
-// application. Tapping a button tells the delegate, then the alert closes. The title and the
-// message keep their first kMostShownText bytes.
+// application. Tapping a button tells the delegate, then the alert closes. The title, the
+// message and each button's title keep their first kMostShownText bytes.
 
 #include <memory>
 #include <optional>

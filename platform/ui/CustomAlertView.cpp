@@ -18,8 +18,8 @@ CustomAlertView::CustomAlertView(std::string title, std::string message, std::st
     : View(Screen::mainBounds()),
       title_(shownText(std::move(title))),
       message_(shownText(std::move(message))),
-      cancelTitle_(std::move(cancelButtonTitle)),
-      otherTitle_(std::move(otherButtonTitle)),
+      cancelTitle_(shownText(std::move(cancelButtonTitle))),
+      otherTitle_(shownText(std::move(otherButtonTitle))),
       delegate_(std::move(delegate)) {
   setBackgroundColor(Color{0, 0, 0, 0.5f});
 }

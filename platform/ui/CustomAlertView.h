@@ -2,7 +2,8 @@
 // CustomAlertView: the app's own two-button dialog: a title, a left-aligned message and a
 // cancel and a confirm button side by side, in a box over the dimmed key window. A tap
 // outside the box does nothing; either button closes the dialog first, then tells the
-// delegate. The title and the message keep their first kMostShownText bytes.
+// delegate. The title, the message and the buttons' titles keep their first kMostShownText
+// bytes.
 //
 //   auto alert = std::make_shared<ui::CustomAlertView>("版本更新", notes, "取消", "确定", root);
 //   alert->show();

@@ -4,6 +4,7 @@
 
 #include "platform/base/NotificationCenter.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/TextMeasure.h"
 
 namespace ui {
 
@@ -83,18 +84,26 @@ text::Range TextField::selectedRange() const {
   return {selection_.start.offset, selection_.end.offset - selection_.start.offset};
 }
 
-bool TextField::replaceSelection(text::Range range, const std::string& replacement) {
+bool TextField::replaceSelection(text::Range range, const std::string& typed) {
+  // Only as much of what is typed or pasted goes in as the field keeps, so what the field
+  // shows is what it holds, and the text already there stays whole; a change of which
+  // nothing fits is not made.
+  const std::string replacement(fittingPart(text_, range, typed));
+  if (replacement.empty() && !typed.empty()) return false;
   auto keep = weak_from_this().lock();
   const std::string before = text_;
-  if (auto d = delegate(); d && !d->shouldChangeCharactersInRange(*this, range, replacement)) {
+  bool allowed = true;
+  if (auto d = delegate()) allowed = d->shouldChangeCharactersInRange(*this, range, replacement);
+  // When the delegate has set the text itself, the typed text goes where the selection is now.
+  const text::Range now = text_ == before ? range : selectedRange();
+  const std::string_view put = fittingPart(text_, now, replacement);
+  if (!allowed || (put.empty() && !replacement.empty())) {
     // A delegate that refuses may have set the text itself; that is a change too.
     if (text_ != before) postTextDidChange();
     return false;
   }
-  // When the delegate has set the text itself, the typed text goes where the selection is now.
-  const text::Range now = text_ == before ? range : selectedRange();
-  text_ = text::replacing(text_, now, replacement);
-  const TextPosition caret{now.location + text::utf16Length(replacement)};
+  text_ = text::replacing(text_, now, put);
+  const TextPosition caret{now.location + text::utf16Length(put)};
   selection_ = {caret, caret};
   sendActionsForControlEvents(kEditingChanged);
   postTextDidChange();

@@ -112,7 +112,9 @@ class TextField : public Control {
   void didMoveToWindow() override;
 
   // The keyboard: asks the delegate, then replaces the selection and moves the caret.
-  // Returns whether the change was made. Sends editing-changed after a change.
+  // Returns whether the change was made. Sends editing-changed after a change. Of the typed
+  // text, only the start that keeps the field within kMostShownText bytes goes in (and is
+  // what the delegate is offered); when none of it fits, nothing changes.
   bool insertText(const std::string& text);
   bool deleteBackward();
   // The return key (also a lone "\n" typed): offers "\n" to the delegate as the replacement

@@ -102,6 +102,14 @@ std::optional<std::string> shownText(std::optional<std::string> text) {
   return text;
 }
 
+std::string_view fittingPart(std::string_view text, base::text::Range range, std::string_view typed) {
+  const std::size_t replaced =
+      base::text::byteOffset(text, range.location + range.length) - base::text::byteOffset(text, range.location);
+  const std::size_t staying = text.size() - replaced;
+  const std::size_t room = staying < kMostShownText ? kMostShownText - staying : 0;
+  return typed.substr(0, base::text::cutLength(typed, room));
+}
+
 double TextMeasure::lineHeight(const Font& font) { return font.pointSize * 6 / 5; }
 
 double TextMeasure::width(std::string_view text, const Font& font) {

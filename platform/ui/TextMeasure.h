@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/Text.h"
 #include "platform/ui/Geometry.h"
 
 namespace ui {
@@ -37,6 +38,10 @@ inline constexpr std::size_t kMostShownText = 64 * 1024;
 std::string shownText(std::string text);
 std::optional<std::string> shownText(std::optional<std::string> text);
 std::string_view shownPart(std::string_view text);
+// What of `typed` goes in place of `range` (UTF-16 units) of the kept `text` so that the text
+// stays within kMostShownText bytes: its start, cut at a character's start. What is typed or
+// pasted is cut, never the text already there.
+std::string_view fittingPart(std::string_view text, base::text::Range range, std::string_view typed);
 
 class TextMeasure {
  public:

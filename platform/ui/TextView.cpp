@@ -1,6 +1,7 @@
 #include "platform/ui/TextView.h"
 
 #include "platform/ui/Pasteboard.h"
+#include "platform/ui/TextMeasure.h"
 
 #include <algorithm>
 
@@ -80,14 +81,21 @@ void TextView::endEditing() {
   if (auto d = delegate()) d->textViewDidEndEditing(*this);
 }
 
-bool TextView::replace(text::Range range, const std::string& replacement) {
+bool TextView::replace(text::Range range, const std::string& typed) {
+  // Only as much of what is typed or pasted goes in as the view keeps, so what it shows is
+  // what it holds, and the text already there stays whole; a change of which nothing fits
+  // is not made.
+  const std::string replacement(fittingPart(text_, range, typed));
+  if (replacement.empty() && !typed.empty()) return false;
   auto keep = weak_from_this().lock();
   const std::string before = text_;
   if (auto d = delegate(); d && !d->shouldChangeTextInRange(*this, range, replacement)) return false;
   // When the delegate has set the text itself, the typed text goes where the selection is now.
   const text::Range now = text_ == before ? range : selection_;
-  text_ = text::replacing(text_, now, replacement);
-  selection_ = {std::min(now.location + text::utf16Length(replacement), text::utf16Length(text_)), 0};
+  const std::string_view put = fittingPart(text_, now, replacement);
+  if (put.empty() && !replacement.empty()) return false;
+  text_ = text::replacing(text_, now, put);
+  selection_ = {std::min(now.location + text::utf16Length(put), text::utf16Length(text_)), 0};
   if (auto d = delegate()) d->textViewDidChange(*this);
   return true;
 }

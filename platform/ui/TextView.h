@@ -83,7 +83,9 @@ class TextView : public View {
   void forceResignFirstResponder() override;
 
   // The keyboard (typing, pasting, the return key's line break): asks the delegate, then
-  // replaces the selection. Returns whether the change was made.
+  // replaces the selection. Returns whether the change was made. Of the typed text, only the
+  // start that keeps the view within kMostShownText bytes goes in (and is what the delegate
+  // is offered); when none of it fits, nothing changes.
   bool insertText(const std::string& text);
   // One character back (both units of one outside the basic plane), or the selection.
   bool deleteBackward();

@@ -43,8 +43,12 @@ class VKTMessageSqliteEngine {
 
   // Unread rows of the shared table plus, for a user id other than "" and "0", the user's.
   // Each table is counted once; the engine's own inserts then keep the count, so the total
-  // asked after every stored batch reads no table. Any other write (a row marked read or
-  // deleted, SQL run on `db`) makes the next call count again.
+  // asked after every stored batch reads no table. Only rows this connection changes are
+  // seen: any other insert, update or delete on it (a row marked read or deleted, DML run
+  // on `db`) makes the next call count again, but a write from another connection, a table
+  // dropped and made again, or a transaction on `db` rolled back after one of the engine's
+  // inserts leaves the total stale. The app writes the file through this engine alone (one
+  // process a home), so none of those happens.
   std::int64_t selectUnreadMessageWithUserId(const std::string& userId);
   // One page of the user's messages, highest msg_id first; pages count from 0.
   std::vector<VKTMessageModel> selectUnSystemMessageWithUserId(const std::string& userId, std::int64_t pageNum,
@@ -72,7 +76,8 @@ class VKTMessageSqliteEngine {
   // Adds rows the engine itself just stored to a kept count.
   void noteStored(const std::string& table, std::int64_t rows);
   // Unread rows by table. This connection is the file's only writer (one process a home),
-  // so its change counter tells whether anything but the engine's inserts wrote since.
+  // so its change counter (rows changed, not tables made or dropped) tells whether anything
+  // but the engine's inserts wrote since.
   std::unordered_map<std::string, std::int64_t> unread_;
   std::int64_t unreadInStepAt_ = -1;  // sqlite3_total_changes64 when `unread_` was in step
   // The rows of a query; nullopt when it fails.

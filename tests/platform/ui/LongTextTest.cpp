@@ -16,6 +16,20 @@
 #include "platform/ui/TextMeasure.h"
 #include "platform/ui/TextView.h"
 
+// ThreadSanitizer's runtime defines the global operator new and delete itself, so a build
+// with it cannot replace them (the link finds two) and counts no allocation.
+#if defined(__SANITIZE_THREAD__)
+#define PELORIN_COUNTS_ALLOCATIONS 0
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define PELORIN_COUNTS_ALLOCATIONS 0
+#endif
+#endif
+#ifndef PELORIN_COUNTS_ALLOCATIONS
+#define PELORIN_COUNTS_ALLOCATIONS 1
+#endif
+
+#if PELORIN_COUNTS_ALLOCATIONS
 // The replacements below pair malloc with free themselves; g++ cannot see that where it inlines them.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
@@ -34,12 +48,14 @@ void* operator new(std::size_t size) {
 }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#endif
 
 namespace {
 
 using ui::Font;
 using ui::TextMeasure;
 
+#if PELORIN_COUNTS_ALLOCATIONS
 // The bytes `run` allocates on this thread.
 std::size_t allocatedBy(const std::function<void()>& run) {
   std::size_t allocated = 0;
@@ -48,6 +64,7 @@ std::size_t allocatedBy(const std::function<void()>& run) {
   tAllocated = nullptr;
   return allocated;
 }
+#endif
 
 std::string repeated(const std::string& piece, std::size_t times) {
   std::string out;
@@ -106,21 +123,26 @@ TEST(LongTextTest, EveryViewThatHoldsATextKeepsItsFirst64KiB) {
        }},
       {"alert view",
        [](const std::string& t) {
-         ui::AlertView a(t, t, {}, "确定");
+         ui::AlertView a(t, t, {}, t, {t});
+         a.addButtonWithTitle(t);
          ui::AlertView b(std::nullopt, std::nullopt, {}, "确定");
          b.setTitle(t);
          b.setMessage(t);
-         return std::vector{*a.title(), *a.message(), *b.title(), *b.message()};
+         return std::vector{*a.title(), *a.message(), *b.title(), *b.message(),
+                            a.buttonTitleAtIndex(0), a.buttonTitleAtIndex(1), a.buttonTitleAtIndex(2)};
        }},
       {"alert controller",
        [](const std::string& t) {
          auto a = ui::AlertController::make(t, t, ui::AlertControllerStyle::Alert);
-         return std::vector{*a->alertTitle(), *a->message()};
+         return std::vector{*a->alertTitle(), *a->message(),
+                            ui::AlertAction::make(t, ui::AlertActionStyle::Default, nullptr)->title()};
        }},
       {"action sheet",
        [](const std::string& t) {
-         ui::ActionSheet s(t, {}, "取消", std::nullopt);
-         return std::vector{*s.title()};
+         ui::ActionSheet s(t, {}, t, t, {t});
+         s.addButtonWithTitle(t);
+         return std::vector{*s.title(), s.buttonTitleAtIndex(0), s.buttonTitleAtIndex(1), s.buttonTitleAtIndex(2),
+                            s.buttonTitleAtIndex(3)};
        }},
       {"custom alert",
        [](const std::string& t) {
@@ -137,24 +159,120 @@ TEST(LongTextTest, EveryViewThatHoldsATextKeepsItsFirst64KiB) {
   EXPECT_EQ(ui::AttributedString(kLong).length(), 21845u);
 }
 
-// A text is laid out as far as a view keeps it: its size is that of its first 64 KiB, whatever
-// follows, and laying it out allocates nothing for each character or line.
-TEST(LongTextTest, MeasuringLaysOutTheKeptStartAndAllocatesNoMoreForAnyLength) {
-  const Font font = Font::systemFont(10);
+// What is typed or pasted into a field or text view goes in only as far as the view keeps, cut
+// at a character's start, and is what the delegate is offered: the text already there stays
+// whole, so what is sent is what the view shows. A change of which nothing fits is not made.
+TEST(LongTextTest, TypingOrPastingPutsInOnlyWhatTheViewKeeps) {
+  struct Typed {
+    bool made = false;
+    std::string text;
+    std::size_t caret = 0;  // where the selection starts after
+    std::optional<std::string> offered;  // what the delegate was asked to put in
+  };
+  struct FieldDelegate : ui::TextFieldDelegate {
+    std::optional<std::string> offered;
+    bool shouldChangeCharactersInRange(ui::TextField&, base::text::Range, const std::string& r) override {
+      offered = r;
+      return true;
+    }
+  };
+  struct ViewDelegate : ui::TextViewDelegate {
+    std::optional<std::string> offered;
+    bool shouldChangeTextInRange(ui::TextView&, base::text::Range, const std::string& r) override {
+      offered = r;
+      return true;
+    }
+  };
+  using Type = std::function<Typed(const std::string& text, base::text::Range selection, const std::string& typed)>;
+  const std::vector<std::pair<const char*, Type>> views = {
+      {"text field",
+       [](const std::string& text, base::text::Range selection, const std::string& typed) {
+         auto field = std::make_shared<ui::TextField>();
+         auto delegate = std::make_shared<FieldDelegate>();
+         field->setDelegate(delegate);
+         field->setText(text);
+         field->setSelectedTextRange(ui::TextRange{{selection.location}, {selection.location + selection.length}});
+         const bool made = field->insertText(typed);
+         return Typed{made, field->text(), field->selectedTextRange().start.offset, delegate->offered};
+       }},
+      {"text view",
+       [](const std::string& text, base::text::Range selection, const std::string& typed) {
+         auto view = std::make_shared<ui::TextView>();
+         auto delegate = std::make_shared<ViewDelegate>();
+         view->setDelegate(delegate);
+         view->setText(text);
+         view->setSelectedRange(selection);
+         const bool made = view->insertText(typed);
+         return Typed{made, view->text(), view->selectedRange().location, delegate->offered};
+       }},
+  };
+  const std::string full = "x" + kKept;  // 65,536 bytes
   struct Case {
     const char* name;
     std::string text;
-    double width;
-    ui::Size size;
-    std::size_t lines;
+    base::text::Range selection;
+    std::string typed;
+    std::optional<std::string> put;  // what goes in; nullopt: the change is not made
   };
   const std::vector<Case> cases = {
+      {"1 MiB pasted into an empty text", "", {0, 0}, kLong, kKept},
+      {"pasted between two letters", "ab", {1, 0}, kLong, repeated("修", 21844)},  // 65,534 bytes of room
+      {"a letter into the last byte", kKept, {21845, 0}, "xy", "x"},
+      {"a character longer than the room", kKept, {21845, 0}, "修", std::nullopt},
+      {"a letter into a full text", full, {21846, 0}, "y", std::nullopt},
+      {"over a selection, what fits in its place", full, {0, 2}, "abcde", "abcd"},  // "x修": 4 bytes
+      {"over a selection, no character fits: it stays", full, {0, 1}, "修", std::nullopt},
+      {"deleted from a full text", full, {0, 1}, "", ""},
+  };
+  for (const auto& [name, type] : views) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(name) + ", " + c.name);
+      const Typed typed = type(c.text, c.selection, c.typed);
+      EXPECT_EQ(typed.made, c.put.has_value());
+      EXPECT_EQ(typed.offered, c.put);
+      EXPECT_EQ(typed.text, c.put ? base::text::replacing(c.text, c.selection, *c.put) : c.text);
+      EXPECT_EQ(typed.caret, c.selection.location + (c.put ? base::text::utf16Length(*c.put) : 0));
+      EXPECT_LE(typed.text.size(), ui::kMostShownText);
+    }
+  }
+}
+
+// Texts far past what a view keeps, laid out at a width (0: only at "\n").
+struct MeasureCase {
+  const char* name;
+  std::string text;
+  double width;
+  ui::Size size;
+  std::size_t lines;
+};
+std::vector<MeasureCase> measureCases() {
+  return {
       {"修 on one line", kLong, 0, {218450, 12}, 1},
       {"修 ten a line", kLong, 100, {100, 2185 * 12}, 2185},  // 21,845 of them
       {"line ends", std::string(16 << 20, '\n'), 0, {0, 65537 * 12}, 65537},
       {"words", repeated("word ", 1 << 20), 100, {100, 3277 * 12}, 3277},  // 13,107 words and a "w", 4 a line
   };
-  for (const auto& c : cases) {
+}
+
+// A text is laid out as far as a view keeps it: its size is that of its first 64 KiB, whatever
+// follows.
+TEST(LongTextTest, MeasuringLaysOutTheKeptStart) {
+  const Font font = Font::systemFont(10);
+  for (const auto& c : measureCases()) {
+    SCOPED_TRACE(c.name);
+    const ui::Size size = TextMeasure::boundingSize(c.text, font, {c.width, 0});
+    EXPECT_DOUBLE_EQ(size.width, c.size.width);
+    EXPECT_DOUBLE_EQ(size.height, c.size.height);
+    EXPECT_DOUBLE_EQ(TextMeasure::width(c.text, font), TextMeasure::width(ui::shownPart(c.text), font));
+    EXPECT_EQ(TextMeasure::lines(c.text, font, c.width).size(), c.lines);
+  }
+}
+
+// Laying a text out allocates nothing for each character or line, whatever its length.
+TEST(LongTextTest, MeasuringAllocatesNoMoreForAnyLength) {
+#if PELORIN_COUNTS_ALLOCATIONS
+  const Font font = Font::systemFont(10);
+  for (const auto& c : measureCases()) {
     SCOPED_TRACE(c.name);
     ui::Size size;
     double width = 0;
@@ -163,11 +281,11 @@ TEST(LongTextTest, MeasuringLaysOutTheKeptStartAndAllocatesNoMoreForAnyLength) {
       width = TextMeasure::width(c.text, font);
     });
     EXPECT_LT(measuring, 1024u);
-    EXPECT_DOUBLE_EQ(size.width, c.size.width);
-    EXPECT_DOUBLE_EQ(size.height, c.size.height);
-    EXPECT_DOUBLE_EQ(width, TextMeasure::width(ui::shownPart(c.text), font));
-    EXPECT_EQ(TextMeasure::lines(c.text, font, c.width).size(), c.lines);
+    EXPECT_GT(size.height + width, 0);  // measured, not left out
   }
+#else
+  GTEST_SKIP() << "allocations are not counted under ThreadSanitizer, whose runtime defines operator new itself";
+#endif
 }
 
 // The printed view tree shows a text's first 4 KiB, cut at a character's start, and its size.

@@ -105,6 +105,37 @@ TEST_F(MessageStoreTest, TheUnreadTotalAfterEachStoredBatchReadsNoTable) {
   EXPECT_EQ(store->selectUnreadMessageWithUserId("25"), expected - 2 - shared);
 }
 
+TEST_F(MessageStoreTest, AMessageReadOrDeletedBeforeTheNextStoreLowersTheUnreadTotal) {
+  // The badge asks after every store: a store that added to a total kept from before the
+  // mark-read would leave it one too high for good.
+  struct Case {
+    const char* name;
+    void (VKTMessageSqliteEngine::*lower)(std::uint64_t, const std::string&);
+    bool batch;
+  };
+  const Case cases[] = {
+      {"read, then one stored", &VKTMessageSqliteEngine::setIsReadWithMsg_id, false},
+      {"read, then a batch stored", &VKTMessageSqliteEngine::setIsReadWithMsg_id, true},
+      {"deleted, then one stored", &VKTMessageSqliteEngine::deletMessage, false},
+      {"deleted, then a batch stored", &VKTMessageSqliteEngine::deletMessage, true},
+  };
+  std::uint64_t id = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string user = std::to_string(100 + id);
+    store->createTableWithUser_id(user);
+    ASSERT_TRUE(store->saveMessages({message(++id, user), message(++id, user), message(++id, user)}));
+    ASSERT_EQ(store->selectUnreadMessageWithUserId(user), 3);  // kept from here on
+    (store.get()->*c.lower)(id, user);
+    if (c.batch) {
+      ASSERT_TRUE(store->saveMessages({message(++id, user)}));
+    } else {
+      store->saveMessage("one", "t", ++id, "a", user);
+    }
+    EXPECT_EQ(store->selectUnreadMessageWithUserId(user), 3);
+  }
+}
+
 TEST_F(MessageStoreTest, PagesRunFromTheHighestId) {
   store->createTableWithUser_id("3");
   std::vector<VKTMessageModel> batch;
