@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/net/LogMask.h"
+#include "platform/base/Json.h"
 #include "platform/base/Log.h"
 
 namespace {
@@ -55,6 +56,39 @@ std::string nestedTexts(std::size_t bytes) {
   return text;
 }
 
+// A 16 MiB answer within the value allowance: 99,990 members, each value a text of about 150 bytes.
+std::string bigAnswer() {
+  const std::size_t bytes = 16 << 20;
+  const std::string filler((bytes / 99990) - 30, 'v');
+  std::string text = R"({"status":0,"versionNum":100)";
+  for (int i = 0; i < 99988; ++i) text += ",\"k" + std::to_string(1000000 + i) + "\":\"" + filler + "\"";
+  text += R"(,"pad":")";
+  if (text.size() + 2 < bytes) text += std::string(bytes - text.size() - 2, 'p');
+  return text + "\"}";
+}
+
+// The push batch above brought to 4 MiB, the most a batch inflates to, by a text member.
+std::string fullPushBatch() {
+  std::string text = pushBatch();
+  text.pop_back();
+  text += R"(,"pad":")";
+  if (text.size() + 2 < (4u << 20)) text += std::string((4u << 20) - text.size() - 2, 'p');
+  return text + "\"}";
+}
+
+// What a client does with an answer before its callback: bound, parse and log it.
+void parseAndLog(benchmark::State& state, const std::string& text) {
+  base::Log::setQuiet(true);
+  for (auto _ : state) {
+    if (base::holdsMoreValuesThan(text, base::kMaxAnswerValues)) state.SkipWithError("refused");
+    base::log("response text: %s", logmask::json(text).c_str());
+    auto parsed = base::parseJson(text);
+    benchmark::DoNotOptimize(parsed);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+  state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
+}
+
 void maskAndLog(benchmark::State& state, const std::string& text) {
   base::Log::setQuiet(true);
   for (auto _ : state) base::log(">>>>jsonMsg:%s", logmask::json(text).c_str());
@@ -77,6 +111,9 @@ void BM_MaskParsedAnswer(benchmark::State& state) {
   for (auto _ : state) base::log("%s", logmask::parsed(answer).c_str());
 }
 
+void BM_EndToEndAnswer16MiB(benchmark::State& state) { parseAndLog(state, bigAnswer()); }
+void BM_EndToEndPushBatch4MiB(benchmark::State& state) { parseAndLog(state, fullPushBatch()); }
+
 void BM_MaskVersionAnswer(benchmark::State& state) { maskAndLog(state, versionAnswer()); }
 void BM_MaskElevenTexts(benchmark::State& state) { maskAndLog(state, elevenTexts()); }
 void BM_MaskPushBatch(benchmark::State& state) { maskAndLog(state, pushBatch()); }
@@ -87,6 +124,8 @@ void BM_MaskNestedTexts(benchmark::State& state) { maskAndLog(state, nestedTexts
 BENCHMARK(BM_MaskWideObject)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainParseWideObject)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MaskParsedAnswer)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EndToEndAnswer16MiB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EndToEndPushBatch4MiB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MaskVersionAnswer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MaskElevenTexts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MaskPushBatch)->Unit(benchmark::kMillisecond);
