@@ -213,7 +213,7 @@ HttpClient::Delivery HttpClient::successDelivery(const net::HttpResponse& respon
   // One parse, bounded as it goes: a few KB that inflate to millions of values stop at the
   // first value past the allowance, having cost the worker no more than their bytes.
   std::size_t values = 0;
-  auto parsed = base::parseJson(response.body, base::kMaxAnswerValues, &values);
+  auto parsed = base::parseAnswer(response.body, &values);
   if (values > base::kMaxAnswerValues) {
     base::log("response text: (%zu bytes) refused: more than %zu JSON values", response.body.size(),
               base::kMaxAnswerValues);

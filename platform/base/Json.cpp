@@ -66,6 +66,10 @@ std::optional<Json> parseJson(std::string_view text, std::size_t most, std::size
   return value;
 }
 
+std::optional<nlohmann::json> parseAnswer(std::string_view text, std::size_t* values) {
+  return parseJson(text, kMaxAnswerValues, values);
+}
+
 template std::optional<nlohmann::json> parseJson<nlohmann::json>(std::string_view, std::size_t, std::size_t*);
 template std::optional<nlohmann::ordered_json> parseJson<nlohmann::ordered_json>(std::string_view, std::size_t,
                                                                                   std::size_t*);

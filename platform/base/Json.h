@@ -5,7 +5,7 @@
 // refused at the first value past the bound, having cost no more than the bytes read.
 //
 //   std::size_t values = 0;
-//   auto answer = base::parseJson(body, base::kMaxAnswerValues, &values);
+//   auto answer = base::parseAnswer(body, &values);
 //   if (values > base::kMaxAnswerValues) return refuse();  // more than any answer holds
 //   if (!answer || !answer->is_object()) return fail();    // not JSON, or nested too deep
 
@@ -35,5 +35,8 @@ inline constexpr std::size_t kAnyNumberOfValues = std::numeric_limits<std::size_
 template <class Json = nlohmann::json>
 std::optional<Json> parseJson(std::string_view text, std::size_t most = kAnyNumberOfValues,
                               std::size_t* values = nullptr);
+
+// A peer's answer (REST, push service, upload, push batch): parseJson within kMaxAnswerValues.
+std::optional<nlohmann::json> parseAnswer(std::string_view text, std::size_t* values = nullptr);
 
 }  // namespace base

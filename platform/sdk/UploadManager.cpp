@@ -42,7 +42,7 @@ std::optional<std::string> readWhole(const std::filesystem::path& path) {
 // The answer's JSON object; anything else, nesting too deep or more values than any real
 // answer holds included, is no body.
 nlohmann::json jsonObject(const std::string& body) {
-  auto json = base::parseJson(body, base::kMaxAnswerValues);
+  auto json = base::parseAnswer(body);
   return json && json->is_object() ? std::move(*json) : nlohmann::json();
 }
 

@@ -80,7 +80,7 @@ void VKTHttpClient::performSuccessfulCallback(const net::HttpResponse& response)
 
   // One parse, bounded as it goes, as the REST client's.
   std::size_t values = 0;
-  const auto parsed = base::parseJson(response.body, base::kMaxAnswerValues, &values);
+  const auto parsed = base::parseAnswer(response.body, &values);
   if (values > base::kMaxAnswerValues) {
     base::log("response text: (%zu bytes) refused: more than %zu JSON values", response.body.size(),
               base::kMaxAnswerValues);

@@ -93,7 +93,7 @@ void VKTSocketDecoder::handleBatch(const VKTBytes& body) {
   const std::string_view text(reinterpret_cast<const char*>(body.data()), body.size());
   // One parse, bounded as it goes: a few compressed KB can spell millions of values.
   std::size_t values = 0;
-  const auto parsed = base::parseJson(text, base::kMaxAnswerValues, &values);
+  const auto parsed = base::parseAnswer(text, &values);
   if (values > base::kMaxAnswerValues) {
     base::log(">>>>jsonMsg: (%zu bytes) refused: more than %zu JSON values", text.size(), base::kMaxAnswerValues);
     return;

@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   response.body = input.substr(at);
 
   std::size_t values = 0;
-  const auto parsed = base::parseJson(response.body, base::kMaxAnswerValues, &values);
+  const auto parsed = base::parseAnswer(response.body, &values);
   (void)logmask::answer(parsed ? &*parsed : nullptr, response.body.size(), values);
   (void)logmask::form(response.body);
   (void)logmask::url(response.body);

@@ -401,18 +401,29 @@ TEST_F(HttpClientTest, AnAnswerOfMoreValuesThanAnyRealOneIsRefusedInOneLine) {
   std::string bomb = "[{}";
   while (bomb.size() < (2u << 20)) bomb += ",{}";
   bomb += "]";
+  // Sent gzipped: 16 KB on the wire that inflate to nearly 16 MiB, 5.6 million values.
+  std::string inflated = "[{}";
+  while (inflated.size() < (16u << 20) - 8) inflated += ",{}";
+  inflated += "]";
   const struct {
     const char* what;
     std::string body;
     bool finished;
+    bool gzipped = false;
   } cases[] = {
       {"100,000 values", zeros(99999), true},
       {"one more", zeros(100000), false},
       {"2 MiB of empty objects", bomb, false},
+      {"16 KB gzipped to 16 MiB of empty objects", inflated, false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    server_.answer("GET", "/v1/common/version/getNew", {200, {}, c.body});
+    if (c.gzipped) {
+      server_.answer("GET", "/v1/common/version/getNew",
+                     {200, {{"Content-Encoding", "gzip"}}, testsupport::gzipBody(c.body)});
+    } else {
+      server_.answer("GET", "/v1/common/version/getNew", {200, {}, c.body});
+    }
     window_ = std::make_shared<ui::Window>();
     window_->makeKeyAndVisible();
     const std::size_t before = logLines().size();

@@ -29,7 +29,7 @@ std::string zeros(int count) {
 // The line of a text received, as the clients write it: one bounded parse, then the mask.
 std::string json(std::string_view text, logmask::Cost* cost = nullptr) {
   std::size_t values = 0;
-  const auto value = base::parseJson(text, base::kMaxAnswerValues, &values);
+  const auto value = base::parseAnswer(text, &values);
   return logmask::answer(value ? &*value : nullptr, text.size(), values, cost);
 }
 
@@ -247,7 +247,7 @@ TEST(LogMaskTest, TheLargestAnswersAreParsedOnceAndOnlyTheirStartVisited) {
   };
   for (const auto& r : reads) {
     std::size_t values = 0;
-    const auto value = base::parseJson(r.text, base::kMaxAnswerValues, &values);
+    const auto value = base::parseAnswer(r.text, &values);
     ASSERT_TRUE(value);
     EXPECT_EQ(values, r.values);
     logmask::Cost cost;

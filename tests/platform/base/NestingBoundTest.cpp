@@ -93,10 +93,10 @@ TEST(JsonValueBoundTest, CountsEachValueOnceAndNothingInsideTexts) {
 
 TEST(JsonValueBoundTest, TheParseStopsAtTheFirstValuePastEitherBound) {
   // "{}," inflates a thousandfold: 16 MiB of it, a few KB sent, would build a tree of 5.6
-  // million values; the parse hands on no more than the one past the bound.
+  // million values; an answer's parse hands on no more than the one past its allowance.
   const std::string bomb = "[" + repeated("{},", (16 << 20) / 3 - 1) + "{}]";
   std::size_t read = 0;
-  EXPECT_FALSE(base::parseJson(bomb, base::kMaxAnswerValues, &read));
+  EXPECT_FALSE(base::parseAnswer(bomb, &read));
   EXPECT_EQ(read, base::kMaxAnswerValues + 1);
   // Nesting: the 513th level opened is the last value read.
   EXPECT_FALSE(base::parseJson(repeated("[", 50000) + repeated("]", 50000), base::kAnyNumberOfValues, &read));
