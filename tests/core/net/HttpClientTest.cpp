@@ -449,7 +449,8 @@ TEST_F(HttpClientTest, AnAnswerOfMoreValuesThanAnyRealOneIsRefusedInOneLine) {
 }
 
 TEST_F(HttpClientTest, ALongAnswerIsLoggedByItsStartAndItsSize) {
-  const std::string body = R"({"token":"secret-token-1","note":")" + std::string(20000, 'x') + "中\"}";
+  // Named to come after the token in the parsed value's order, as the line writes it.
+  const std::string body = R"({"token":"secret-token-1","z":")" + std::string(20000, 'x') + "中\"}";
   server_.answer("GET", "/v1/long", {200, {}, body});
   Outcome outcome = send("GET", "long", {});
   EXPECT_TRUE(outcome.finished);
@@ -459,7 +460,8 @@ TEST_F(HttpClientTest, ALongAnswerIsLoggedByItsStartAndItsSize) {
     if (line.rfind("response text:", 0) == 0) texts.push_back(line);
   }
   ASSERT_EQ(texts.size(), 1u);
-  EXPECT_EQ(texts[0].substr(0, 48), R"(response text: {"token":"se***","note":"xxxxxxxx)");
+  const std::string start = R"(response text: {"token":"se***","z":"xxxxxxxx)";
+  EXPECT_EQ(texts[0].substr(0, start.size()), start);
   EXPECT_TRUE(texts[0].ends_with("xxx... (" + std::to_string(body.size()) + " bytes)")) << texts[0].substr(4000);
   EXPECT_LT(texts[0].size(), 4200u);
 }
