@@ -49,6 +49,44 @@ void BM_CookieHeaderInAFullJar(benchmark::State& state) {
 }
 BENCHMARK(BM_CookieHeaderInAFullJar)->Unit(benchmark::kMicrosecond);
 
+// The Cookie header of a request to the longest host a URL may name (126 labels) in a full
+// jar that holds a cookie for its parent domain.
+void BM_CookieHeaderOnTheLongestHost(benchmark::State& state) {
+  base::Log::setQuiet(true);
+  fillJar();
+  net::CookieStore::shared().setCookiesFromHeaders(*net::Url::parse("http://www.example.com/"), {"wide=1; Domain=example.com"});
+  std::string host = "example.com";
+  while (host.size() + 2 <= net::kMostHostBytes) host = "a." + host;
+  const auto url = *net::Url::parse("http://" + host + "/v1/user/shopList");
+  for (auto _ : state) benchmark::DoNotOptimize(net::CookieStore::shared().cookieHeader(url));
+}
+BENCHMARK(BM_CookieHeaderOnTheLongestHost)->Unit(benchmark::kMicrosecond);
+
+// A picture URL whose host is 512 KB of one-letter labels, read and given its Cookie header (when
+// it is read at all), as the HTTP worker and the web view do.
+void BM_CookieHeaderForA512KBHost(benchmark::State& state) {
+  base::Log::setQuiet(true);
+  fillJar();
+  std::string host;
+  while (host.size() < 512 * 1024) host += "a.";
+  const std::string text = "http://" + host + "example.com/p.jpg";
+  for (auto _ : state) {
+    if (auto url = net::Url::parse(text)) benchmark::DoNotOptimize(net::CookieStore::shared().cookieHeader(*url));
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_CookieHeaderForA512KBHost)->Unit(benchmark::kMillisecond);
+
+// The lookup's walk over the same host's labels alone, were such a host to reach it.
+void BM_CookieDomainsOfA512KBHost(benchmark::State& state) {
+  std::string host;
+  while (host.size() < 512 * 1024) host += "a.";
+  host += "example.com";
+  for (auto _ : state) benchmark::DoNotOptimize(net::CookieStore::candidateDomains(host, net::kMostHostBytes));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * host.size()));
+}
+BENCHMARK(BM_CookieDomainsOfA512KBHost)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

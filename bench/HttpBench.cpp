@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -175,6 +177,76 @@ void BM_SessionGet(benchmark::State& state) {
     queue.runUntil([&] { return done; }, 5);
   }
 }
+
+// A burst of GETs to one host that answers each after 2 ms: how many connections it opens and
+// holds at once, how many requests wait their turn, and how long the burst takes.
+struct SlowHost {
+  SlowHost() {
+    server.Get("/v1/user/info", [this](const httplib::Request& request, httplib::Response& r) {
+      {
+        std::lock_guard lock(mutex);
+        ports.insert(request.remote_port);
+        mostAtOnce = std::max(mostAtOnce, ++atOnce);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      {
+        std::lock_guard lock(mutex);
+        --atOnce;
+      }
+      r.set_content(kAnswer, "application/octet-stream");
+    });
+    server.set_keep_alive_max_count(1 << 30);
+    server.set_tcp_nodelay(true);
+    port = testsupport::bindWithFullBacklog(server, "127.0.0.1");
+    thread = std::thread([this] { server.listen_after_bind(); });
+    while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ~SlowHost() {
+    server.stop();
+    thread.join();
+  }
+  httplib::Server server;
+  std::thread thread;
+  int port = 0;
+  std::mutex mutex;
+  std::set<int> ports;  // one a connection opened
+  int atOnce = 0, mostAtOnce = 0;
+};
+
+void BM_SessionBurstToOneSlowHost(benchmark::State& state) {
+  world();
+  static SlowHost host;
+  const auto burst = static_cast<std::size_t>(state.range(0));
+  auto& queue = base::MainQueue::shared();
+  std::size_t failed = 0, mostWaiting = 0;
+  CpuOfAllThreads cpu(state);
+  for (auto _ : state) {
+    {
+      std::lock_guard lock(host.mutex);
+      host.ports.clear();
+      host.mostAtOnce = 0;
+    }
+    std::size_t answered = 0;
+    for (std::size_t i = 0; i < burst; ++i) {
+      net::HttpRequest request;
+      request.url = "http://127.0.0.1:" + std::to_string(host.port) + "/v1/user/info";
+      request.timeout = 10;
+      net::HttpSession::shared().send(std::move(request), [&](net::HttpResult result) {
+        ++answered;
+        if (!result.response || result.response->body != kAnswer) ++failed;
+      });
+    }
+    queue.runUntil([&] { return answered == burst; }, 120);
+    std::lock_guard lock(host.mutex);
+    mostWaiting = std::max(mostWaiting, burst - static_cast<std::size_t>(host.mostAtOnce));
+  }
+  std::lock_guard lock(host.mutex);
+  state.counters["connections_opened"] = static_cast<double>(host.ports.size());
+  state.counters["handled_at_once"] = host.mostAtOnce;
+  state.counters["waiting_at_once"] = static_cast<double>(mostWaiting);
+  state.counters["failed"] = static_cast<double>(failed);
+}
+BENCHMARK(BM_SessionBurstToOneSlowHost)->Arg(300)->Arg(1000)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_HttpClientGet(benchmark::State& state) { clientRoundTrip(state, false); }
 void BM_BareCurlGet(benchmark::State& state) { bareRoundTrip(state, false); }

@@ -2,8 +2,9 @@
 // (over loopback and from the disk cache), against decoding the same file; the time a JPEG
 // of endless scans, or a PNG of a huge picture's header alone, costs the decoder before it
 // is refused; flat pictures claiming 16384 x 2441, from a few hundred bytes to 240 KB, decoded
-// or refused, alone and through the loader ahead of a photo; and the time a picture already on disk takes to show while the loader prunes a
-// disk cache of 100,000 files.
+// or refused, alone and through the loader ahead of a photo; the time a picture already on disk takes to show while the loader prunes a
+// disk cache of 100,000 files; and phones' full-resolution photos of 50 and 108 MP, decoded
+// scaled alone and through the loader, their time and the memory they take at their peak.
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>
@@ -17,6 +18,7 @@
 #include <functional>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -328,6 +330,83 @@ void BM_CachedPictureWhilePruning(benchmark::State& state) {
   cache.clearMemory();
 }
 
+// A phone's photo at full resolution: 50 MP (8160 x 6120, about 22 MB) or 108 MP (12000 x
+// 9000, about 41 MB), served from memory without a copy per request.
+struct PhonePhoto {
+  std::string file;
+  std::string url;
+};
+
+const PhonePhoto& phonePhoto(int megapixels) {
+  static std::map<int, PhonePhoto> photos;
+  auto it = photos.find(megapixels);
+  if (it != photos.end()) return it->second;
+  auto& w = world();
+  PhonePhoto& photo = photos[megapixels];
+  photo.file = megapixels == 50 ? jpegsamples::photo(8160, 6120, 14) : jpegsamples::photo(12000, 9000, 11);
+  const std::string path = "/phone" + std::to_string(megapixels) + ".jpg";
+  const std::string* file = &photo.file;
+  w.server.Get(path, [file](const httplib::Request&, httplib::Response& r) {
+    r.set_content_provider(file->size(), "image/jpeg", [file](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+      return sink.write(file->data() + offset, std::min<std::size_t>(length, 1 << 20));
+    });
+  });
+  photo.url = w.url.substr(0, w.url.rfind('/')) + path;
+  return photo;
+}
+
+void BM_DecodePhonePhoto(benchmark::State& state) {
+  const auto& photo = phonePhoto(static_cast<int>(state.range(0)));
+  long long touched = 0;
+  media::DecodeCost cost;
+  std::shared_ptr<media::Bitmap> image;
+  for (auto _ : state) {
+    image.reset();
+    touched = std::max(touched, residentGrowth([&] { image = media::decodeImage(photo.file, {}, &cost); }));
+    if (!image) state.SkipWithError("not decoded");
+  }
+  state.counters["file_mb"] = static_cast<double>(photo.file.size()) / 1e6;
+  if (image) state.SetLabel(std::to_string(image->width()) + " x " + std::to_string(image->height()));
+  state.counters["touched_mb"] = static_cast<double>(touched) / (1 << 20);
+  state.counters["allocated_mb"] = static_cast<double>(cost.allocatedBytes) / (1 << 20);
+}
+
+// From asking the loader to the picture on its view, both caches emptied first: the download,
+// the decode and the disk-cache write.
+void BM_LoaderPhonePhoto(benchmark::State& state) {
+  const auto& photo = phonePhoto(static_cast<int>(state.range(0)));
+  auto& queue = base::MainQueue::shared();
+  auto& cache = media::ImageCache::shared();
+  long long touched = 0;
+  std::string size;
+  for (auto _ : state) {
+    state.PauseTiming();
+    cache.clearDisk();
+    cache.clearMemory();
+    auto view = std::make_shared<ui::ImageView>(ui::Rect(0, 0, 375, 375));
+    state.ResumeTiming();
+    touched = std::max(touched, residentGrowth([&] {
+      bool done = false;
+      media::setImageWithURL(view, photo.url, nullptr, [&](std::shared_ptr<media::Bitmap> image) {
+        if (image) size = std::to_string(image->width()) + " x " + std::to_string(image->height());
+        if (!image) state.SkipWithError("not loaded");
+        done = true;
+      });
+      queue.runUntil([&] { return done; }, 60);
+      if (!done) state.SkipWithError("not loaded in time");
+      state.PauseTiming();
+      view.reset();
+      cache.clearMemory();
+      state.ResumeTiming();
+    }));
+  }
+  state.SetLabel(size);
+  state.counters["file_mb"] = static_cast<double>(photo.file.size()) / 1e6;
+  state.counters["touched_mb"] = static_cast<double>(touched) / (1 << 20);
+  cache.clearDisk();
+  cache.clearMemory();
+}
+
 BENCHMARK(BM_LoaderPhotoFromNetwork)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoaderPhotoFromDiskCache)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodePhoto)->Unit(benchmark::kMillisecond);
@@ -338,6 +417,8 @@ BENCHMARK(BM_DecodeScanBomb)
 BENCHMARK(BM_DecodeHeaderOnlyPng)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DecodeFlat)->DenseRange(0, 8)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoaderPhotoBehindFlatJpegs)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodePhonePhoto)->Arg(50)->Arg(108)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoaderPhonePhoto)->Arg(50)->Arg(108)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CachedPictureWhilePruning)->Arg(100'000)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

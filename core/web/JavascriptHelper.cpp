@@ -1,12 +1,15 @@
 #include "core/web/JavascriptHelper.h"
 
 #include "core/app/AppConfig.h"
+#include "core/app/AppKeys.h"
 #include "core/common/CommonHelper.h"
+#include "core/net/LogMask.h"
 #include "core/web/PlatformPages.h"
 #include "platform/base/Log.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/PropertyList.h"
 #include "platform/base/Text.h"
+#include "platform/net/Reachability.h"
 #include "platform/net/Url.h"
 #include "platform/ui/ControllerRegistry.h"
 #include "platform/ui/NavigationController.h"
@@ -19,6 +22,69 @@ constexpr std::string_view kBridgeMarker = "/JSAPI.";
 constexpr const char* kNoCallback = "null";
 constexpr const char* kStoreDetailClass = "VKTBindMembershipCardVC";
 constexpr double kToastSeconds = 3.0;
+
+// The names posted on the default centre: a command named otherwise is never answered, so it
+// is not observed.
+constexpr const char* kPostedNames[] = {
+    notes::kReloadShopData, notes::kReloadShopTable, notes::kCodeCard,     notes::kPayResult,
+    notes::kWeixinPayResult, notes::kSocketMsg,      notes::kGetPushToken, net::kReachabilityChangedNotification};
+
+// A bridge line shows the first 4 KiB of its text, then its size, as the log mask does.
+constexpr std::size_t kMostShown = 4096;
+// Parameters logged one by one (two lines each); one line counts those past them.
+constexpr std::size_t kMostParamsLogged = 32;
+
+bool isPostedName(std::string_view name) {
+  for (const char* posted : kPostedNames) {
+    if (name == posted) return true;
+  }
+  return false;
+}
+
+// A text as the log mask shows it: a URL or form text with its secret fields masked.
+std::string maskedText(std::string_view text) {
+  if (text.find("://") != std::string_view::npos || text.find('?') != std::string_view::npos ||
+      text.find('#') != std::string_view::npos) {
+    return logmask::url(text);
+  }
+  if (text.find('=') != std::string_view::npos) return logmask::form(text);
+  return std::string(text.substr(0, kMostShown + 1));  // a byte past the shown start tells there is more
+}
+
+// One comma-separated piece of a bridge text for the log: the quotes, brackets and blanks
+// around it as they are, what lies between masked. A percent-escaped URL or form (the photo
+// list, a share's title) is masked, and shown, decoded when masking it changes it.
+std::string maskedPiece(std::string_view piece) {
+  const std::size_t begin = piece.find_first_not_of(" '\"");
+  const std::size_t last = piece.find_last_not_of(" '\")");
+  if (begin == std::string_view::npos || last == std::string_view::npos || last < begin) return std::string(piece);
+  const std::string_view text = piece.substr(begin, last + 1 - begin);
+  std::string masked = maskedText(text);
+  if (text.find('%') != std::string_view::npos) {
+    if (auto decoded = net::percentDecode(text); decoded && *decoded != text) {
+      std::string maskedDecoded = maskedText(*decoded);
+      if (maskedDecoded != std::string_view(*decoded).substr(0, kMostShown + 1)) masked = std::move(maskedDecoded);
+    }
+  }
+  return std::string(piece.substr(0, begin)) + masked + std::string(piece.substr(last + 1));
+}
+
+// A bridge text (a command, its parameters, a callback name) as one log line shows it: each
+// piece between commas (and after the command's name) masked, up to its first 4 KiB, then its
+// size. Pieces past that start are not read.
+std::string forLog(std::string_view text) {
+  std::string shown;
+  std::size_t from = 0;
+  for (;;) {
+    std::size_t cut = from;
+    while (cut < text.size() && text[cut] != ',' && text[cut] != '(') ++cut;
+    shown += maskedPiece(text.substr(from, cut - from));
+    if (cut == text.size() || shown.size() > kMostShown) break;
+    shown += text[cut];
+    from = cut + 1;
+  }
+  return base::text::startAndSize(shown, kMostShown, text.size());
+}
 
 JavascriptHelper::PhotoViewerOpener& photoViewerOpener() {
   static JavascriptHelper::PhotoViewerOpener opener;
@@ -111,6 +177,8 @@ std::optional<std::pair<std::string, std::string>> JavascriptHelper::splitBridge
   return std::make_pair(std::string(tail.substr(0, comma)), std::string(tail.substr(comma + 1)));
 }
 
+std::string JavascriptHelper::textForLog(std::string_view text) { return forLog(text); }
+
 int JavascriptHelper::actionNumberForName(const std::string& name) {
   auto table = commandTable();
   if (!table) return 0;
@@ -125,11 +193,11 @@ void JavascriptHelper::JavascriptInterfaceWithWebView(const std::shared_ptr<web:
   // Only the platform's own pages may call the app.
   const std::string page = webView->request() ? webView->request()->url : std::string();
   if (!isPlatformPageUrl(page)) {
-    base::log("JSAPI command refused for a page outside the platform: %s", page.c_str());
+    base::log("JSAPI command refused for a page outside the platform: %s", logmask::url(page).c_str());
     return;
   }
-  base::log("获取jsapi传递的命令为%s", cmd.c_str());
-  base::log("获取jsapi传递的回调名称为%s", callBackName.c_str());
+  base::log("获取jsapi传递的命令为%s", forLog(cmd).c_str());
+  base::log("获取jsapi传递的回调名称为%s", forLog(callBackName).c_str());
 
   // Lengths and positions count UTF-16 units, as the page's text does.
   const std::size_t length = base::text::utf16Length(cmd);
@@ -139,7 +207,7 @@ void JavascriptHelper::JavascriptInterfaceWithWebView(const std::shared_ptr<web:
   std::vector<std::string> params;
   if (length >= position + 3) {  // L - 1 - P >= 2
     paramText = base::text::substring(cmd, {position + 1, length - position - 2});
-    base::log("获取jsapi传递的参数字符串为%s", paramText.c_str());
+    base::log("获取jsapi传递的参数字符串为%s", forLog(paramText).c_str());
     params = split(paramText, ",");
     convertParams(params);
   } else {
@@ -151,12 +219,20 @@ void JavascriptHelper::JavascriptInterfaceWithWebView(const std::shared_ptr<web:
   callBackName_ = callBackName;
   webView_ = webView;
   if (callBackName != kNoCallback) {
-    base::NotificationCenter::defaultCenter().addObserver(
-        observerToken_, cmd, [this](const base::Notification& note) { Notify(note); });
+    observe(cmd);
   } else {
-    base::log("命令%s无返回结果", cmd.c_str());
+    base::log("命令%s无返回结果", forLog(cmd).c_str());
   }
   runAction(number, paramText, params, webView, superViewController);
+}
+
+void JavascriptHelper::observe(const std::string& name) {
+  // Nothing posts any other name: such an observation would never end.
+  if (!isPostedName(name)) return;
+  // One observation a name: a later command replaces it, and the slots carry its callback.
+  auto& center = base::NotificationCenter::defaultCenter();
+  center.removeObserver(observerToken_.get(), name);
+  center.addObserver(observerToken_, name, [this](const base::Notification& note) { Notify(note); });
 }
 
 void JavascriptHelper::runAction(int number, const std::string& paramText, const std::vector<std::string>& params,
@@ -238,21 +314,25 @@ void JavascriptHelper::convertParams(std::vector<std::string>& params) {
   for (std::size_t i = 0; i < params.size(); ++i) {
     std::string& param = params[i];
     const int number = static_cast<int>(i) + 1;
-    base::log("获取到jsapi传递的参数%d为%s,准备处理...", number, param.c_str());
+    const bool logged = i < kMostParamsLogged;
+    if (logged) base::log("获取到jsapi传递的参数%d为%s,准备处理...", number, forLog(param).c_str());
     if (param == "''" || param == "\"\"") {
       param.clear();
     } else if (base::text::utf16Length(param) >= 2 && (param[0] == '\'' || param[0] == '"')) {
       // Drops the first character and the last, whatever the last one is.
       param = base::text::substring(param, {1, base::text::utf16Length(param) - 2});
     }
-    base::log("获取jsapi传递的参数%d,经过处理后,为%s", number, param.c_str());
+    if (logged) base::log("获取jsapi传递的参数%d,经过处理后,为%s", number, forLog(param).c_str());
+  }
+  if (params.size() > kMostParamsLogged) {
+    base::log("JSAPI: %zu more parameters, not logged one by one", params.size() - kMostParamsLogged);
   }
 }
 
 void JavascriptHelper::synchronousReturnResultwithWebView(const std::shared_ptr<web::WebView>& webView) {
   const std::string result = escape(std::string());
   if (webView) webView->stringByEvaluatingJavaScript("javascript:" + callBackName_ + "('" + result + "')");
-  base::log("回调为%s的命令的同步返回结果:%s", callBackName_.c_str(), result.c_str());
+  base::log("回调为%s的命令的同步返回结果:%s", forLog(callBackName_).c_str(), forLog(result).c_str());
 }
 
 void JavascriptHelper::Notify(const base::Notification& notification) {
@@ -278,7 +358,7 @@ void JavascriptHelper::Notify(const base::Notification& notification) {
       break;
   }
   webView->stringByEvaluatingJavaScript("javascript:" + callBackName_ + "('" + result + "')");
-  base::log("命令%s，返回结果:%s", notification.name.c_str(), result.c_str());
+  base::log("命令%s，返回结果:%s", forLog(notification.name).c_str(), forLog(result).c_str());
   base::NotificationCenter::defaultCenter().removeObserver(observerToken_.get());
 }
 

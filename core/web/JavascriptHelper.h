@@ -9,7 +9,9 @@
 //   JavascriptHelper::shared().JavascriptInterfaceWithWebView(webView, parts->first, parts->second, screen);
 //
 // One bridge for the process. It keeps the latest command's callback name and web view
-// (weakly: an answer for a screen that is gone does nothing).
+// (weakly: an answer for a screen that is gone does nothing). A command with a callback is
+// answered by the notification named like it, observed only when the app posts that name,
+// once a name. Its log lines are masked and cut as the clients' are.
 
 #include <functional>
 #include <memory>
@@ -46,6 +48,9 @@ class JavascriptHelper {
   // The command and the callback name of a bridge URL: after the last "/JSAPI.", split at
   // the last comma. nullopt when the URL holds no "/JSAPI." or no comma after it.
   static std::optional<std::pair<std::string, std::string>> splitBridgeUrl(std::string_view url);
+  // A bridge text (a whole bridge URL too) as a log line shows it: each piece masked, a
+  // percent-escaped one as decoded, the first 4 KiB and the size.
+  static std::string textForLog(std::string_view text);
 
   // Runs one command for the page in `webView`, opened from `superViewController`.
   void JavascriptInterfaceWithWebView(const std::shared_ptr<web::WebView>& webView, const std::string& cmd,
@@ -73,6 +78,8 @@ class JavascriptHelper {
 
  private:
   JavascriptHelper();
+  // Observes `name` for the answer by notification when the app posts that name.
+  void observe(const std::string& name);
   void runAction(int number, const std::string& paramText, const std::vector<std::string>& params,
                  const std::shared_ptr<web::WebView>& webView,
                  const std::shared_ptr<ui::ViewController>& superViewController);

@@ -74,8 +74,11 @@ void VKTBaseWebViewController::webViewWriteCookieWithUrl(const std::string& url)
 }
 
 bool VKTBaseWebViewController::shouldStartLoad(web::WebView& view, const web::Request& request, web::NavigationType) {
-  base::log("requestString-----------%s", logmask::url(request.url).c_str());
-  if (auto command = JavascriptHelper::splitBridgeUrl(request.url)) {
+  auto command = JavascriptHelper::splitBridgeUrl(request.url);
+  // A bridge URL carries its parameters in the path, percent-escaped: masked piece by piece.
+  const std::string shown = command ? JavascriptHelper::textForLog(request.url) : logmask::url(request.url);
+  base::log("requestString-----------%s", shown.c_str());
+  if (command) {
     auto self = shared_from_this();
     JavascriptHelper::shared().JavascriptInterfaceWithWebView(
         std::static_pointer_cast<web::WebView>(view.shared_from_this()), command->first, command->second, self);

@@ -1,6 +1,8 @@
 #pragma once
 // NotificationCenter: named notifications between screens. Observers are held weakly and
 // never called once gone; delivery is synchronous, inside post(), in registration order.
+// Entries of gone observers are dropped by every post and removal, and by an add once the list
+// has doubled since, so adding costs the same however many are kept.
 //
 //   center.addObserver(self, "reloadShopData", [w = weak](const base::Notification&) {...});
 //   center.post("PayResult", "ali_success");
@@ -40,6 +42,9 @@ class NotificationCenter {
   // Tests: forget every observer.
   void reset();
   std::size_t observerCount(const std::string& name) const;
+  // Tests: how many entries the centre has looked at in all, adding, removing and posting, so
+  // that a test pins that its work follows what it keeps.
+  std::size_t entriesVisited() const;
 
  private:
   struct Entry {
@@ -50,9 +55,14 @@ class NotificationCenter {
     std::shared_ptr<Handler> handler;  // reset on removal, so a copy taken by post() skips it
   };
   void removeWhere(const std::function<bool(const Entry&)>& matches);
+  // Drops the entries that match or whose observers are gone; `removed` takes their handlers,
+  // for the caller to destroy once unlocked.
+  void sweepLocked(const std::function<bool(const Entry&)>& matches, std::vector<Handler>& removed);
 
   mutable std::mutex mutex_;
   std::vector<Entry> entries_;
+  std::size_t sweepAt_ = 0;  // the size at which an add walks the list again
+  std::size_t visited_ = 0;
 };
 
 }  // namespace base

@@ -34,8 +34,10 @@ class ImageCache {
   // Files unused for longer are pruned, and then the least recently used past the size limit.
   static constexpr std::chrono::hours kDiskMaxAge{24 * 7};
   static constexpr std::int64_t kDiskSizeLimit = 100 << 20;
-  // The most a picture's download may bring, and so the largest file the disk cache reads.
-  static constexpr std::size_t kMaxFileBytes = 16 << 20;
+  // The most a picture's download may bring, and so the largest file the disk cache reads: a
+  // phone's full-resolution photo as it was uploaded (50 MP: about 22 MB; 108 MP: about
+  // 41 MB), held once, from the download through the decode to the disk.
+  static constexpr std::size_t kMaxFileBytes = 64u << 20;
 
   static ImageCache& shared();
 

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace media {
@@ -28,10 +29,12 @@ bool acceptableSize(long long width, long long height) {
          width * height <= kMaxDecodedPixels;
 }
 
+// `size`: the picture's points, which its pixels cover rounded up (a scaled JPEG's can be a
+// fraction); by default one a pixel.
 std::shared_ptr<Bitmap> makeBitmap(int width, int height, Bitmap::PixelFormat format, std::vector<std::uint8_t> pixels,
-                                   std::string name) {
-  return std::make_shared<Bitmap>(ui::Size{static_cast<double>(width), static_cast<double>(height)}, width, height,
-                                  format, std::move(pixels), std::move(name));
+                                   std::string name, std::optional<ui::Size> size = std::nullopt) {
+  return std::make_shared<Bitmap>(size.value_or(ui::Size{static_cast<double>(width), static_cast<double>(height)}),
+                                  width, height, format, std::move(pixels), std::move(name));
 }
 
 // libjpeg reports a fatal error by calling error_exit, which must not return: we jump back
@@ -198,6 +201,10 @@ bool runPngRead(PngRead& r, std::string_view bytes) {
   // Grey without transparency stays grey; everything else is read as RGBA.
   r.grey = !colour && !alpha;
   const std::uint64_t output = std::uint64_t{width} * height * (r.grey ? 1 : 4);
+  // A PNG past the bounds is refused, not scaled: libpng has no scaled decode, so it would be
+  // inflated and filtered whole at full size and averaged down by a scaler of our own, an
+  // interlaced one held whole at full size first. And phones and cameras write their photos
+  // as JPEG: a PNG past the bounds is graphics far larger than any screen shows.
   if (!acceptableSize(width, height) || !pngDataCanFill(bytes, output)) return false;
   r.width = static_cast<int>(width);
   r.height = static_cast<int>(height);
@@ -242,6 +249,7 @@ struct JpegRead {
   DecodeCost* cost = nullptr;
   std::vector<std::uint8_t> pixels;
   int width = 0, height = 0, components = 0;
+  ui::Size size;  // in points
 };
 
 // libjpeg's modules allocate through its memory manager's methods; these count what each
@@ -302,6 +310,25 @@ bool jpegDataCanFill(const jpeg_decompress_struct& info) {
   return std::uint64_t{info.src->bytes_in_buffer} * 8 >= blocks * kLeastJpegBitsPerBlock;
 }
 
+// The picture whole when it fits the bounds, else the largest of libjpeg's scales 1/2, 1/4
+// and 1/8 whose output fits them, for a file read in one scan of at most kMaxScaledJpegPixels;
+// false when none does. The output colour space must be set: libjpeg works out the output's
+// size and components from it.
+bool fitTheBounds(jpeg_decompress_struct& info) {
+  if (acceptableSize(info.image_width, info.image_height)) return true;
+  if (jpeg_has_multiple_scans(&info) ||
+      static_cast<long long>(info.image_width) * info.image_height > kMaxScaledJpegPixels) {
+    return false;
+  }
+  for (unsigned denominator = 2; denominator <= 8; denominator *= 2) {
+    info.scale_num = 1;
+    info.scale_denom = denominator;
+    jpeg_calc_output_dimensions(&info);
+    if (acceptableSize(info.output_width, info.output_height)) return true;
+  }
+  return false;
+}
+
 bool runJpegRead(JpegRead& r, std::string_view bytes) {
   r.info.err = jpeg_std_error(&r.error.manager);
   r.error.manager.error_exit = jpegErrorExit;
@@ -317,7 +344,9 @@ bool runJpegRead(JpegRead& r, std::string_view bytes) {
   }
   jpeg_mem_src(&r.info, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
   jpeg_read_header(&r.info, TRUE);
-  if (!acceptableSize(r.info.image_width, r.info.image_height) || !jpegDataCanFill(r.info)) {
+  // The data must fill every block of the whole picture, whatever scale it is decoded at: a
+  // scaled decode reads them all.
+  if (!jpegDataCanFill(r.info)) {
     jpeg_destroy_decompress(&r.info);
     return false;
   }
@@ -336,9 +365,17 @@ bool runJpegRead(JpegRead& r, std::string_view bytes) {
       r.components = 4;
       break;
   }
+  if (!fitTheBounds(r.info)) {
+    jpeg_destroy_decompress(&r.info);
+    return false;
+  }
   jpeg_start_decompress(&r.info);
   r.width = static_cast<int>(r.info.output_width);
   r.height = static_cast<int>(r.info.output_height);
+  // Scaled, the picture's points are its size times the scale: its true proportions, which
+  // the pixels cover rounded up.
+  const double scale = static_cast<double>(r.info.scale_num) / r.info.scale_denom;
+  r.size = ui::Size{r.info.image_width * scale, r.info.image_height * scale};
   if (r.info.output_components != r.components) {
     jpeg_destroy_decompress(&r.info);
     return false;
@@ -365,7 +402,7 @@ std::shared_ptr<Bitmap> decodeJpeg(std::string_view bytes, std::string name, Dec
   const auto format = read->components == 1                           ? Bitmap::PixelFormat::grey
                       : read->info.out_color_space == JCS_CMYK ? Bitmap::PixelFormat::cmyk
                                                                       : Bitmap::PixelFormat::rgba;
-  return makeBitmap(read->width, read->height, format, std::move(read->pixels), std::move(name));
+  return makeBitmap(read->width, read->height, format, std::move(read->pixels), std::move(name), read->size);
 }
 
 struct JpegWrite {

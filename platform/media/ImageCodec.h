@@ -18,8 +18,8 @@
 
 namespace media {
 
-// Pictures wider or taller than this, or with more pixels than kMaxDecodedPixels, are not
-// decoded: a few bytes of header must not make us allocate gigabytes.
+// No decoded picture is wider or taller than this, or has more pixels than kMaxDecodedPixels:
+// a few bytes of header must not make us allocate gigabytes.
 inline constexpr int kMaxDecodedSide = 16384;
 inline constexpr long long kMaxDecodedPixels = 40'000'000;
 // A JPEG is read as a series of scans, each a full pass over the picture; encoders write
@@ -28,6 +28,15 @@ inline constexpr long long kMaxDecodedPixels = 40'000'000;
 // scan must not cost seconds.
 inline constexpr int kMaxJpegScans = 100;
 inline constexpr long long kMaxJpegScanPixels = 10 * kMaxDecodedPixels;
+// A JPEG past those bounds (a phone's 50 or 108 MP photo) is decoded scaled down by libjpeg's
+// own DCT scaling, at the largest of 1/2, 1/4 and 1/8 whose output fits them, when it is
+// read in one scan: its one pass costs what its data holds (the bit a block below), and it
+// holds only a few rows at a time. Up to kMaxScaledJpegPixels, the one pass over that many
+// pixels the scan bound allows: twice a 200 MP phone photo (16320 x 12240), the largest a
+// phone writes. A progressive or other multi-scan file past the bounds is refused: libjpeg
+// keeps 128 bytes of coefficients for every block of the whole picture whatever the scale
+// (324 MB for 108 MP), and reads it in about ten passes, past the scan bound.
+inline constexpr long long kMaxScaledJpegPixels = kMaxJpegScanPixels;
 
 // A decode's cost follows the bytes received. A picture of up to kSmallPicturePixels
 // (2048 x 2048: a QR code, line art or a scanned page of few colours can be a few KB)
@@ -65,8 +74,11 @@ std::optional<std::string> encodePNG(const Bitmap& bitmap);
 std::optional<std::string> encodeJPEG(const Bitmap& bitmap, double quality);
 
 // A PNG or JPEG (told by its first bytes) as a Bitmap of one point a pixel: grey stays grey,
-// CMYK stays CMYK, everything else becomes RGBA. nullptr when the bytes are neither or broken,
-// or too few for the picture they claim. `cost`, when given, receives what the decode allocated.
+// CMYK stays CMYK, everything else becomes RGBA. A JPEG decoded scaled is a Bitmap of the
+// picture's size times the scale (8160 x 6120 at 1/2: 4080 x 3060; 8161 x 6121: 4080.5 x
+// 3060.5 points in 4081 x 3061 pixels), so it keeps its proportions. nullptr when the bytes
+// are neither or broken, too few for the picture they claim, or it is past the bounds. `cost`,
+// when given, receives what the decode allocated.
 std::shared_ptr<Bitmap> decodeImage(std::string_view bytes, std::string name = {}, DecodeCost* cost = nullptr);
 
 }  // namespace media

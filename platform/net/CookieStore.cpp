@@ -29,9 +29,12 @@ std::string canonicalDomain(std::string_view domain) {
   return out;
 }
 
-bool isIpAddress(const std::string& host) {
+bool isIpAddress(std::string_view host) {
+  // The longest address text is an IPv6 one with an IPv4 tail, 45 characters.
+  if (host.size() > 63) return false;
+  const std::string text(host);
   unsigned char buffer[16];
-  return ::inet_pton(AF_INET, host.c_str(), buffer) == 1 || ::inet_pton(AF_INET6, host.c_str(), buffer) == 1;
+  return ::inet_pton(AF_INET, text.c_str(), buffer) == 1 || ::inet_pton(AF_INET6, text.c_str(), buffer) == 1;
 }
 
 // RFC 6265 section 5.1.3.
@@ -223,6 +226,7 @@ void CookieStore::storeLocked(Cookie cookie, base::TimeInterval now) {
     return;
   }
   const std::string domain = cookie.domain;
+  longestDomain_ = std::max(longestDomain_, domain.size());
   Entry& entry = byIdentity_.emplace(std::move(key), Entry{std::move(cookie)}).first->second;
   touchLocked(entry);
   entry.stored = entry.lastUse;
@@ -250,27 +254,25 @@ void CookieStore::setCookie(Cookie cookie) {
 
 std::vector<Cookie> CookieStore::cookiesForUrl(const Url& url) {
   base::TimeInterval now = base::MainQueue::shared().now();
-  const std::string host = lower(url.host());
+  const std::string& host = url.host();  // lower-cased by the URL
   const std::string path = requestPath(url);
   const bool secureScheme = url.scheme() == "https";
   std::lock_guard lock(mutex_);
   // Only the host and the domains above it can hold a cookie for it (an address only itself).
   std::vector<Entry*> matches;
   std::vector<Cookie> expired;
-  for (std::size_t from = 0; from != std::string::npos;) {
-    const std::string domain = host.substr(from);
+  for (std::string_view domain : candidateDomains(host, longestDomain_)) {
     if (auto found = byDomain_.find(domain); found != byDomain_.end()) {
+      const bool wholeHost = domain.size() == host.size();
       for (const auto& [lastUse, entry] : found->second) {
         const Cookie& c = entry->cookie;
         if (expiredAt(c, now)) {
           expired.push_back(c);
-        } else if ((!c.hostOnly || from == 0) && pathMatches(path, c.path) && (!c.secure || secureScheme)) {
+        } else if ((!c.hostOnly || wholeHost) && pathMatches(path, c.path) && (!c.secure || secureScheme)) {
           matches.push_back(entry);
         }
       }
     }
-    from = isIpAddress(host) ? std::string::npos : host.find('.', from);
-    if (from != std::string::npos) ++from;
   }
   std::sort(matches.begin(), matches.end(), [](const Entry* a, const Entry* b) {
     if (a->cookie.path.size() != b->cookie.path.size()) return a->cookie.path.size() > b->cookie.path.size();
@@ -287,6 +289,25 @@ std::vector<Cookie> CookieStore::cookiesForUrl(const Url& url) {
   }
   for (const auto& cookie : expired) eraseLocked(cookie);
   return out;
+}
+
+std::vector<std::string_view> CookieStore::candidateDomains(std::string_view host, std::size_t longest) {
+  std::vector<std::string_view> domains;
+  if (isIpAddress(host)) {
+    if (host.size() <= longest) domains.push_back(host);
+    return domains;
+  }
+  // From the right, one label more each time; a domain past `longest` ends the walk, so each
+  // byte of the host is looked at once and no more than `longest` bytes are hashed a domain.
+  for (std::size_t end = host.size();;) {
+    const std::size_t dot = end == 0 ? std::string_view::npos : host.rfind('.', end - 1);
+    const std::size_t from = dot == std::string_view::npos ? 0 : dot + 1;
+    if (host.size() - from > longest) break;
+    domains.push_back(host.substr(from));
+    if (dot == std::string_view::npos) break;
+    end = dot;
+  }
+  return domains;
 }
 
 std::string CookieStore::cookieHeader(const Url& url) {
@@ -312,6 +333,7 @@ void CookieStore::deleteAll() {
   byUse_.clear();
   byDomain_.clear();
   byIdentity_.clear();
+  longestDomain_ = 0;
 }
 
 std::vector<Cookie> CookieStore::all() const {

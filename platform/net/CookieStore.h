@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -84,6 +85,11 @@ class CookieStore {
   // Every unexpired cookie, the least recently used first.
   std::vector<Cookie> all() const;
 
+  // The domains that can hold a cookie for `host`, looked up in that order: each domain from
+  // its last label up to the host itself (an address: itself alone), none longer than
+  // `longest`, so the walk is linear in the host. Views into `host`.
+  static std::vector<std::string_view> candidateDomains(std::string_view host, std::size_t longest);
+
   // RFC 6265 section 5.1.1; nullopt when the text holds no valid date.
   static std::optional<base::TimeInterval> parseCookieDate(std::string_view text);
 
@@ -103,7 +109,13 @@ class CookieStore {
 
   mutable std::mutex mutex_;
   std::unordered_map<std::string, Entry> byIdentity_;  // keyed by name, domain and path
-  std::unordered_map<std::string, ByUse> byDomain_;
+  // Looked up by views into the request's host, without copying each domain out of it.
+  struct DomainHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view domain) const { return std::hash<std::string_view>{}(domain); }
+  };
+  std::unordered_map<std::string, ByUse, DomainHash, std::equal_to<>> byDomain_;
+  std::size_t longestDomain_ = 0;  // of all stored so far: no longer domain need be looked up
   ByUse byUse_;
   std::uint64_t uses_ = 0;
 };

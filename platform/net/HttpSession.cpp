@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -84,6 +85,14 @@ bool isHttpUrl(std::string_view url) {
   return false;
 }
 
+// At most this many connections to one host: the phone's own URL session keeps 4 to 6 a host;
+// we take 6. Further requests to the host wait their turn.
+constexpr std::size_t kMostConnectionsPerHost = 6;
+// And this many in all, idle ones kept for reuse included: four hosts' worth (the REST service,
+// the pictures', the push service's and one more), well under the 1,024 descriptors a process
+// commonly gets.
+constexpr std::size_t kMostConnections = 24;
+
 TransportError notConnected() {
   return TransportError{TransportError::Kind::NotConnected, -1009, "The Internet connection appears to be offline."};
 }
@@ -136,6 +145,7 @@ using SteadyClock = std::chrono::steady_clock;
 
 struct Transfer {
   std::uint64_t serial = 0;  // its place among the requests in flight
+  std::string hostKey;       // "host:port", the connections it waits for
   HttpRequest request;
   HttpSession::Completion completion;
   bool onMainQueue = false;
@@ -324,6 +334,16 @@ struct HttpSession::Impl {
   std::deque<std::unique_ptr<Transfer>> incoming;
   std::vector<CURL*> spareHandles;  // reset handles of finished transfers, used again
   std::map<CURL*, std::unique_ptr<Transfer>> active;
+  // Requests waiting for a connection, per host in the order sent, and the transfers out.
+  struct Host {
+    std::deque<std::unique_ptr<Transfer>> waiting;
+    std::size_t open = 0;
+    std::optional<std::uint64_t> readyAt;  // its key in `ready`
+  };
+  std::map<std::string, Host> hosts;
+  // The oldest waiting request of each host with a connection to spare, by serial: the next
+  // to go is the oldest of all, so requests start in the order sent.
+  std::map<std::uint64_t, std::string> ready;
   bool stopping = false;
   mutable std::mutex outMutex;
   std::uint64_t nextSerial = 0;
@@ -342,7 +362,8 @@ struct HttpSession::Impl {
     out.erase(transfer->serial);
   }
 
-  void start(std::unique_ptr<Transfer> transfer) {
+  // Answers at once what cannot go out; queues the rest behind their host's earlier requests.
+  void admit(std::unique_ptr<Transfer> transfer) {
     if (!isHttpUrl(transfer->request.url)) {
       deliver(std::move(transfer), HttpResult{std::nullopt, TransportError{TransportError::Kind::Other, -1002, "unsupported URL"}});
       return;
@@ -351,14 +372,59 @@ struct HttpSession::Impl {
       deliver(std::move(transfer), HttpResult{std::nullopt, notConnected()});
       return;
     }
+    const auto origin = originOf(transfer->request.url.c_str());
+    if (origin && origin->host.size() > kMostHostBytes) {
+      base::log("net: request refused, its host of %zu bytes is longer than a DNS name", origin->host.size());
+      deliver(std::move(transfer), HttpResult{std::nullopt, TransportError{TransportError::Kind::Other, -1000, "bad URL"}});
+      return;
+    }
     if (loopbackOnly()) {
-      const auto origin = originOf(transfer->request.url.c_str());
       if (!origin || !mayReach(origin->host, "a request")) {
         deliver(std::move(transfer), HttpResult{std::nullopt, TransportError{TransportError::Kind::Other, -1004,
                                                                               "not on loopback (PELORIN_LOOPBACK_ONLY)"}});
         return;
       }
     }
+    // A URL libcurl cannot read waits with the others of its kind and fails when it starts.
+    if (origin) {
+      std::string host = origin->host;
+      for (char& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      transfer->hostKey = host + ":" + origin->port;
+    }
+    const std::string key = transfer->hostKey;
+    hosts[key].waiting.push_back(std::move(transfer));
+    updateReady(key);
+  }
+
+  // Puts the host's oldest waiting request in `ready` when the host has a connection to spare.
+  void updateReady(const std::string& key) {
+    auto found = hosts.find(key);
+    if (found == hosts.end()) return;
+    Host& host = found->second;
+    if (host.readyAt) ready.erase(*host.readyAt);
+    host.readyAt.reset();
+    if (!host.waiting.empty() && host.open < kMostConnectionsPerHost) {
+      host.readyAt = host.waiting.front()->serial;
+      ready.emplace(*host.readyAt, key);
+    } else if (host.waiting.empty() && host.open == 0) {
+      hosts.erase(found);
+    }
+  }
+
+  // Starts waiting requests, oldest first, while connections are to spare.
+  void startWaiting() {
+    while (active.size() < kMostConnections && !ready.empty()) {
+      const std::string key = ready.begin()->second;
+      Host& host = hosts[key];
+      std::unique_ptr<Transfer> transfer = std::move(host.waiting.front());
+      host.waiting.pop_front();
+      if (start(std::move(transfer))) ++host.open;
+      updateReady(key);
+    }
+  }
+
+  // Hands the request to libcurl; false when it could not (it is then answered).
+  bool start(std::unique_ptr<Transfer> transfer) {
     CURL* handle = nullptr;
     if (spareHandles.empty()) {
       handle = curl_easy_init();
@@ -368,11 +434,14 @@ struct HttpSession::Impl {
     }
     if (!transfer->prepare(handle) || curl_multi_add_handle(multi, transfer->easy) != CURLM_OK) {
       deliver(std::move(transfer), HttpResult{std::nullopt, TransportError{TransportError::Kind::Other, -1, "cannot start"}});
-      return;
+      return false;
     }
     CURL* easy = transfer->easy;
+    // The idle clock starts now that the request has its connection, not when it was sent:
+    // a wait behind slow answers is no silence of its own.
     transfer->lastActivity = SteadyClock::now();
     active.emplace(easy, std::move(transfer));
+    return true;
   }
 
   // Takes the handle of a finished transfer for a later one; a few are kept.
@@ -435,7 +504,13 @@ struct HttpSession::Impl {
       }
     }
     recycle(*transfer);
+    const std::string key = transfer->hostKey;
     deliver(std::move(transfer), std::move(result));
+    // The connection is free for the host's next request (or, idle, for another host's).
+    if (auto host = hosts.find(key); host != hosts.end()) {
+      --host->second.open;
+      updateReady(key);
+    }
   }
 
   void run() {
@@ -446,7 +521,8 @@ struct HttpSession::Impl {
         if (stopping) break;
         fresh.swap(incoming);
       }
-      for (auto& t : fresh) start(std::move(t));
+      for (auto& t : fresh) admit(std::move(t));
+      startWaiting();
 
       int running = 0;
       curl_multi_perform(multi, &running);
@@ -455,10 +531,13 @@ struct HttpSession::Impl {
         if (message->msg == CURLMSG_DONE) finish(message->easy_handle, message->data.result);
       }
       expireIdle();
+      startWaiting();
       curl_multi_poll(multi, nullptr, 0, pollMilliseconds(), nullptr);
     }
     for (auto& [easy, transfer] : active) curl_multi_remove_handle(multi, easy);
     active.clear();  // unanswered requests at shutdown are dropped with the session
+    ready.clear();
+    hosts.clear();
   }
 
   void enqueue(HttpRequest request, Completion completion, bool onMainQueue) {
@@ -496,6 +575,11 @@ HttpSession::HttpSession() : impl_(new Impl) {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
   impl_->multi = curl_multi_init();
+  // The session's own queue keeps to these; libcurl's hold too where a redirect takes a
+  // request to another host, and its cache of idle connections stays within the total.
+  curl_multi_setopt(impl_->multi, CURLMOPT_MAX_HOST_CONNECTIONS, static_cast<long>(kMostConnectionsPerHost));
+  curl_multi_setopt(impl_->multi, CURLMOPT_MAX_TOTAL_CONNECTIONS, static_cast<long>(kMostConnections));
+  curl_multi_setopt(impl_->multi, CURLMOPT_MAXCONNECTS, static_cast<long>(kMostConnections));
   impl_->worker = std::thread([impl = impl_] { impl->run(); });
 }
 

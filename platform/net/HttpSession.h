@@ -3,6 +3,9 @@
 // started from any thread and answered exactly once, on the worker (dataTask) or on the main
 // queue (send). An answer can carry a response, a transport error, or both.
 //
+// At most 6 connections to one host and port and 24 in all are open; further requests wait
+// their turn in the order sent, and their timeout starts only when they have a connection.
+//
 // The timeout is an idle one: a request fails when for that long no whole header line and no
 // byte of body has come in and no byte of the request's body has gone out (or the connection
 // is not up by then), so a live answer may take as long as it needs. A header line counts once
@@ -76,7 +79,8 @@ class HttpSession {
   void dataTask(HttpRequest request, Completion completion);
   // Completion runs on the main queue.
   void send(HttpRequest request, Completion completion);
-  // Requests not answered yet; a send() counts until its answer is posted to the main queue.
+  // Requests not answered yet, those waiting for a connection included; a send() counts until
+  // its answer is posted to the main queue.
   std::size_t inFlight() const;
   // The same requests as "METHOD url", the URL without its query or fragment, oldest first.
   std::vector<std::string> requestsInFlight() const;

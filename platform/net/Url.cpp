@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "platform/base/Log.h"
 #include "platform/base/Text.h"
 
 namespace net {
@@ -100,6 +101,10 @@ std::optional<Url> Url::parse(std::string_view text) {
       }
       if (authority.find_first_of("[]") != std::string_view::npos) return std::nullopt;
       url.host_ = lower(authority);
+    }
+    if (url.host_.size() > kMostHostBytes) {
+      base::log("url: refused, its host of %zu bytes is longer than a DNS name", url.host_.size());
+      return std::nullopt;
     }
     if (!portText.empty()) {
       if (portText.size() > 5) return std::nullopt;

@@ -7,16 +7,21 @@
 //   net::Url::resolve(*base, "/apns/dns")->text();    // "http://api.example.com/apns/dns"
 //   net::legalUrlText("http://h/a b");                // "http://h/a%20b"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace net {
 
+// The longest host a URL may name: RFC 1035's longest DNS name, without its final dot.
+inline constexpr std::size_t kMostHostBytes = 253;
+
 class Url {
  public:
   // Splits `text` into its parts. nullopt when it is not a URL reference: characters
-  // outside the URL character set (a space, non-ASCII, ...), a bad escape or a bad port.
+  // outside the URL character set (a space, non-ASCII, ...), a bad escape, a bad port, or a
+  // host longer than kMostHostBytes as written (logged in one line).
   static std::optional<Url> parse(std::string_view text);
   // RFC 3986 section 5.2: `reference` resolved against an absolute `base`. nullopt when
   // the base is not absolute or the reference does not parse.

@@ -11,6 +11,16 @@ namespace {
 
 constexpr const char* kUserAgentKey = "UserAgent";
 
+// Chromium and Firefox keep the last 50 pages of a tab's history; the load record keeps as
+// many, and the script record too, so a page that reloads itself or calls the bridge for
+// ever holds no more.
+constexpr std::size_t kMostKept = 50;
+
+template <typename T>
+void keepLast(std::vector<T>& list) {
+  if (list.size() > kMostKept) list.erase(list.begin(), list.end() - kMostKept);
+}
+
 struct PanelHandlers {
   WebView::AlertHandler alert;
   WebView::ConfirmHandler confirm;
@@ -74,6 +84,7 @@ bool WebView::startNavigation(const Request& target, NavigationType type, Histor
   switch (move) {
     case HistoryMove::Push:
       if (current_) back_.push_back(*current_);
+      keepLast(back_);
       forward_.clear();
       break;
     case HistoryMove::Back:
@@ -82,6 +93,7 @@ bool WebView::startNavigation(const Request& target, NavigationType type, Histor
       break;
     case HistoryMove::Forward:
       if (current_) back_.push_back(*current_);
+      keepLast(back_);
       forward_.pop_back();
       break;
     case HistoryMove::Stay:
@@ -95,6 +107,7 @@ bool WebView::startNavigation(const Request& target, NavigationType type, Histor
   record.userAgent = userAgent();
   if (auto url = net::Url::parse(request.url)) record.cookieHeader = net::CookieStore::shared().cookieHeader(*url);
   loads_.push_back(std::move(record));
+  keepLast(loads_);
 
   loading_ = true;
   const auto serial = ++loadSerial_;
@@ -123,6 +136,7 @@ void WebView::failLoad(const LoadError& error) {
 
 std::string WebView::stringByEvaluatingJavaScript(const std::string& script) {
   scripts_.push_back(script);
+  keepLast(scripts_);
   for (const auto& [known, answer] : answers_) {
     if (known == script) return answer;
   }

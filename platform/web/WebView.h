@@ -12,7 +12,7 @@
 //
 // Every navigation, those the app starts and those the page starts, first asks the
 // delegate. An allowed one is recorded (URL, headers, user agent, cookies from the shared
-// cookie store), becomes the current page and starts: did-start at once, did-finish on the
+// cookie store; the last 50 are kept), becomes the current page and starts: did-start at once, did-finish on the
 // next main-queue turn. With setAutoFinish(false) a test ends loads itself with
 // finishLoad() or failLoad(). The user agent is read at every load: the settings value
 // "UserAgent" (stored or registered) when there is one, else the engine's own.
@@ -89,14 +89,14 @@ class WebView : public ui::View {
   // The current page's request (the last navigation that went ahead).
   const std::optional<Request>& request() const { return current_; }
 
-  // History of the pages shown before the current one.
+  // History of the pages shown before the current one: the last 50, as browsers keep.
   bool canGoBack() const { return !back_.empty(); }
   bool canGoForward() const { return !forward_.empty(); }
   void goBack();
   void goForward();
 
   // Script evaluation: the scripted answer, else the engine's ("navigator.userAgent" gives
-  // the agent, "document.title" the page title), else "".
+  // the agent, "document.title" the page title), else "". The record keeps the last 50.
   std::string stringByEvaluatingJavaScript(const std::string& script);
   const std::vector<std::string>& evaluatedScripts() const { return scripts_; }
 
@@ -110,7 +110,7 @@ class WebView : public ui::View {
   bool navigate(const std::string& url, NavigationType type = NavigationType::LinkClicked);
   void setScriptAnswer(const std::string& script, std::string answer);
   void setPageTitle(std::string title) { pageTitle_ = std::move(title); }
-  // Every request that went ahead, oldest first.
+  // The last 50 requests that went ahead, oldest first.
   const std::vector<LoadRecord>& loads() const { return loads_; }
 
   // The page's alert() and confirm(): what the app shows for them. Process-wide, as the

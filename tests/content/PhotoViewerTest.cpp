@@ -125,6 +125,26 @@ TEST_F(PhotoViewerTest, PinchesSettleWithinOneToTwoTimes) {
   EXPECT_TRUE(ui_.pinch(viewer->scrollView, 2.0) == false);
 }
 
+// A photo past the decoder's pixel bound comes decoded at half its size: the page fits it in
+// the photo's own proportions and zooms it as any other.
+TEST_F(PhotoViewerTest, AFullResolutionPhotoShowsScaledInItsProportionsAndZooms) {
+  const media::Bitmap flat({8160, 6120}, 8160, 6120, media::Bitmap::PixelFormat::grey,
+                           std::vector<std::uint8_t>(std::size_t(8160) * 6120, 90));
+  ASSERT_GT(8160LL * 6120, media::kMaxDecodedPixels);
+  server_.answer("GET", "/p/photo.jpg", {200, {{"Content-Type", "image/jpeg"}}, *media::encodeJPEG(flat, 0.9)});
+  auto viewer = open({server_.url("/p/photo.jpg")}, 0);
+  loaded(*viewer);
+  auto photo = page(*viewer, 0);
+  auto shown = std::dynamic_pointer_cast<media::Bitmap>(photo->imageView->image());
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->width(), 4080);
+  EXPECT_EQ(shown->height(), 3060);
+  EXPECT_EQ(photo->imageView->frame(), ui::Rect(0, (667 - 281.25) / 2, 375, 281.25));
+  ASSERT_TRUE(ui_.pinch(photo->scrollView, 3.0));
+  EXPECT_EQ(photo->scrollView->zoomScale(), 2.0);
+  EXPECT_EQ(photo->scrollView->contentSize(), (ui::Size{750, 562.5}));
+}
+
 TEST_F(PhotoViewerTest, ATapFadesTheViewerOutAndRemovesIt) {
   auto viewer = open(urls(2), 1);
   loaded(*viewer);

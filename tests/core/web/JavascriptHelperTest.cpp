@@ -124,13 +124,50 @@ TEST_F(JavascriptHelperTest, TestCommandsToastAndAnswerWithTheCallback) {
   EXPECT_TRUE(logged("命令testNoParamReturn()无返回结果"));
 }
 
-TEST_F(JavascriptHelperTest, ObservesTheCommandOnlyWithACallbackName) {
+TEST_F(JavascriptHelperTest, ObservesANameTheAppPostsOnceAndOnlyWithACallbackName) {
   auto& center = base::NotificationCenter::defaultCenter();
   run("reloadShopData", "null");
   EXPECT_EQ(center.observerCount("reloadShopData"), 0u);
   run("reloadShopData", "cb");
   run("reloadShopData", "cb");
-  EXPECT_EQ(center.observerCount("reloadShopData"), 2u);
+  EXPECT_EQ(center.observerCount("reloadShopData"), 1u);  // one observation a name
+
+  // Every name the app posts is observed; a name nothing posts would never be answered.
+  for (const char* name : {"reloadShopTable", "codeCard", "PayResult", "weixin_pay_result", "socketMsgNotification",
+                           "GetPushToken", "kNetworkReachabilityChangedNotification"}) {
+    run(name);
+    EXPECT_EQ(center.observerCount(name), 1u) << name;
+  }
+  for (const char* name : {"reloadShopData()", "ReloadShopData", "share('t','d','u','',1,2)", "testNoParamNoReturn()", ""}) {
+    run(name);
+    EXPECT_EQ(center.observerCount(name), 0u) << name;
+  }
+}
+
+TEST_F(JavascriptHelperTest, AFloodOfCommandsNothingAnswersLeavesNoObservation) {
+  auto& center = base::NotificationCenter::defaultCenter();
+  // The entries a post anywhere in the app walks.
+  auto walkedByAPost = [&] {
+    const std::size_t before = center.entriesVisited();
+    center.post("somethingElse");
+    return center.entriesVisited() - before;
+  };
+  run("reloadShopData");
+  const std::size_t walked = walkedByAPost();
+
+  const std::string large(60 * 1024, 'x');
+  const std::size_t commands = 2'000, before = center.entriesVisited();
+  for (std::size_t i = 0; i < commands; ++i) {
+    const std::string params = i < 500 ? large : std::to_string(i);
+    run(i % 250 == 0 ? std::string("reloadShopData") : "cmd" + std::to_string(i) + "(" + params + ")");
+  }
+  EXPECT_LE(center.entriesVisited() - before, 2 * commands);
+  EXPECT_EQ(walkedByAPost(), walked);
+  EXPECT_EQ(center.observerCount("reloadShopData"), 1u);
+
+  // The one kept is answered as ever.
+  center.post("reloadShopData", {}, {{"user_id", "5"}});
+  EXPECT_EQ(page->evaluatedScripts().back(), "javascript:cb('')");
 }
 
 TEST_F(JavascriptHelperTest, SplitsAndCleansTheParameters) {
@@ -391,6 +428,42 @@ TEST_F(JavascriptHelperTest, AMissingTableMakesEveryCommandTheFirstTestAction) {
   run("testNoParamReturn()");
   EXPECT_EQ(webtest::toastTexts(window).back(), "native无参无返回值接口被调用");
   EXPECT_TRUE(page->evaluatedScripts().empty());
+}
+
+TEST_F(JavascriptHelperTest, SecretsInParametersAreMaskedInEveryLine) {
+  useTable("<key>share</key><integer>6</integer><key>testParamNoReturn</key><integer>2</integer>"
+           "<key>testNoParamReturn</key><integer>1</integer>");
+  sdk::WeChatApi::setInstalled(true);
+  const std::string tokenUrl = "https://h5.pelorin.test/h5/x?id=1&token=SECRETtoken";
+  struct Case {
+    std::string cmd;
+    std::string callback;
+    std::string shown;  // what a line shows of the secret's field
+  };
+  const std::vector<Case> cases = {
+      {"share('t','d','" + tokenUrl + "','',58,2)", "cb", "'https://h5.pelorin.test/h5/x?id=1&token=SE***'"},
+      {"share('t','d','" + tokenUrl + "','',58,2)", "null", "token=SE***"},  // "no answer" logs the command
+      // A percent-escaped URL is masked, and shown, decoded.
+      {"share('t','d','https%3A%2F%2Fh5.pelorin.test%2Fh5%2Fx%3Fid%3D1%26token%3DSECRETtoken','',58,2)", "cb",
+       "'" + std::string("https://h5.pelorin.test/h5/x?id=1&token=SE***") + "'"},
+      {"testParamNoReturn(a=1&password=SECRETpw)", "cb", "(a=1&password=SE***)"},
+      {"testParamNoReturn('https://me:SECRETpass@h5.pelorin.test/')", "cb", "https://me:SE***@h5.pelorin.test/"},
+      // Past the parameters logged one by one, the parameter text masks it all the same.
+      {"testParamNoReturn(" + std::string(40, ',') + "'" + tokenUrl + "')", "cb", "token=SE***"},
+      {"testNoParamReturn()", "cb?token=SECRETtoken", "cb?token=SE***"},  // the callback and its answer
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cmd + "," + c.callback);
+    page = onPage(webtest::kPage);
+    const std::size_t before = logLines().size();
+    run(c.cmd, c.callback);
+    const Strings all = logLines();
+    const Strings lines(all.begin() + static_cast<long>(before), all.end());
+    EXPECT_GE(lines.size(), 3u);
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [&](const std::string& line) { return line.find(c.shown) != std::string::npos; }));
+    for (const auto& line : lines) EXPECT_EQ(line.find("SECRET"), std::string::npos) << line;
+  }
 }
 
 TEST_F(JavascriptHelperTest, EscapesLikeThePagesUnescape) {

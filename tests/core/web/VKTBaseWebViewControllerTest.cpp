@@ -238,6 +238,39 @@ TEST_F(VKTBaseWebViewControllerTest, PageAddressesAreLoggedWithTheirSecretsMaske
   for (const auto& line : logLines()) EXPECT_EQ(line.find("SECRET"), std::string::npos) << line;
 }
 
+TEST_F(VKTBaseWebViewControllerTest, ALongBridgeUrlLogsTheStartAndSizeOfEachLine) {
+  auto screen = open(webtest::kPage);
+  queue().runUntilIdle();
+  const std::string cmd = "testParamNoReturn(" + std::string(400'000, ',') + ")";
+  const std::size_t before = logLines().size();
+  EXPECT_FALSE(screen->webView->navigate("https://h5.pelorin.test/h5/JSAPI." + cmd + ",cb"));
+  const Strings all = logLines();
+  const Strings lines(all.begin() + static_cast<long>(before), all.end());
+  std::size_t bytes = 0;
+  for (const auto& line : lines) bytes += line.size();
+  EXPECT_LT(bytes, 64 * 1024u);
+  const std::string sized = "... (" + std::to_string(cmd.size()) + " bytes)";
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+    return line.starts_with("获取jsapi传递的命令为testParamNoReturn(,,,") && line.ends_with(sized);
+  }));
+  // 400,001 parameters: the first 32 one by one, the rest counted.
+  EXPECT_TRUE(logged("获取jsapi传递的参数32,经过处理后,为"));
+  EXPECT_FALSE(logged("获取jsapi传递的参数33,经过处理后,为"));
+  EXPECT_TRUE(logged("JSAPI: 399969 more parameters, not logged one by one"));
+}
+
+TEST_F(VKTBaseWebViewControllerTest, ATokenInABridgeUrlIsMaskedInEveryLine) {
+  auto screen = open(webtest::kPage);
+  queue().runUntilIdle();
+  EXPECT_FALSE(screen->webView->navigate(
+      "https://h5.pelorin.test/h5/JSAPI.share('t','d','https://h5.pelorin.test/h5/x?token=SECRETtoken','',58,2),cb"));
+  EXPECT_TRUE(logged("获取jsapi传递的参数3,经过处理后,为https://h5.pelorin.test/h5/x?token=SE***"));
+  // The same URL percent-escaped, as a page's encodeURIComponent sends it.
+  EXPECT_FALSE(screen->webView->navigate(
+      "https://h5.pelorin.test/h5/JSAPI.share('t','d','https%3A%2F%2Fh5.pelorin.test%2Fh5%2Fx%3Ftoken%3DSECRETtoken','',58,2),cb"));
+  for (const auto& line : logLines()) EXPECT_EQ(line.find("SECRET"), std::string::npos) << line;
+}
+
 TEST_F(VKTBaseWebViewControllerTest, PageAlertIsAToastAndConfirmWaitsForTheAnswer) {
   auto screen = open(webtest::kPage);
   testsupport::UiDriver driver;

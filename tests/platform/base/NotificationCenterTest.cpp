@@ -70,4 +70,51 @@ TEST_F(NotificationCenterTest, DroppedHandlerMayRemoveObserversAsItsCapturesGo) 
   }
 }
 
+TEST_F(NotificationCenterTest, AddingCostsTheSameHoweverManyAreKept) {
+  // The entries the centre looks at while n observers are added: four times the observers,
+  // about four times the work, however they are held.
+  enum class Held { OneForAll, EachKept, EachDroppedAtOnce };
+  auto visitsToAdd = [&](Held held, std::size_t n) {
+    center().reset();
+    std::vector<std::shared_ptr<int>> kept;
+    auto one = std::make_shared<int>(0);
+    const std::size_t before = center().entriesVisited();
+    for (std::size_t i = 0; i < n; ++i) {
+      auto observer = held == Held::OneForAll ? one : std::make_shared<int>(0);
+      center().addObserver(observer, "n" + std::to_string(i), [](const base::Notification&) {});
+      if (held == Held::EachKept) kept.push_back(observer);
+    }
+    return center().entriesVisited() - before;
+  };
+  for (const Held held : {Held::OneForAll, Held::EachKept, Held::EachDroppedAtOnce}) {
+    SCOPED_TRACE(static_cast<int>(held));
+    const std::size_t small = visitsToAdd(held, 8'000), large = visitsToAdd(held, 32'000);
+    EXPECT_LE(large, 3 * 32'000u);
+    EXPECT_LE(static_cast<double>(large), 4.5 * static_cast<double>(small));
+  }
+}
+
+TEST_F(NotificationCenterTest, GoneObserversLeaveWithTheNextPostOrRemoval) {
+  auto stays = std::make_shared<int>(0);
+  int calls = 0;
+  center().addObserver(stays, "n", [&](const base::Notification&) { ++calls; });
+  const std::vector<std::function<void()>> walks = {[&] { center().post("other"); },
+                                                    [&] { center().removeObserver(nullptr); }};
+  for (std::size_t w = 0; w < walks.size(); ++w) {
+    {
+      std::vector<std::shared_ptr<int>> flood;
+      for (int i = 0; i < 10'000; ++i) {
+        flood.push_back(std::make_shared<int>(0));
+        center().addObserver(flood.back(), "n", [&](const base::Notification&) { ++calls; });
+      }
+    }
+    walks[w]();
+    // Only the one left is looked at from now on, and called.
+    const std::size_t before = center().entriesVisited();
+    center().post("n");
+    EXPECT_EQ(center().entriesVisited() - before, 1u) << w;
+    EXPECT_EQ(calls, static_cast<int>(w) + 1);
+  }
+}
+
 }  // namespace

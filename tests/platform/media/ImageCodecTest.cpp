@@ -583,3 +583,56 @@ TEST(ImageCodecTest, APictureDecodesOnlyWhenItsBytesCanFillIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A JPEG past the pixel or side bound, read in one scan, decodes at the largest of libjpeg's
+// scales whose output fits the bounds, its points its size times the scale; up to the one
+// pass the scan bound allows. A multi-scan one stays refused, and so does one whose bytes
+// cannot fill its blocks, before anything is allocated.
+TEST(ImageCodecTest, AJpegPastTheBoundsDecodesScaledToTheLargestScaleThatFits) {
+  const auto arithmetic = [](jpeg_compress_struct& info) { info.arith_code = TRUE; };
+  // Each colour in a scan of its own: sequential, but not one scan.
+  const std::vector<jpeg_scan_info> scanByColour = {
+      {1, {0, 0, 0, 0}, 0, 63, 0, 0}, {1, {1, 0, 0, 0}, 0, 63, 0, 0}, {1, {2, 0, 0, 0}, 0, 63, 0, 0}};
+  struct Case {
+    const char* name;
+    std::string file;
+    int width, height;  // 0: refused
+    ui::Size size;
+  };
+  const Case cases[] = {
+      {"50 MP colour, at 1/2", jpegsamples::encode(8160, 6120, 3, false, true), 4080, 3060, {4080, 3060}},
+      {"odd sides, at 1/2", jpegsamples::encode(8161, 6121, 3, false, true), 4081, 3061, {4080.5, 3060.5}},
+      {"just past the pixel bound, at 1/2", jpegsamples::encode(16384, 2442, 3, false, true), 8192, 1221,
+       {8192, 1221}},
+      {"past the side bound only, at 1/2", jpegsamples::encode(16385, 16, 1, false, true), 8193, 8, {8192.5, 8}},
+      {"past the side bound at 1/2, at 1/4", jpegsamples::encode(32769, 16, 1, false, true), 8193, 4, {8192.25, 4}},
+      {"at the scaled bound, at 1/4", jpegsamples::encode(20000, 20000, 1, false, true), 5000, 5000, {5000, 5000}},
+      {"just past the scaled bound", jpegsamples::encode(20000, 20001, 1, false, true), 0, 0, {}},
+      {"progressive", jpegsamples::encode(8160, 6120, 3, true, true), 0, 0, {}},
+      {"sequential, a scan a colour", jpegsamples::encode(8160, 6120, 3, false, true, scanByColour), 0, 0, {}},
+      {"arithmetic-coded, flat", jpegsamples::encode(8160, 6120, 3, false, true, {}, 90, arithmetic), 0, 0, {}},
+      {"headers, no data", jpegsamples::headerOnly(8160, 6120, false), 0, 0, {}},
+  };
+  ASSERT_EQ(20000LL * 20000, media::kMaxScaledJpegPixels);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    media::DecodeCost cost;
+    auto decoded = media::decodeImage(c.file, {}, &cost);
+    if (c.width == 0) {
+      EXPECT_EQ(decoded, nullptr);
+      EXPECT_LT(cost.allocatedBytes, 64u << 10) << c.file.size() << " bytes";
+      continue;
+    }
+    ASSERT_NE(decoded, nullptr) << c.file.size() << " bytes";
+    EXPECT_EQ(decoded->width(), c.width);
+    EXPECT_EQ(decoded->height(), c.height);
+    EXPECT_EQ(decoded->size(), c.size);
+    const auto output = decoded->pixels().size();
+    EXPECT_EQ(output, static_cast<std::size_t>(c.width) * c.height * decoded->bytesPerPixel());
+    EXPECT_LT(cost.allocatedBytes, output + (1u << 20));  // the scaled pixels and a few rows
+  }
+}
+
+}  // namespace

@@ -51,8 +51,9 @@ class ImageLoaderTest : public testsupport::AppTest {
     return std::dynamic_pointer_cast<media::Bitmap>(view.image());
   }
 
-  // Loads and waits for the completion; returns what it reported.
-  std::shared_ptr<media::Bitmap> load(const std::shared_ptr<ui::ImageView>& view, const std::string& url) {
+  // Loads and waits for the completion, `seconds` at most; returns what it reported.
+  std::shared_ptr<media::Bitmap> load(const std::shared_ptr<ui::ImageView>& view, const std::string& url,
+                                      double seconds = 10) {
     bool done = false;
     std::shared_ptr<media::Bitmap> reported;
     media::setImageWithURL(view, url, placeholder_, [&](std::shared_ptr<media::Bitmap> image) {
@@ -60,7 +61,7 @@ class ImageLoaderTest : public testsupport::AppTest {
       done = true;
       reported = std::move(image);
     });
-    EXPECT_TRUE(queue().runUntil([&] { return done; }, 10));
+    EXPECT_TRUE(queue().runUntil([&] { return done; }, seconds));
     return reported;
   }
 
@@ -178,6 +179,36 @@ TEST_F(ImageLoaderTest, AFailedOrUndecodableAnswerKeepsThePlaceholderAndCachesNo
     EXPECT_EQ(cache().memoryImage(server_.url(path)), nullptr);
   }
   for (const auto& request : server_.requests()) EXPECT_FALSE(request.header("Accept-Encoding")) << request.path;
+}
+
+// A phone's 50 MP photo as it was uploaded, 8160 x 6120 in more than 16 MiB: fetched whole,
+// shown at half its size in its own proportions, kept on disk as it came and read from there
+// again.
+TEST_F(ImageLoaderTest, AFullResolutionPhonePhotoIsShownScaled) {
+  const std::string photo = jpegsamples::photo(8160, 6120, 14);
+  ASSERT_GT(photo.size(), 16u << 20);
+  ASSERT_LE(photo.size(), media::ImageCache::kMaxFileBytes);
+  server_.answer("GET", "/photo.jpg", {200, {{"Content-Type", "image/jpeg"}}, photo});
+  const std::string url = server_.url("/photo.jpg");
+  // 22 MB through loopback and a decode of 50 M pixels: room for a loaded sanitizer run.
+  constexpr double kSeconds = 60;
+  auto view = newView();
+  auto loaded = load(view, url, kSeconds);
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(bitmapOn(*view), loaded);
+  EXPECT_EQ(loaded->format(), media::Bitmap::PixelFormat::rgba);
+  EXPECT_EQ(loaded->width(), 4080);
+  EXPECT_EQ(loaded->height(), 3060);
+  EXPECT_EQ(loaded->size(), (ui::Size{4080, 3060}));
+  EXPECT_EQ(loaded->size().width * 6120, loaded->size().height * 8160);
+  EXPECT_EQ(cache().diskSize(), static_cast<std::int64_t>(photo.size()));
+
+  cache().clearMemory();
+  auto fromDisk = load(newView(), url, kSeconds);
+  ASSERT_NE(fromDisk, nullptr);
+  EXPECT_EQ(fromDisk->width(), 4080);
+  EXPECT_EQ(fromDisk->height(), 3060);
+  EXPECT_EQ(server_.requests().size(), 1u);
 }
 
 TEST_F(ImageLoaderTest, AnEmptyUrlShowsThePlaceholderAndReportsNothingLater) {

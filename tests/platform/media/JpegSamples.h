@@ -1,9 +1,11 @@
 #pragma once
 // JPEG files written here with libjpeg itself, for the decoder's tests and benchmark: plain,
-// progressive, multi-scan and arithmetic-coded pictures, a progressive file of endless
-// identical scans, and the headers of a huge picture with no data behind them.
+// progressive, multi-scan and arithmetic-coded pictures, a phone photo's stand-in, a
+// progressive file of endless identical scans, and the headers of a huge picture with no data
+// behind them.
 //
 //   auto photo = jpegsamples::encode(48, 32, 3, /*progressive=*/true);
+//   auto phone = jpegsamples::photo(8160, 6120, 14);   // 50 MP, about 22 MB
 //   auto bomb = jpegsamples::scanBomb(4096, 4096, 2000);
 //   auto empty = jpegsamples::headerOnly(16384, 2441, false);
 
@@ -12,6 +14,7 @@
 #include <jpeglib.h>
 // clang-format on
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -24,9 +27,11 @@ namespace jpegsamples {
 // A picture of `components` channels (1 grey, 3 RGB): smooth, or one flat colour, whose
 // blocks then carry a DC value and no AC coefficients at all. `script`, when given, is the
 // scan script; `tune`, when given, sets more of the encoder (arithmetic coding, restarts).
+// `fill`, when given, writes each row y's samples instead.
 inline std::string encode(int width, int height, int components, bool progressive, bool flat = false,
                           const std::vector<jpeg_scan_info>& script = {}, int quality = 90,
-                          const std::function<void(jpeg_compress_struct&)>& tune = {}) {
+                          const std::function<void(jpeg_compress_struct&)>& tune = {},
+                          const std::function<void(int y, JSAMPLE* row)>& fill = {}) {
   jpeg_compress_struct info;
   jpeg_error_mgr error;
   info.err = jpeg_std_error(&error);
@@ -50,10 +55,14 @@ inline std::string encode(int width, int height, int components, bool progressiv
   std::vector<JSAMPLE> row(static_cast<std::size_t>(width) * components);
   while (info.next_scanline < info.image_height) {
     const int y = static_cast<int>(info.next_scanline);
-    for (int x = 0; x < width && (!flat || y == 0); ++x) {  // a flat picture's row is made once
-      for (int c = 0; c < components; ++c) {
-        row[static_cast<std::size_t>(x) * components + c] =
-            flat ? JSAMPLE(128) : static_cast<JSAMPLE>((x * 3 + y * 2 + c * 50) % 256);
+    if (fill) {
+      fill(y, row.data());
+    } else {
+      for (int x = 0; x < width && (!flat || y == 0); ++x) {  // a flat picture's row is made once
+        for (int c = 0; c < components; ++c) {
+          row[static_cast<std::size_t>(x) * components + c] =
+              flat ? JSAMPLE(128) : static_cast<JSAMPLE>((x * 3 + y * 2 + c * 50) % 256);
+        }
       }
     }
     JSAMPROW rows[1] = {row.data()};
@@ -64,6 +73,26 @@ inline std::string encode(int width, int height, int components, bool progressiv
   std::string out(reinterpret_cast<char*>(buffer), size);
   std::free(buffer);
   return out;
+}
+
+// A phone photo's stand-in at quality 95, 4:2:0, baseline: broad squares of colour under
+// noise of +-`noise` levels, which sets its size (8160 x 6120 at 14: about 22 MB; 12000 x
+// 9000 at 11: about 41 MB). Rows are made one at a time, so only the file is held.
+inline std::string photo(int width, int height, int noise) {
+  std::uint64_t random = 0x9E3779B97F4A7C15u;  // xorshift: the same photo every time
+  const auto spread = static_cast<std::uint64_t>(2 * noise + 1);
+  return encode(width, height, 3, false, false, {}, 95, {}, [&](int y, JSAMPLE* row) {
+    for (int x = 0; x < width; ++x) {
+      random ^= random << 13;
+      random ^= random >> 7;
+      random ^= random << 17;
+      for (int c = 0; c < 3; ++c) {
+        const int base = (x / 16 + y / 16 + c * 40) % 200 + 28;
+        const int offset = static_cast<int>(((random >> (c * 16)) & 0xFFFF) * spread >> 16) - noise;
+        row[static_cast<std::size_t>(x) * 3 + c] = static_cast<JSAMPLE>(std::clamp(base + offset, 0, 255));
+      }
+    }
+  });
 }
 
 // One marker segment of a file: its code (0xD8 SOI, 0xC0 SOF0, 0xDA SOS, ...) and its bytes

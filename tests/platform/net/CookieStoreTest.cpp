@@ -65,6 +65,9 @@ TEST_F(CookieStoreTest, RefusesPublicSuffixesAndTakesTheLastDomainAndPath) {
       // A registrable domain stays allowed.
       {"foo=bar; domain=.example.org", "http://home.example.org/", "http://www.example.org/", "foo=bar"},
       {"Token=t; domain=pelorin.com", "https://api.pelorin.com/", "https://h5.pelorin.com/", "Token=t"},
+      // A Domain sits on a label boundary of the host: "badexample.com" is not under "example.com".
+      {"foo=bar; domain=example.com", "http://badexample.com/", "http://badexample.com/", ""},
+      {"foo=bar; domain=example.com", "http://badexample.com/", "http://example.com/", ""},
       // A host that is a public suffix keeps a cookie for itself alone.
       {"foo=bar; domain=com.cn", "http://com.cn/", "http://com.cn/", "foo=bar"},
       {"foo=bar; domain=com.cn", "http://com.cn/", "http://pelorin.com.cn/", ""},
@@ -83,6 +86,46 @@ TEST_F(CookieStoreTest, RefusesPublicSuffixesAndTakesTheLastDomainAndPath) {
     set(c.setBy, {c.setCookie});
     EXPECT_EQ(header(c.askedBy), c.cookies) << c.setCookie << " set by " << c.setBy << ", asked by " << c.askedBy;
   }
+}
+
+TEST_F(CookieStoreTest, LooksUpEachDomainOfTheHostOnceAndNoneLongerThanAnyKept) {
+  using Domains = std::vector<std::string_view>;
+  struct Case {
+    const char* host;
+    std::size_t longest;
+    Domains domains;
+  };
+  const Case cases[] = {
+      {"www.shop.example.com", 253, {"com", "example.com", "shop.example.com", "www.shop.example.com"}},
+      {"www.shop.example.com", 11, {"com", "example.com"}},
+      {"www.shop.example.com", 0, {}},
+      {".a..b.", 253, {"", "b.", ".b.", "a..b.", ".a..b."}},
+      {"127.0.0.1", 253, {"127.0.0.1"}},
+      {"::1", 253, {"::1"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(net::CookieStore::candidateDomains(c.host, c.longest), c.domains) << c.host;
+
+  // 512 KB of one-letter labels: the walk stops at the longest domain kept (a DNS name's
+  // 253 bytes at most), not one lookup per label with its copy and hash.
+  std::string host;
+  while (host.size() < 512 * 1024) host += "a.";
+  host += "example.com";
+  const Domains domains = net::CookieStore::candidateDomains(host, net::kMostHostBytes);
+  std::size_t bytes = 0;
+  for (std::string_view domain : domains) bytes += domain.size();
+  EXPECT_EQ(domains.size(), 2u + (net::kMostHostBytes - 11) / 2);
+  EXPECT_LE(bytes, domains.size() * net::kMostHostBytes);
+  ASSERT_FALSE(domains.empty());
+  EXPECT_EQ(domains.back().size(), net::kMostHostBytes);  // the longest suffix of whole labels
+  EXPECT_TRUE(host.ends_with(domains.back()));
+}
+
+TEST_F(CookieStoreTest, FindsADomainCookieForAHostOfManyLabels) {
+  set("http://www.example.com/", {"wide=1; Domain=example.com", "own=2"});
+  std::string host = "example.com";
+  while (host.size() + 2 <= net::kMostHostBytes) host = "a." + host;
+  EXPECT_EQ(header(("http://" + host + "/").c_str()), "wide=1");
+  EXPECT_EQ(header("http://www.example.com/"), "wide=1; own=2");
 }
 
 TEST_F(CookieStoreTest, ExpiresByTheQueueClock) {

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
+#include "tests/support/TestEnvironment.h"
+
 namespace {
 
 struct Resolution {
@@ -113,6 +118,36 @@ TEST(UrlTest, EncodesText) {
             "a%20b%26c%3D%E4%B8%AD~-._%21%2A%27%28%29%3B%3A%40%2B%24%2C%2F%3F%25%23%5B%5D");
   EXPECT_EQ(net::percentDecode("a%20b%E4%B8%ad"), "a b中");
   EXPECT_FALSE(net::percentDecode("a%2"));
+}
+
+TEST(UrlHostTest, RefusesAHostLongerThanADnsNameInOneLogLine) {
+  testsupport::TestEnvironment env;
+  auto hostOf = [](std::size_t size) {
+    std::string host;
+    while (host.size() < size) host += host.size() % 2 ? '.' : 'a';
+    host.back() = 'a';
+    return host;
+  };
+  const std::string longest = hostOf(net::kMostHostBytes);
+  auto url = net::Url::parse("http://" + longest + ":8080/p");
+  ASSERT_TRUE(url);
+  EXPECT_EQ(url->host(), longest);
+  EXPECT_EQ(url->port(), 8080);
+  EXPECT_TRUE(net::Url::resolve(*url, "//" + longest + "/q"));
+
+  for (std::size_t size : {net::kMostHostBytes + 1, std::size_t{512 * 1024}}) {
+    const std::string host = hostOf(size);
+    const auto before = env.logLines().size();
+    EXPECT_FALSE(net::Url::parse("http://" + host + "/p")) << size;
+    EXPECT_FALSE(net::Url::parse("https://user@" + host + ":443")) << size;
+    EXPECT_FALSE(net::Url::resolve(*url, "//" + host + "/q")) << size;
+    const auto lines = env.logLines();
+    ASSERT_EQ(lines.size(), before + 3) << size;
+    for (std::size_t i = before; i < lines.size(); ++i) {
+      EXPECT_NE(lines[i].find(std::to_string(size) + " bytes"), std::string::npos) << lines[i];
+      EXPECT_LT(lines[i].size(), 200u);  // the host itself is not logged
+    }
+  }
 }
 
 }  // namespace

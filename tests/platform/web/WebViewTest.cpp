@@ -103,6 +103,37 @@ TEST_F(WebViewTest, GoesBackThroughTheHistory) {
   EXPECT_TRUE(view->canGoBack());
 }
 
+TEST_F(WebViewTest, KeepsTheLast50LoadsAndPagesBack) {
+  // A page that loads itself again and again, each load with the pages' 16 KiB token cookie.
+  net::CookieStore::shared().setCookie(
+      *net::Cookie::forUrl("Token", std::string(16 * 1024, 't'), "https://h5.example.com/"));
+  auto page = [](int i) { return "https://h5.example.com/p" + std::to_string(i); };
+  for (int i = 0; i < 4'000; ++i) view->navigate(page(i));
+  queue().runUntilIdle();
+  ASSERT_EQ(view->loads().size(), 50u);
+  EXPECT_EQ(view->loads().front().request.url, page(3'950));
+  EXPECT_EQ(view->loads().back().request.url, page(3'999));
+  EXPECT_EQ(view->loads().back().cookieHeader.size(), std::string("Token=").size() + 16 * 1024);
+
+  // Back through the 50 pages before the current one, the latest first.
+  for (int i = 3'998; i >= 3'949; --i) {
+    ASSERT_TRUE(view->canGoBack()) << i;
+    view->goBack();
+    EXPECT_EQ(view->request()->url, page(i));
+  }
+  EXPECT_FALSE(view->canGoBack());
+  EXPECT_EQ(view->loads().size(), 50u);
+  EXPECT_EQ(view->loads().back().request.url, page(3'949));
+}
+
+TEST_F(WebViewTest, KeepsTheLast50ScriptsEvaluated) {
+  // The bridge answers a page's every command by script; a page that calls it for ever.
+  for (int i = 0; i < 4'000; ++i) view->stringByEvaluatingJavaScript("cb" + std::to_string(i) + "()");
+  ASSERT_EQ(view->evaluatedScripts().size(), 50u);
+  EXPECT_EQ(view->evaluatedScripts().front(), "cb3950()");
+  EXPECT_EQ(view->evaluatedScripts().back(), "cb3999()");
+}
+
 TEST_F(WebViewTest, TestsEndLoadsThemselvesAndStopCancels) {
   view->setAutoFinish(false);
   view->loadRequest({"https://h5.example.com/a"});
