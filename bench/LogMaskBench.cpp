@@ -1,8 +1,9 @@
-// The log mask on the largest answers the limits let through, against a plain parse of the same
-// bytes: a wide object, an object held as text values (each one read as JSON again), a push
-// batch holding both, and text values nested eight deep within a batch's 4 MiB. Each case masks
-// the text and writes the line to the (quiet) log, as the clients do; one writes the line of a
-// 16 MiB answer already parsed, as the request singletons do.
+// An answer's one bounded parse and its log line, end to end, on the largest answers the limits
+// let through, some against a plain parse of the same bytes: a wide object, an object held as
+// text values (read as JSON again where the line shows them), a push batch holding both, text
+// values nested eight deep within a batch's 4 MiB, a 16 MiB answer and a full 4 MiB batch. Each
+// case parses the text and writes the line to the (quiet) log, as the clients do; one writes the
+// line of a 16 MiB answer already parsed, as the request singletons do.
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "core/net/LogMask.h"
+#include "platform/base/Json.h"
 #include "platform/base/Log.h"
 
 namespace {
@@ -55,41 +57,77 @@ std::string nestedTexts(std::size_t bytes) {
   return text;
 }
 
-void maskAndLog(benchmark::State& state, const std::string& text) {
+// A 16 MiB answer within the value allowance: 99,990 members, each value a text of about 150 bytes.
+std::string bigAnswer() {
+  const std::size_t bytes = 16 << 20;
+  const std::string filler((bytes / 99990) - 30, 'v');
+  std::string text = R"({"status":0,"versionNum":100)";
+  for (int i = 0; i < 99988; ++i) text += ",\"k" + std::to_string(1000000 + i) + "\":\"" + filler + "\"";
+  text += R"(,"pad":")";
+  if (text.size() + 2 < bytes) text += std::string(bytes - text.size() - 2, 'p');
+  return text + "\"}";
+}
+
+// The push batch above brought to 4 MiB, the most a batch inflates to, by a text member.
+std::string fullPushBatch() {
+  std::string text = pushBatch();
+  text.pop_back();
+  text += R"(,"pad":")";
+  if (text.size() + 2 < (4u << 20)) text += std::string((4u << 20) - text.size() - 2, 'p');
+  return text + "\"}";
+}
+
+// What a client does with an answer before its callback: one bounded parse, and the line
+// written from the value it gave (to the quiet log).
+void parseAndLog(benchmark::State& state, const std::string& text) {
   base::Log::setQuiet(true);
-  for (auto _ : state) base::log(">>>>jsonMsg:%s", logmask::json(text).c_str());
+  for (auto _ : state) {
+    std::size_t values = 0;
+    auto parsed = base::parseAnswer(text, &values);
+    if (!parsed) state.SkipWithError("refused");
+    base::log("response text: %s", logmask::answer(parsed ? &*parsed : nullptr, text.size(), values).c_str());
+    benchmark::DoNotOptimize(parsed);
+  }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
   state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
 }
 
-void BM_MaskWideObject(benchmark::State& state) { maskAndLog(state, wideObject(1 << 20)); }
-
-void BM_PlainParseWideObject(benchmark::State& state) {
-  const std::string text = wideObject(1 << 20);
+void plainParse(benchmark::State& state, const std::string& text) {
   for (auto _ : state) benchmark::DoNotOptimize(nlohmann::json::parse(text));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
+void BM_WideObject(benchmark::State& state) { parseAndLog(state, wideObject(1 << 20)); }
+void BM_PlainParseWideObject(benchmark::State& state) { plainParse(state, wideObject(1 << 20)); }
+
 // A request singleton's line on the main queue: the answer it was handed, already parsed.
-void BM_MaskParsedAnswer(benchmark::State& state) {
+void BM_LineOfParsedAnswer(benchmark::State& state) {
   base::Log::setQuiet(true);
   const auto answer = nlohmann::json::parse(wideObject(16 << 20));
   for (auto _ : state) base::log("%s", logmask::parsed(answer).c_str());
 }
 
-void BM_MaskVersionAnswer(benchmark::State& state) { maskAndLog(state, versionAnswer()); }
-void BM_MaskElevenTexts(benchmark::State& state) { maskAndLog(state, elevenTexts()); }
-void BM_MaskPushBatch(benchmark::State& state) { maskAndLog(state, pushBatch()); }
-void BM_MaskNestedTexts(benchmark::State& state) { maskAndLog(state, nestedTexts((4 << 20) - 4096)); }
+void BM_VersionAnswer(benchmark::State& state) { parseAndLog(state, versionAnswer()); }
+void BM_ElevenTexts(benchmark::State& state) { parseAndLog(state, elevenTexts()); }
+void BM_PushBatch(benchmark::State& state) { parseAndLog(state, pushBatch()); }
+void BM_NestedTexts(benchmark::State& state) { parseAndLog(state, nestedTexts((4 << 20) - 4096)); }
+void BM_Answer16MiB(benchmark::State& state) { parseAndLog(state, bigAnswer()); }
+void BM_PlainParseAnswer16MiB(benchmark::State& state) { plainParse(state, bigAnswer()); }
+void BM_PushBatch4MiB(benchmark::State& state) { parseAndLog(state, fullPushBatch()); }
+void BM_PlainParsePushBatch4MiB(benchmark::State& state) { plainParse(state, fullPushBatch()); }
 
 }  // namespace
 
-BENCHMARK(BM_MaskWideObject)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WideObject)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainParseWideObject)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MaskParsedAnswer)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_MaskVersionAnswer)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MaskElevenTexts)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MaskPushBatch)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MaskNestedTexts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VersionAnswer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ElevenTexts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PushBatch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NestedTexts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Answer16MiB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainParseAnswer16MiB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PushBatch4MiB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainParsePushBatch4MiB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LineOfParsedAnswer)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

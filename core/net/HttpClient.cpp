@@ -148,7 +148,7 @@ void HttpClient::post(const std::string& path, const Params& params) {
     request.headers.emplace_back("Content-Type", "application/json;charset=UTF-8");
     if (sentToken_) request.headers.emplace_back("Token", *sentToken_);
     request.body = converseToJson(params);
-    logText = logmask::json(request.body);
+    logText = logmask::request(params, request.body.size());
   }
   base::log("request text: %s", logText.c_str());
   base::log("requestHeader:%s", logmask::headers(request.headers).c_str());
@@ -210,18 +210,20 @@ HttpClient::Delivery HttpClient::successDelivery(const net::HttpResponse& respon
     errorCallbackHandler("9999", kUnreadableMessage);
     CommonHelper::showMessage(std::string(kWeakNetwork), kToastSeconds);
   };
-  // Counted before anything parses it: a few KB that inflate to millions of values would cost
-  // the worker seconds and a gigabyte.
-  if (base::holdsMoreValuesThan(response.body, base::kMaxAnswerValues)) {
+  // One parse, bounded as it goes: a few KB that inflate to millions of values stop at the
+  // first value past the allowance, having cost the worker no more than their bytes.
+  std::size_t values = 0;
+  auto parsed = base::parseAnswer(response.body, &values);
+  if (values > base::kMaxAnswerValues) {
     base::log("response text: (%zu bytes) refused: more than %zu JSON values", response.body.size(),
               base::kMaxAnswerValues);
     return unreadable;
   }
-  base::log("response text: %s", logmask::json(response.body).c_str());
-  auto parsed = std::make_shared<nlohmann::json>(base::parseJson(response.body).value_or(nlohmann::json()));
+  base::log("response text: %s", logmask::answer(parsed ? &*parsed : nullptr, response.body.size(), values).c_str());
   // Only an object or an array is an answer; bare values, and text nested too deeply, are unreadable.
-  if (parsed->is_object() || parsed->is_array()) {
-    return [this, parsed] { finishCallbackHandler(parsed.get(), kSuccessCode, kSuccessMessage); };
+  if (parsed && (parsed->is_object() || parsed->is_array())) {
+    auto answer = std::make_shared<nlohmann::json>(std::move(*parsed));
+    return [this, answer] { finishCallbackHandler(answer.get(), kSuccessCode, kSuccessMessage); };
   }
   return unreadable;
 }

@@ -1,12 +1,8 @@
 #include "core/net/LogMask.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstdint>
-#include <cstring>
 #include <optional>
 #include <utility>
-#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -140,19 +136,11 @@ std::pair<std::size_t, std::size_t> userPart(std::string_view text) {
   return {start + at + 1, start + colon + 1};
 }
 
-// ---- JSON, read in one pass with no tree ----
+// ---- JSON, written from its parsed value ----
 //
-// A JSON text is read once, front to back, and written as the dump of its parsed value would
-// be (no blanks, texts escaped the same way), its members in the order received. Only the
-// line's shown start is written: past it the reader only checks that the text is JSON (the
-// fail-closed rule) and counts its values. A text value that reads as JSON is decoded and
-// read the same way, one level down, while the start it belongs to is still being written.
-
-enum class Outcome { kJson, kNotJson, kTooMany };
-
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+// A value is written as its compact dump would be, secrets masked, until the line is full:
+// what lies past the shown start is not visited at all. A text value that holds JSON is
+// parsed and written the same way, one level down, while the start it belongs to shows.
 
 // The escape the dump of a parsed value writes for `c` within a text, or nothing.
 std::optional<std::string> escapeOf(unsigned char c) {
@@ -186,6 +174,16 @@ void addEscaped(Shown& out, std::string_view text) {
   out.add(text.substr(run));
 }
 
+// A name or text of a parsed value, as its dump writes it. A parsed answer's texts are UTF-8;
+// a tree the app built may hold other bytes, which its body was sent with replaced.
+template <class Json>
+void addText(Shown& out, std::string_view text) {
+  const std::string_view shown = text.substr(0, base::text::cutLength(text, out.roomLeft()));
+  if (base::text::isValidUtf8(shown)) return addEscaped(out, text);
+  const std::string dumped = Json(std::string(shown)).dump(-1, ' ', false, Json::error_handler_t::replace);
+  out.add(std::string_view(dumped).substr(1, dumped.size() - 2));
+}
+
 // A masked secret as the dump of the masked value wrote it: base::mask keeps two bytes of a
 // long one, and a character they cut shows as U+FFFD. `start` holds the secret's first 8
 // bytes (all of it when shorter).
@@ -197,412 +195,35 @@ std::string maskedSecret(std::string_view start) {
   return std::string(start.substr(0, whole)) + "\xEF\xBF\xBD***";
 }
 
-// The length of the well-formed UTF-8 character at `i`, 0 when there is none: no stray
-// continuation bytes, overlong forms, surrogates or values past U+10FFFF.
-std::size_t utf8Length(std::string_view in, std::size_t i) {
-  const auto* p = reinterpret_cast<const unsigned char*>(in.data()) + i;
-  const std::size_t left = in.size() - i;
-  const unsigned lead = p[0];
-  const auto tail = [&](std::size_t k) { return (p[k] & 0xC0) == 0x80; };
-  if (lead >= 0xC2 && lead <= 0xDF) return left >= 2 && tail(1) ? 2 : 0;
-  if (lead >= 0xE0 && lead <= 0xEF) {
-    const unsigned low = lead == 0xE0 ? 0xA0 : 0x80, high = lead == 0xED ? 0x9F : 0xBF;
-    return left >= 3 && p[1] >= low && p[1] <= high && tail(2) ? 3 : 0;
-  }
-  if (lead >= 0xF0 && lead <= 0xF4) {
-    const unsigned low = lead == 0xF0 ? 0x90 : 0x80, high = lead == 0xF4 ? 0x8F : 0xBF;
-    return left >= 4 && p[1] >= low && p[1] <= high && tail(2) && tail(3) ? 4 : 0;
-  }
-  return 0;
-}
-
-// The first index from `i` on that holds a quote, a backslash, a control character or a
-// byte past ASCII: eight bytes at a time, as most of a long text is plain.
-inline std::size_t skipPlain(std::string_view in, std::size_t i) {
-  // A short run, as between the escapes of a text sent as text, ends before a word is read.
-  for (const std::size_t end = std::min(i + 4, in.size()); i < end; ++i) {
-    const auto c = static_cast<unsigned char>(in[i]);
-    if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) return i;
-  }
-  constexpr std::uint64_t kOnes = 0x0101010101010101u;
-  constexpr std::uint64_t kHighs = 0x8080808080808080u;
-  while (i + 8 <= in.size()) {
-    std::uint64_t w;
-    std::memcpy(&w, in.data() + i, 8);
-    const std::uint64_t quote = w ^ (kOnes * '"');
-    const std::uint64_t backslash = w ^ (kOnes * '\\');
-    // A byte's high bit is set when it is zero after the xor, below 0x20, or past ASCII. A
-    // borrow can flag bytes above a flagged one, never below it: the lowest flagged is exact.
-    const std::uint64_t flagged =
-        (((quote - kOnes) & ~quote) | ((backslash - kOnes) & ~backslash) | ((w - kOnes * 0x20) & ~w) | w) & kHighs;
-    if (flagged != 0) {
-      if constexpr (std::endian::native == std::endian::little) return i + std::countr_zero(flagged) / 8;
-      break;
-    }
-    i += 8;
-  }
-  while (i < in.size()) {
-    const auto c = static_cast<unsigned char>(in[i]);
-    if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) break;
-    ++i;
-  }
-  return i;
-}
-
-int hexQuad(std::string_view in, std::size_t i) {
-  if (i + 4 > in.size()) return -1;
-  int value = 0;
-  for (std::size_t k = 0; k < 4; ++k) {
-    const int digit = base::text::hexDigitValue(in[i + k]);
-    if (digit < 0) return -1;
-    value = value * 16 + digit;
-  }
-  return value;
-}
-
-std::size_t encodeUtf8(char32_t value, char* out) {
-  if (value < 0x80) {
-    out[0] = static_cast<char>(value);
-    return 1;
-  }
-  if (value < 0x800) {
-    out[0] = static_cast<char>(0xC0 | (value >> 6));
-    out[1] = static_cast<char>(0x80 | (value & 0x3F));
-    return 2;
-  }
-  if (value < 0x10000) {
-    out[0] = static_cast<char>(0xE0 | (value >> 12));
-    out[1] = static_cast<char>(0x80 | ((value >> 6) & 0x3F));
-    out[2] = static_cast<char>(0x80 | (value & 0x3F));
-    return 3;
-  }
-  out[0] = static_cast<char>(0xF0 | (value >> 18));
-  out[1] = static_cast<char>(0x80 | ((value >> 12) & 0x3F));
-  out[2] = static_cast<char>(0x80 | ((value >> 6) & 0x3F));
-  out[3] = static_cast<char>(0x80 | (value & 0x3F));
-  return 4;
-}
-
-// The escape at in[i] (a backslash) decoded into `out`, `i` moved past it; 0 when it is none.
-// A surrogate must come as a pair, as a strict parser asks.
-std::size_t readEscape(std::string_view in, std::size_t& i, char* out) {
-  if (i + 1 >= in.size()) return 0;
-  const char kind = in[i + 1];
-  i += 2;
-  switch (kind) {
-    case '"': case '\\': case '/': out[0] = kind; return 1;
-    case 'b': out[0] = '\b'; return 1;
-    case 'f': out[0] = '\f'; return 1;
-    case 'n': out[0] = '\n'; return 1;
-    case 'r': out[0] = '\r'; return 1;
-    case 't': out[0] = '\t'; return 1;
-    case 'u': break;
-    default: return 0;
-  }
-  const int unit = hexQuad(in, i);
-  if (unit < 0 || (unit >= 0xDC00 && unit <= 0xDFFF)) return 0;
-  i += 4;
-  if (unit < 0xD800 || unit > 0xDBFF) return encodeUtf8(static_cast<char32_t>(unit), out);
-  if (i + 1 >= in.size() || in[i] != '\\' || in[i + 1] != 'u') return 0;
-  const int low = hexQuad(in, i + 2);
-  if (low < 0xDC00 || low > 0xDFFF) return 0;
-  i += 6;
-  return encodeUtf8(0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (static_cast<char32_t>(low) - 0xDC00),
-                    out);
-}
-
-// Reads the JSON text value whose opening quote is at `pos`, handing `emit` its decoded bytes
-// in runs until it returns false, and leaves `pos` past the closing quote; false when it is
-// none (a raw control character, a bad escape, a lone surrogate, bytes that are not UTF-8, no
-// closing quote).
-template <class Emit>
-bool readText(std::string_view in, std::size_t& pos, Emit&& emitRun) {
-  bool emitting = true;
-  const auto emit = [&](std::string_view run) {
-    if (emitting) emitting = emitRun(run);
-  };
-  std::size_t i = pos + 1;
-  std::size_t run = i;
-  for (;;) {
-    i = skipPlain(in, i);
-    if (i >= in.size()) return false;
-    const auto c = static_cast<unsigned char>(in[i]);
-    if (c == '"') {
-      emit(in.substr(run, i - run));
-      pos = i + 1;
-      return true;
-    }
-    if (c == '\\') {
-      emit(in.substr(run, i - run));
-      // The escapes a quote or a backslash take are most of them in a text sent as text.
-      if (i + 1 < in.size() && (in[i + 1] == '"' || in[i + 1] == '\\')) {
-        emit(in.substr(i + 1, 1));
-        i += 2;
-        run = i;
-        continue;
-      }
-      char decoded[4];
-      const std::size_t length = readEscape(in, i, decoded);
-      if (length == 0) return false;
-      emit(std::string_view(decoded, length));
-      run = i;
-    } else if (c < 0x20) {
-      return false;
-    } else {
-      do {
-        const std::size_t length = utf8Length(in, i);
-        if (length == 0) return false;
-        i += length;
-      } while (i < in.size() && static_cast<unsigned char>(in[i]) >= 0x80);
-    }
-  }
-}
-
-// The first character of the text value at `pos` that is not blank, decoded when it is an
-// escape ('\0' when there is none); a value past ASCII gives 0x80. Enough to tell a text that
-// starts as JSON; the value itself is checked when it is read.
-char firstNonBlank(std::string_view in, std::size_t pos) {
-  for (std::size_t i = pos + 1; i < in.size();) {
-    char c = in[i];
-    if (c == '"') return '\0';
-    if (c == '\\') {
-      char decoded[4];
-      if (readEscape(in, i, decoded) != 1) return '\x80';
-      c = decoded[0];
-    } else {
-      ++i;
-    }
-    if (!isBlank(c)) return c;
-  }
-  return '\0';
-}
-
-// Moves `i` past the JSON number there; false when there is none.
-bool readNumber(std::string_view in, std::size_t& i) {
-  const auto digits = [&] {
-    const std::size_t start = i;
-    while (i < in.size() && isDigit(in[i])) ++i;
-    return i > start;
-  };
-  if (i < in.size() && in[i] == '-') ++i;
-  if (i < in.size() && in[i] == '0') {
-    ++i;
-  } else if (!digits()) {
-    return false;
-  }
-  if (i < in.size() && in[i] == '.') {
-    ++i;
-    if (!digits()) return false;
-  }
-  if (i < in.size() && (in[i] == 'e' || in[i] == 'E')) {
-    ++i;
-    if (i < in.size() && (in[i] == '+' || in[i] == '-')) ++i;
-    if (!digits()) return false;
-  }
-  return true;
-}
-
-// What reading one log line's JSON has spent, embedded texts included.
+// What writing one log line has spent.
 struct Spent {
-  std::size_t values = 0;  // read so far, at every level
+  std::size_t values;  // read by the parses the line stands on: the one allowance's use
   Cost* cost = nullptr;
 };
 
-// One JSON text: the line's own, or one decoded from a text value `level` levels down.
-class JsonText {
- public:
-  // `writable`, when given, is `in`'s own storage: a text value within it is decoded in place,
-  // as decoding never lengthens it and the reader never looks back.
-  JsonText(std::string_view in, char* writable, int level, Spent& spent, Shown& out)
-      : in_(in), writable_(writable), level_(level), spent_(spent), out_(out) {}
+bool startsAsJson(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(" \t\r\n");
+  return first != std::string::npos && (text[first] == '{' || text[first] == '[');
+}
 
-  Outcome read() {
-    if (spent_.cost) spent_.cost->textBytes += in_.size();
-    if (in_.substr(0, 3) == "\xEF\xBB\xBF") pos_ = 3;  // a byte order mark, as parsers allow
-    skipBlanks();
-    for (;;) {
-      // A value starts here.
-      if (pos_ >= in_.size()) return Outcome::kNotJson;
-      if (!count()) return Outcome::kTooMany;
-      const char c = in_[pos_];
-      if (c == '{' || c == '[') {
-        if (stack_.size() == static_cast<std::size_t>(base::kMaxNesting)) return Outcome::kNotJson;
-        stack_.push_back(c);
-        put(c);
-        ++pos_;
-        skipBlanks();
-        const char close = c == '{' ? '}' : ']';
-        if (pos_ < in_.size() && in_[pos_] == close) {
-          stack_.pop_back();
-          put(close);
-          ++pos_;
-        } else {
-          if (c == '{' && !readKey()) return Outcome::kNotJson;
-          continue;
-        }
-      } else if (c == '"') {
-        if (!readTextValue()) return Outcome::kNotJson;
-      } else if (c == '-' || isDigit(c)) {
-        const std::size_t start = pos_;
-        if (!readNumber(in_, pos_)) return Outcome::kNotJson;
-        if (showing()) put(in_.substr(start, pos_ - start));  // as received
-      } else if (!readLiteral()) {
-        return Outcome::kNotJson;
-      }
-      // A value ended: close what ends with it, up to where the next value starts.
-      for (;;) {
-        if (secret_ && stack_.size() == secretDepth_) endSecret();
-        skipBlanks();
-        if (stack_.empty()) return pos_ == in_.size() ? Outcome::kJson : Outcome::kNotJson;
-        if (pos_ >= in_.size()) return Outcome::kNotJson;
-        const char d = in_[pos_++];
-        if (d == ',') {
-          put(',');
-          skipBlanks();
-          if (stack_.back() == '{' && !readKey()) return Outcome::kNotJson;
-          break;
-        }
-        if (d != (stack_.back() == '{' ? '}' : ']')) return Outcome::kNotJson;
-        stack_.pop_back();
-        put(d);
-      }
-    }
-  }
+template <class Json>
+void addParsed(Shown& out, const Json& value, Spent& spent, int level, bool inSecret);
 
- private:
-  // Where writing goes: the secret being taken in, else the line.
-  Shown& target() { return secret_ ? *secret_ : out_; }
-  bool showing() { return !target().full(); }
-  void put(std::string_view text) { target().add(text); }
-  void put(char c) { target().add(c); }
+// A text value that reads as JSON, parsed with what the line has left of its allowance and
+// written masked; one that does not, or would pass the allowance, logs its length only.
+void addEmbedded(Shown& out, const std::string& text, Spent& spent, int level) {
+  std::size_t values = 0;
+  const std::size_t left = base::kMaxAnswerValues - std::min(spent.values, base::kMaxAnswerValues);
+  const auto value = level < kMaxEmbeddedJson ? base::parseJson(text, left, &values) : std::nullopt;
+  spent.values += values;
+  if (spent.cost && level < kMaxEmbeddedJson) spent.cost->textBytes += text.size();
+  Shown inner(out.roomLeft());
+  if (value) addParsed(inner, *value, spent, level + 1, false);
+  addEscaped(out, value ? std::string_view(inner.bytes()) : lengthOnly(text.size()));
+}
 
-  void skipBlanks() {
-    while (pos_ < in_.size() && isBlank(in_[pos_])) ++pos_;
-  }
-
-  // One more value read. The line's own values are bounded as an answer's are; a text value
-  // read as JSON gets what the line has left, so one allowance covers the whole line.
-  bool count() {
-    ++spent_.values;
-    if (spent_.cost) ++spent_.cost->values;
-    if (level_ > 0) return spent_.values <= base::kMaxAnswerValues;
-    return ++ownValues_ <= base::kMaxAnswerValues;
-  }
-
-  bool readLiteral() {
-    for (std::string_view literal : {"true", "false", "null"}) {
-      if (in_.substr(pos_, literal.size()) == literal) {
-        pos_ += literal.size();
-        put(literal);
-        return true;
-      }
-    }
-    return false;
-  }
-
-  // A member's name and its colon; a secret name starts taking in its value.
-  bool readKey() {
-    if (pos_ >= in_.size() || in_[pos_] != '"') return false;
-    const bool decide = showing() && !secret_;
-    bool ok;
-    if (decide) {
-      key_.clear();
-      ok = readText(in_, pos_, [&](std::string_view run) {
-        key_ += run;
-        return true;
-      });
-      put('"');
-      addEscaped(target(), key_);
-      put('"');
-    } else {
-      ok = readEscapedText();
-    }
-    skipBlanks();
-    if (!ok || pos_ >= in_.size() || in_[pos_] != ':') return false;
-    ++pos_;
-    put(':');
-    skipBlanks();
-    // A JSON key is compared as a form key would be, so an escaped name is no way around.
-    if (decide && isSecretKey(key_)) {
-      secret_.emplace(8);  // base::mask shows 2 bytes of a secret of 8 or more
-      secretDepth_ = stack_.size();
-    }
-    return true;
-  }
-
-  // The secret taken in is written masked, as a text.
-  void endSecret() {
-    const std::string masked = maskedSecret(secret_->bytes());
-    secret_.reset();
-    put('"');
-    addEscaped(target(), masked);
-    put('"');
-  }
-
-  // A text value written as the dump writes it, while the line shows it.
-  bool readEscapedText() {
-    if (!showing()) return readText(in_, pos_, [](std::string_view) { return false; });
-    put('"');
-    const bool ok = readText(in_, pos_, [&](std::string_view run) {
-      addEscaped(target(), run);
-      return showing();
-    });
-    put('"');
-    return ok;
-  }
-
-  bool readTextValue() {
-    // A secret text is masked as its decoded bytes are.
-    if (secret_ && stack_.size() == secretDepth_) {
-      return readText(in_, pos_, [&](std::string_view run) {
-        secret_->add(run);
-        return !secret_->full();
-      });
-    }
-    const char first = showing() && !secret_ ? firstNonBlank(in_, pos_) : '\0';
-    if (first != '{' && first != '[') return readEscapedText();
-    // JSON sent as a text value carries secrets of its own.
-    put('"');
-    if (out_.full()) return readText(in_, pos_, [](std::string_view) { return false; });
-    std::string owned;
-    char* const into = writable_ ? writable_ + pos_ : nullptr;
-    std::size_t length = 0;
-    const bool ok = readText(in_, pos_, [&](std::string_view run) {
-      if (into) {
-        std::memmove(into + length, run.data(), run.size());
-      } else {
-        owned += run;
-      }
-      length += run.size();
-      return true;
-    });
-    if (!ok) return false;
-    char* const text = into ? into : owned.data();
-    Shown inner(out_.roomLeft());
-    const bool read = level_ < kMaxEmbeddedJson &&
-                      JsonText(std::string_view(text, length), text, level_ + 1, spent_, inner).read() == Outcome::kJson;
-    addEscaped(out_, read ? inner.bytes() : lengthOnly(length));
-    put('"');
-    return true;
-  }
-
-  std::string_view in_;
-  char* writable_;
-  int level_;
-  Spent& spent_;
-  Shown& out_;
-  std::size_t pos_ = 0;
-  std::size_t ownValues_ = 0;
-  std::vector<char> stack_;        // the open arrays and objects
-  std::optional<Shown> secret_;    // the start of a secret member's value, while it is read
-  std::size_t secretDepth_ = 0;    // how many were open when that value began
-  std::string key_;
-};
-
-// A parsed value as its dump would write it, secrets masked, until `out` is full: what lies
-// past the shown start is not visited at all.
-void addParsed(Shown& out, const nlohmann::json& value, Spent& spent, bool inSecret) {
-  ++spent.values;
+template <class Json>
+void addParsed(Shown& out, const Json& value, Spent& spent, int level, bool inSecret) {
   if (spent.cost) ++spent.cost->values;
   if (out.full()) return;
   if (value.is_object()) {
@@ -610,17 +231,17 @@ void addParsed(Shown& out, const nlohmann::json& value, Spent& spent, bool inSec
     for (auto it = value.begin(); it != value.end() && !out.full(); ++it) {
       if (it != value.begin()) out.add(',');
       out.add('"');
-      addEscaped(out, it.key());
+      addText<Json>(out, it.key());
       out.add("\":");
       if (inSecret || !isSecretKey(it.key())) {
-        addParsed(out, *it, spent, inSecret);
+        addParsed(out, *it, spent, level, inSecret);
         continue;
       }
       Shown secret(8);  // base::mask shows 2 bytes of a secret of 8 or more
       if (it->is_string()) {
-        secret.add(it->get_ref<const std::string&>());
+        secret.add(it->template get_ref<const std::string&>());
       } else {
-        addParsed(secret, *it, spent, true);
+        addParsed(secret, *it, spent, level, true);
       }
       out.add('"');
       addEscaped(out, maskedSecret(secret.bytes()));
@@ -631,25 +252,32 @@ void addParsed(Shown& out, const nlohmann::json& value, Spent& spent, bool inSec
     out.add('[');
     for (auto it = value.begin(); it != value.end() && !out.full(); ++it) {
       if (it != value.begin()) out.add(',');
-      addParsed(out, *it, spent, inSecret);
+      addParsed(out, *it, spent, level, inSecret);
     }
     out.add(']');
   } else if (value.is_string()) {
-    const std::string& text = value.get_ref<const std::string&>();
-    const std::size_t first = text.find_first_not_of(" \t\r\n");
+    const auto& text = value.template get_ref<const std::string&>();
     out.add('"');
-    if (!inSecret && first != std::string::npos && (text[first] == '{' || text[first] == '[')) {
-      // JSON sent as a text value carries secrets of its own: read as on the wire, one level down.
-      Shown inner(out.roomLeft());
-      const bool read = JsonText(text, nullptr, 1, spent, inner).read() == Outcome::kJson;
-      addEscaped(out, read ? inner.bytes() : lengthOnly(text.size()));
+    // JSON sent as a text value carries secrets of its own.
+    if (!inSecret && startsAsJson(text)) {
+      addEmbedded(out, text, spent, level);
     } else {
-      addEscaped(out, text);
+      addText<Json>(out, text);
     }
     out.add('"');
   } else {
     out.add(value.dump());
   }
+}
+
+// The line of a parsed value: its start, then "... (N bytes)" with the size of the text it
+// was parsed from or sent as.
+template <class Json>
+std::string line(const Json& value, std::size_t textBytes, std::size_t valuesRead, Cost* cost) {
+  Shown out = lineStart();
+  Spent spent{valuesRead, cost};
+  addParsed(out, value, spent, 0, false);
+  return startAndSize(out, textBytes);
 }
 
 }  // namespace
@@ -696,17 +324,21 @@ std::string url(std::string_view text) {
   return startAndSize(out, size);
 }
 
-std::string json(std::string_view text, Cost* cost) {
-  Shown out = lineStart();
-  Spent spent{0, cost};
-  if (JsonText(text, nullptr, 0, spent, out).read() != Outcome::kJson) return lengthOnly(text.size());
-  return startAndSize(out, text.size());
+std::string answer(const nlohmann::json* value, std::size_t textBytes, std::size_t valuesRead, Cost* cost) {
+  if (!value) return lengthOnly(textBytes);
+  return line(*value, textBytes, valuesRead, cost);
+}
+
+std::string request(const nlohmann::json& value, std::size_t bodyBytes) { return line(value, bodyBytes, 0, nullptr); }
+
+std::string request(const nlohmann::ordered_json& value, std::size_t bodyBytes) {
+  return line(value, bodyBytes, 0, nullptr);
 }
 
 std::string parsed(const nlohmann::json& value, Cost* cost) {
   Shown out = lineStart();
   Spent spent{0, cost};
-  addParsed(out, value, spent, false);
+  addParsed(out, value, spent, 0, false);
   const std::string& text = out.bytes();
   if (text.size() <= kMostShown) return text;
   return text.substr(0, base::text::cutLength(text, kMostShown)) + "... (more than " + std::to_string(kMostShown) +

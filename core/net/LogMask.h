@@ -4,7 +4,7 @@
 // fields in forms, JSON (JSON sent as a text value included) and URLs (passwords, codes, tokens,
 // account identities, card, payment and receipt numbers, push signatures and keys), their names
 // compared as a server decodes them. It fails closed: a body that cannot be read as JSON or as
-// a form is logged as its length only.
+// a form is logged as its length only. JSON is written from the library's parsed value.
 //
 // Every line shows its first 4 KiB, then "... (N bytes)" with the size of what it was written
 // from; only that start is masked and written, so a line costs the same whatever the size.
@@ -27,24 +27,30 @@ std::string form(std::string_view text);
 // fragment masked.
 std::string url(std::string_view text);
 
-// What one json() call read: each text it read as JSON (its own, and each decoded from a text
-// value) counted with its size, and the values in them. Tests pin with it that the work
-// follows the bytes received.
+// What writing one line of JSON cost: the texts held in text values that it parsed, counted
+// with their size, and the values it visited. Tests pin with it that the work follows the
+// shown start, not the size of the value.
 struct Cost {
   std::size_t textBytes = 0;
   std::size_t values = 0;
 };
 
-// JSON text with the values of secret fields masked, its members in the order received (a
-// repeated name included); "(N bytes)" when the text is no JSON or holds more than
-// base::kMaxAnswerValues values. A text value that reads as JSON is masked the same way (8
-// levels down), drawing on what the line has left of that one allowance; one that does not
-// read as JSON, or would pass the allowance, logs its length only. Read in one pass, no tree.
-std::string json(std::string_view text, Cost* cost = nullptr);
-// An answer already parsed, written as its compact dump with the same masking, up to the
-// line's first 4 KiB and then "... (more than 4096 bytes)": only the values that start shows
-// are visited, so a line costs the same whatever the answer's size. Its size is in the line
-// that logged the answer as received.
+// The line of a JSON text received, written from the value its one parse gave
+// (base::parseJson; nullptr when it did not parse, and then "(N bytes)" only): the value's
+// compact dump with the values of secret fields masked, members in the parsed value's order,
+// its first 4 KiB then "... (N bytes)" with the text's size. Only the values that start shows
+// are visited. A text value shown that reads as JSON is parsed and masked the same way (8
+// levels down), drawing on what the answer's allowance (base::kMaxAnswerValues) has left
+// after the `valuesRead` its parse counted; one that does not read as JSON, or would pass the
+// allowance, logs its length only.
+std::string answer(const nlohmann::json* value, std::size_t textBytes, std::size_t valuesRead, Cost* cost = nullptr);
+// A request body the app built, written from its tree as answer() writes a value;
+// `bodyBytes` is the size of the body sent.
+std::string request(const nlohmann::json& value, std::size_t bodyBytes);
+std::string request(const nlohmann::ordered_json& value, std::size_t bodyBytes);
+// An answer already parsed, written as answer() writes it, up to the line's first 4 KiB and
+// then "... (more than 4096 bytes)". Its size is in the line that logged the answer as
+// received.
 std::string parsed(const nlohmann::json& value, Cost* cost = nullptr);
 // "{Name: value, ...}" with the token, authorization and cookie headers masked; its size is
 // that of the block as received.

@@ -42,8 +42,7 @@ std::optional<std::string> readWhole(const std::filesystem::path& path) {
 // The answer's JSON object; anything else, nesting too deep or more values than any real
 // answer holds included, is no body.
 nlohmann::json jsonObject(const std::string& body) {
-  if (base::holdsMoreValuesThan(body, base::kMaxAnswerValues)) return {};
-  auto json = base::parseJson(body);
+  auto json = base::parseAnswer(body);
   return json && json->is_object() ? std::move(*json) : nlohmann::json();
 }
 

@@ -54,7 +54,7 @@ void VKTHttpClient::post(const std::string& path, const json& param) {
   request.timeout = timeoutInterval;
   request.handlesCookies = false;
   request.body = converseToJson(param).value_or("");
-  base::log("request text: %s", logmask::json(request.body).c_str());
+  base::log("request text: %s", logmask::request(param, request.body.size()).c_str());
   request.headers = {{"Accept", "application/json"}, {"Content-Type", "application/json;charset=UTF-8"}};
   // The signed body goes to the push service's own server only.
   request.redirects = net::RedirectPolicy::SameOrigin;
@@ -78,19 +78,20 @@ void VKTHttpClient::performSuccessfulCallback(const net::HttpResponse& response)
   if (response.status == 999) return;  // no callback at all
   if (response.status != 200) return failOnMain("9999", kLoadFailed);
 
-  // Counted before anything parses it, as the REST client does.
-  if (base::holdsMoreValuesThan(response.body, base::kMaxAnswerValues)) {
+  // One parse, bounded as it goes, as the REST client's.
+  std::size_t values = 0;
+  const auto parsed = base::parseAnswer(response.body, &values);
+  if (values > base::kMaxAnswerValues) {
     base::log("response text: (%zu bytes) refused: more than %zu JSON values", response.body.size(),
               base::kMaxAnswerValues);
     return failOnMain("9999", kLoadFailed);
   }
-  const auto parsed = base::parseJson(response.body);
   if (!parsed || !parsed->is_object()) {
     base::log("response text: (%lu bytes, not a JSON object)", static_cast<unsigned long>(response.body.size()));
     return failOnMain("9999", kLoadFailed);
   }
   const json& object = *parsed;
-  base::log("response text: %s", logmask::json(response.body).c_str());
+  base::log("response text: %s", logmask::answer(&object, response.body.size(), values).c_str());
 
   auto member = [&](const char* key) -> const json* {
     auto it = object.find(key);

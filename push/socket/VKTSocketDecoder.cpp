@@ -98,15 +98,16 @@ void VKTSocketDecoder::handleCode(std::int64_t code, const VKTBytes& body) {
 
 void VKTSocketDecoder::handleBatch(const VKTBytes& body) {
   const std::string_view text(reinterpret_cast<const char*>(body.data()), body.size());
-  // Counted before the parse: a few compressed KB can spell millions of values.
-  if (base::holdsMoreValuesThan(text, base::kMaxAnswerValues)) {
+  // One parse, bounded as it goes: a few compressed KB can spell millions of values.
+  std::size_t values = 0;
+  const auto parsed = base::parseAnswer(text, &values);
+  if (values > base::kMaxAnswerValues) {
     base::log(">>>>jsonMsg: (%zu bytes) refused: more than %zu JSON values", text.size(), base::kMaxAnswerValues);
     return;
   }
-  const auto parsed = base::parseJson(text);
   if (!parsed || !parsed->is_object()) return;
   const json& object = *parsed;
-  base::log(">>>>jsonMsg:%s", logmask::json(text).c_str());
+  base::log(">>>>jsonMsg:%s", logmask::answer(&object, text.size(), values).c_str());
 
   auto settings = base::SettingsStore::standard();
   const auto batchMax = nonNegativeInteger(object, "msg_id_max");

@@ -13,6 +13,7 @@
 #include "core/net/HttpClient.h"
 #include "core/net/LogMask.h"
 #include "core/net/RequestHandler.h"
+#include "platform/base/Json.h"
 #include "platform/base/SettingsStore.h"
 #include "platform/base/Text.h"
 #include "push/client/VKTHttpClient.h"
@@ -91,7 +92,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (const auto message = line(input, at); !message.empty()) response.headers.emplace_back("Message", message);
   response.body = input.substr(at);
 
-  (void)logmask::json(response.body);
+  std::size_t values = 0;
+  const auto parsed = base::parseAnswer(response.body, &values);
+  (void)logmask::answer(parsed ? &*parsed : nullptr, response.body.size(), values);
   (void)logmask::form(response.body);
   (void)logmask::url(response.body);
   (void)logmask::headers(response.headers);

@@ -401,18 +401,29 @@ TEST_F(HttpClientTest, AnAnswerOfMoreValuesThanAnyRealOneIsRefusedInOneLine) {
   std::string bomb = "[{}";
   while (bomb.size() < (2u << 20)) bomb += ",{}";
   bomb += "]";
+  // Sent gzipped: 16 KB on the wire that inflate to nearly 16 MiB, 5.6 million values.
+  std::string inflated = "[{}";
+  while (inflated.size() < (16u << 20) - 8) inflated += ",{}";
+  inflated += "]";
   const struct {
     const char* what;
     std::string body;
     bool finished;
+    bool gzipped = false;
   } cases[] = {
       {"100,000 values", zeros(99999), true},
       {"one more", zeros(100000), false},
       {"2 MiB of empty objects", bomb, false},
+      {"16 KB gzipped to 16 MiB of empty objects", inflated, false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    server_.answer("GET", "/v1/common/version/getNew", {200, {}, c.body});
+    if (c.gzipped) {
+      server_.answer("GET", "/v1/common/version/getNew",
+                     {200, {{"Content-Encoding", "gzip"}}, testsupport::gzipBody(c.body)});
+    } else {
+      server_.answer("GET", "/v1/common/version/getNew", {200, {}, c.body});
+    }
     window_ = std::make_shared<ui::Window>();
     window_->makeKeyAndVisible();
     const std::size_t before = logLines().size();
@@ -438,7 +449,8 @@ TEST_F(HttpClientTest, AnAnswerOfMoreValuesThanAnyRealOneIsRefusedInOneLine) {
 }
 
 TEST_F(HttpClientTest, ALongAnswerIsLoggedByItsStartAndItsSize) {
-  const std::string body = R"({"token":"secret-token-1","note":")" + std::string(20000, 'x') + "中\"}";
+  // Named to come after the token in the parsed value's order, as the line writes it.
+  const std::string body = R"({"token":"secret-token-1","z":")" + std::string(20000, 'x') + "中\"}";
   server_.answer("GET", "/v1/long", {200, {}, body});
   Outcome outcome = send("GET", "long", {});
   EXPECT_TRUE(outcome.finished);
@@ -448,7 +460,8 @@ TEST_F(HttpClientTest, ALongAnswerIsLoggedByItsStartAndItsSize) {
     if (line.rfind("response text:", 0) == 0) texts.push_back(line);
   }
   ASSERT_EQ(texts.size(), 1u);
-  EXPECT_EQ(texts[0].substr(0, 48), R"(response text: {"token":"se***","note":"xxxxxxxx)");
+  const std::string start = R"(response text: {"token":"se***","z":"xxxxxxxx)";
+  EXPECT_EQ(texts[0].substr(0, start.size()), start);
   EXPECT_TRUE(texts[0].ends_with("xxx... (" + std::to_string(body.size()) + " bytes)")) << texts[0].substr(4000);
   EXPECT_LT(texts[0].size(), 4200u);
 }

@@ -26,6 +26,13 @@ std::string zeros(int count) {
   return text + "]";
 }
 
+// The line of a text received, as the clients write it: one bounded parse, then the mask.
+std::string json(std::string_view text, logmask::Cost* cost = nullptr) {
+  std::size_t values = 0;
+  const auto value = base::parseAnswer(text, &values);
+  return logmask::answer(value ? &*value : nullptr, text.size(), values, cost);
+}
+
 // A version answer of 99,990 members (1.2 MB): 99,991 values.
 std::string versionAnswer() {
   std::string text = R"({"status":0,"versionNum":100)";
@@ -37,7 +44,7 @@ TEST(LogMaskTest, BodiesThatAreNotJsonLogTheirLengthOnly) {
   const std::string deep = std::string(600, '[') + R"({"password":"hunter22pass"})" + std::string(600, ']');
   const Case cases[] = {
       {R"({"mobile":"138","password":"hunter22pass","list":[{"Token":"tok-123456"}]})",
-       R"({"mobile":"138","password":"hu***","list":[{"Token":"to***"}]})"},
+       R"({"list":[{"Token":"to***"}],"mobile":"138","password":"hu***"})"},
       {R"({"code":123456,"data":{"PASSWORD":"x"}})", R"({"code":"***","data":{"PASSWORD":"***"}})"},
       {R"({"password":"hunter22pass")", "(26 bytes)"},                      // cut short
       {R"({"a":1} password=hunter22pass)", "(29 bytes)"},                   // trailing text
@@ -48,19 +55,25 @@ TEST(LogMaskTest, BodiesThatAreNotJsonLogTheirLengthOnly) {
        std::string(512, '[') + std::string(512, ']')},
       // The push service's own secrets.
       {R"({"deviceToken":"0a1b2c3d4e5f","sign":"9f8e7d6c5b4a","secret_key":"k1k2k3k4k5"})",
-       R"({"deviceToken":"0a***","sign":"9f***","secret_key":"k1***"})"},
+       R"({"deviceToken":"0a***","secret_key":"k1***","sign":"9f***"})"},
       // Names as a server reading escapes would take them.
       {R"({"%74oken":"abcdefgh12","pass%77ord":"hunter22pass","100%":"x"})",
-       R"({"%74oken":"ab***","pass%77ord":"hu***","100%":"***"})"},
+       R"({"%74oken":"ab***","100%":"***","pass%77ord":"hu***"})"},
       // A secret value is masked as decoded, escapes and all.
-      {R"({"token":"\u0061\u0062cdefgh12","code":"\"\"x"})", R"({"token":"ab***","code":"***"})"},
+      {R"({"token":"\u0061\u0062cdefgh12","code":"\"\"x"})", R"({"code":"***","token":"ab***"})"},
+      // Bytes that are no UTF-8: an overlong form, an encoded surrogate, a bad byte among
+      // plain ones, a lone low surrogate sent as an escape.
+      {"{\"a\":\"\xE0\x80\xAF\"}", "(11 bytes)"},
+      {"{\"a\":\"\xED\xA0\x80\"}", "(11 bytes)"},
+      {"{\"a\":\"abcdefgh\xFFijklmnop\"}", "(25 bytes)"},
+      {R"({"a":"\udc00"})", "(14 bytes)"},
   };
-  for (const auto& c : cases) EXPECT_EQ(logmask::json(c.text), c.logged) << c.text.substr(0, 60);
+  for (const auto& c : cases) EXPECT_EQ(json(c.text), c.logged) << c.text.substr(0, 60);
 }
 
 TEST(LogMaskTest, JsonWithinTextValuesIsMaskedToo) {
   const Case cases[] = {
-      {R"({"data":"{\"token\":\"abcdefgh12\",\"n\":1}"})", R"({"data":"{\"token\":\"ab***\",\"n\":1}"})"},
+      {R"({"data":"{\"token\":\"abcdefgh12\",\"n\":1}"})", R"({"data":"{\"n\":1,\"token\":\"ab***\"}"})"},
       {R"({"list":[" [{\"password\":\"hunter22pass\"}]"]})", R"({"list":["[{\"password\":\"hu***\"}]"]})"},
       // Two levels down.
       {R"({"a":"{\"b\":\"{\\\"token\\\":\\\"abcdefgh12\\\"}\"}"})",
@@ -69,7 +82,7 @@ TEST(LogMaskTest, JsonWithinTextValuesIsMaskedToo) {
       {R"({"data":"{\"token\":\"abcdefgh12\""})", R"x({"data":"(21 bytes)"})x"},
       {R"({"msg":"[系统] ok","note":"plain {x}"})", R"x({"msg":"(11 bytes)","note":"plain {x}"})x"},
   };
-  for (const auto& c : cases) EXPECT_EQ(logmask::json(c.text), c.logged) << c.text;
+  for (const auto& c : cases) EXPECT_EQ(json(c.text), c.logged) << c.text;
 }
 
 TEST(LogMaskTest, AHugeBodyLogsItsStartAndItsSize) {
@@ -82,10 +95,10 @@ TEST(LogMaskTest, AHugeBodyLogsItsStartAndItsSize) {
   const std::string wide = R"({"a":")" + std::string(4089, 'x') + "中中" + R"("})";
   const Case cases[] = {
       {many, "(" + std::to_string(many.size()) + " bytes)"},
-      {inner, R"({"token":"ab***","data":"()" + std::to_string(many.size()) + R"x( bytes)"})x"},
+      {inner, R"({"data":"()" + std::to_string(many.size()) + R"x( bytes)","token":"ab***"})x"},
       {wide, R"({"a":")" + std::string(4089, 'x') + "... (" + std::to_string(wide.size()) + " bytes)"},
   };
-  for (const auto& c : cases) EXPECT_EQ(logmask::json(c.text), c.logged) << c.text.substr(0, 60);
+  for (const auto& c : cases) EXPECT_EQ(json(c.text), c.logged) << c.text.substr(0, 60);
 }
 
 TEST(LogMaskTest, SecretHeadersAreMasked) {
@@ -149,77 +162,99 @@ TEST(LogMaskTest, OneAllowanceCoversTheLineAndTheTextsInIt) {
        R"({"a":"{\"token\":\"[0***\"}","b":")" + bytes(text.size()) + R"("})"},
       // The line's own values draw on it first.
       {R"({"token":)" + zeros(60000) + R"(,"data":)" + asText(text) + "}",
-       R"({"token":"[0***","data":")" + bytes(text.size()) + R"("})"},
+       R"({"data":")" + bytes(text.size()) + R"(","token":"[0***"})"},
       // A text within a text.
       {R"({"a":)" + asText(text) + R"(,"b":)" + asText(wrapped) + "}",
        R"({"a":"{\"token\":\"[0***\"}","b":"{\"data\":\")" + bytes(text.size()) + R"(\"}"})"},
   };
-  for (const auto& c : cases) EXPECT_EQ(logmask::json(c.text), c.logged) << c.logged;
+  for (const auto& c : cases) EXPECT_EQ(json(c.text), c.logged) << c.logged;
 }
 
-TEST(LogMaskTest, MembersAreLoggedAsReceivedRepeatedNamesIncluded) {
-  // No member is looked for among those before it: a name that comes again is logged again.
+TEST(LogMaskTest, MembersAreLoggedInTheParsedValuesOrder) {
+  // The library keeps a repeated name's last value, and members in its own order.
   const Case cases[] = {
-      {R"({"a":1,"b":[true,null],"a":"x"})", R"({"a":1,"b":[true,null],"a":"x"})"},
-      {R"({"token":"abcdefgh12","n":1,"%74oken":"zyxwvuts98"})", R"({"token":"ab***","n":1,"%74oken":"zy***"})"},
+      {R"({"a":1,"b":[true,null],"a":"x"})", R"({"a":"x","b":[true,null]})"},
+      {R"({"token":"abcdefgh12","n":1,"%74oken":"zyxwvuts98"})", R"({"%74oken":"zy***","n":1,"token":"ab***"})"},
+      {R"({"token":"abcdefgh12","token":"zyxwvuts98"})", R"({"token":"zy***"})"},
+      {R"([1.5,-0,1e3,1E-2,12345678901234567890])", R"([1.5,0,1000.0,0.01,12345678901234567890])"},
   };
-  for (const auto& c : cases) EXPECT_EQ(logmask::json(c.text), c.logged);
+  for (const auto& c : cases) EXPECT_EQ(json(c.text), c.logged);
+}
+
+TEST(LogMaskTest, RequestBodiesAreLoggedFromTheirTree) {
+  nlohmann::ordered_json params = {{"mobile", "138"}, {"password", "hunter22pass"}, {"data", R"({"token":"abcdefgh12"})"}};
+  const std::string body = params.dump();
+  EXPECT_EQ(logmask::request(params, body.size()),
+            R"({"mobile":"138","password":"hu***","data":"{\"token\":\"ab***\"}"})");
+  // Bytes that are no UTF-8 show as the body was sent: replaced.
+  const nlohmann::json bad = {{"a", "x\xFFy"}};
+  EXPECT_EQ(logmask::request(bad, 12), "{\"a\":\"x\xEF\xBF\xBDy\"}");
+  nlohmann::json wide = nlohmann::json::array();
+  for (int i = 0; i < 2000; ++i) wide.push_back("value");
+  const std::string logged = logmask::request(wide, 16001);
+  EXPECT_EQ(logged, wide.dump().substr(0, 4096) + "... (16001 bytes)");
 }
 
 TEST(LogMaskTest, OnlyTheShownStartIsMaskedAndTheRestIsChecked) {
   const std::string pad(4060, 'x');
-  const std::string tail = R"(,"list":)" + zeros(5000);
-  const std::string body = R"({"p":")" + pad + R"(","token":"abcdefgh12")" + tail + "}";
+  const std::string tail = R"(,"z":)" + zeros(5000);
+  const std::string body = R"({"a":")" + pad + R"(","token":"abcdefgh12")" + tail + "}";
   const std::string inner = R"({"token":"abcdefgh12")" + tail + "}";
-  const std::string embedded = R"({"p":")" + pad + R"(","data":)" + asText(inner) + "}";
+  const std::string embedded = R"({"a":")" + pad + R"(","data":)" + asText(inner) + "}";
   const std::string secret = "\xE5\xAF\x86\xE7\xA0\x81\xE5\xAF\x86";  // a password of 9 bytes
   const Case cases[] = {
       // A secret just before the cut is masked; the start ends at 4 KiB.
-      {body, (R"({"p":")" + pad + R"(","token":"ab***")" + tail).substr(0, 4096) + "... " + bytes(body.size())},
+      {body, (R"({"a":")" + pad + R"(","token":"ab***")" + tail).substr(0, 4096) + "... " + bytes(body.size())},
       // So is one within a text whose start the line shows.
-      {embedded, (R"({"p":")" + pad + R"(","data":"{\"token\":\"ab***\",\"list\":[0,0)").substr(0, 4096) + "... " +
+      {embedded, (R"({"a":")" + pad + R"(","data":"{\"token\":\"ab***\",\"z\":[0,0)").substr(0, 4096) + "... " +
                      bytes(embedded.size())},
       // A text that is no JSON past its shown start logs its length, a body its length only.
-      {R"({"p":")" + pad + R"(","data":)" + asText(inner + "x") + "}",
-       R"({"p":")" + pad + R"(","data":")" + bytes(inner.size() + 1) + R"("})"},
+      {R"({"a":")" + pad + R"(","data":)" + asText(inner + "x") + "}",
+       R"({"a":")" + pad + R"(","data":")" + bytes(inner.size() + 1) + R"("})"},
       {body + " x", bytes(body.size() + 2)},
       {R"({"token":)" + zeros(100000) + "}", bytes(zeros(100000).size() + 10)},
       // Two bytes of a long secret that cut a character show U+FFFD, as a dump writes them.
       {R"({"password":")" + secret + R"("})", "{\"password\":\"\xEF\xBF\xBD***\"}"},
   };
-  for (const auto& c : cases) EXPECT_EQ(logmask::json(c.text), c.logged) << c.logged.substr(0, 60);
+  for (const auto& c : cases) EXPECT_EQ(json(c.text), c.logged) << c.logged.substr(0, 60);
 }
 
-TEST(LogMaskTest, TheLargestAnswersAreReadOnce) {
-  // Answers that cost seconds when each was a tree: a version answer, eleven texts each holding
-  // it, a push batch holding it and two such texts; then nesting as deep as an answer may go
-  // around the widest array.
+TEST(LogMaskTest, TheLargestAnswersAreParsedOnceAndOnlyTheirStartVisited) {
+  // Answers that cost seconds when each was a tree read again for the log: a version answer,
+  // eleven texts each holding 60,001 values, a push batch holding the version answer and two
+  // such texts; then nesting as deep as an answer may go around the widest array.
   const std::string answer = versionAnswer();
+  const std::string sixty = zeros(60000);
   std::string eleven = "{";
-  for (int i = 0; i < 11; ++i) eleven += (i ? ",\"t" : "\"t") + std::to_string(i) + "\":" + asText(answer);
+  for (int i = 0; i < 11; ++i) eleven += (i ? ",\"t" : "\"t") + std::to_string(i) + "\":" + asText(sixty);
   eleven += "}";
   const std::string batch = R"({"msg_id_max":9,"a":)" + answer + R"(,"b":)" + asText(answer) + R"(,"c":)" +
                             asText(answer) + "}";
   const std::string deep = std::string(511, '[') + zeros(99000) + std::string(511, ']');
   struct Read {
     std::string text;
-    std::size_t textBytes;  // of every text read as JSON: the line's, and any whose start it shows
-    std::size_t values;
+    std::size_t values;     // counted by the answer's one parse
+    std::size_t textBytes;  // of the texts held in text values the line parses: those whose start it shows
+    std::string start;      // the line's first 4 KiB
   };
+  const auto dumped = [](const std::string& text) { return nlohmann::json::parse(text).dump().substr(0, 4096); };
   const Read reads[] = {
-      {answer, answer.size(), 99991},
-      // Only the first text shows: the other ten are checked as texts, never read as JSON.
-      {eleven, eleven.size() + answer.size(), 12 + 99991},
-      {batch, batch.size(), 99995},
-      {deep, deep.size(), 511 + 99001},
+      {answer, 99991, 0, dumped(answer)},
+      // Only the first text shows: the other ten are never parsed.
+      {eleven, 12, sixty.size(), (R"({"t0":)" + asText(sixty)).substr(0, 4096)},
+      {batch, 99995, 0, dumped(batch)},
+      {deep, 511 + 99001, 0, dumped(deep)},
   };
   for (const auto& r : reads) {
+    std::size_t values = 0;
+    const auto value = base::parseAnswer(r.text, &values);
+    ASSERT_TRUE(value);
+    EXPECT_EQ(values, r.values);
     logmask::Cost cost;
-    const std::string logged = logmask::json(r.text, &cost);
+    const std::string logged = logmask::answer(&*value, r.text.size(), values, &cost);
     EXPECT_EQ(cost.textBytes, r.textBytes);
-    EXPECT_EQ(cost.values, r.values);
-    EXPECT_EQ(logged.size(), 4096 + bytes(r.text.size()).size() + 4);
-    EXPECT_EQ(logged.substr(0, 4096), r.text.substr(0, 4096));
+    EXPECT_LT(cost.values, 5000u);  // what 4 KiB shows, each value writing a byte at least
+    EXPECT_EQ(logged, r.start + "... " + bytes(r.text.size()));
   }
 }
 
@@ -230,7 +265,7 @@ TEST(LogMaskTest, TextsWithinTextsAreReadEightLevelsDownEachOnce) {
   for (int level = 0; level < 9; ++level) nested = "[" + asText(nested) + "]";
   for (int level = 0; level < 8; ++level) logged = "[" + asText(logged) + "]";
   logmask::Cost cost;
-  EXPECT_EQ(logmask::json(nested, &cost), logged);
+  EXPECT_EQ(json(nested, &cost), logged);
   EXPECT_EQ(cost.values, 9u * 2);
   EXPECT_LE(cost.textBytes, 9 * nested.size());
 }
@@ -260,7 +295,7 @@ TEST(LogMaskTest, AParsedAnswerIsWrittenAsItsDumpWithOnlyItsShownStartVisited) {
   };
   for (const auto& text : texts) {
     const auto value = nlohmann::json::parse(text);
-    EXPECT_EQ(logmask::parsed(value), logmask::json(value.dump())) << text;
+    EXPECT_EQ(logmask::parsed(value), json(value.dump())) << text;
   }
   // A wide answer: the line is its start and says there was more; the values past it are not
   // visited, however many the answer holds.

@@ -69,7 +69,7 @@ TEST(ParseJsonTest, DeepValueIsKeptWholeAndBadTextRefused) {
 
 namespace {
 
-TEST(JsonValueCountTest, CountsEachValueOnceAndNothingInsideTexts) {
+TEST(JsonValueBoundTest, CountsEachValueOnceAndNothingInsideTexts) {
   const std::pair<std::string, std::size_t> cases[] = {
       {"7", 1},
       {"[]", 1},
@@ -83,9 +83,26 @@ TEST(JsonValueCountTest, CountsEachValueOnceAndNothingInsideTexts) {
       {"[" + repeated("{},", 99) + "{}]", 101},
   };
   for (const auto& [text, values] : cases) {
-    EXPECT_FALSE(base::holdsMoreValuesThan(text, values)) << text;
-    EXPECT_TRUE(base::holdsMoreValuesThan(text, values - 1)) << text;
+    std::size_t read = 0;
+    EXPECT_TRUE(base::parseJson(text, values, &read)) << text;
+    EXPECT_EQ(read, values) << text;
+    EXPECT_FALSE(base::parseJson(text, values - 1, &read)) << text;
+    EXPECT_EQ(read, values) << text;
   }
+}
+
+TEST(JsonValueBoundTest, TheParseStopsAtTheFirstValuePastEitherBound) {
+  // "{}," inflates a thousandfold: 16 MiB of it, a few KB sent, would build a tree of 5.6
+  // million values; an answer's parse hands on no more than the one past its allowance.
+  const std::string bomb = "[" + repeated("{},", (16 << 20) / 3 - 1) + "{}]";
+  std::size_t read = 0;
+  EXPECT_FALSE(base::parseAnswer(bomb, &read));
+  EXPECT_EQ(read, base::kMaxAnswerValues + 1);
+  // Nesting: the 513th level opened is the last value read.
+  EXPECT_FALSE(base::parseJson(repeated("[", 50000) + repeated("]", 50000), base::kAnyNumberOfValues, &read));
+  EXPECT_EQ(read, 513u);
+  EXPECT_FALSE(base::parseJson(repeated("{\"a\":", 50000) + "1" + repeated("}", 50000), base::kAnyNumberOfValues, &read));
+  EXPECT_EQ(read, 513u);
 }
 
 }  // namespace
