@@ -33,6 +33,9 @@ constexpr std::string_view kSecretHeaders[] = {"Token", "Authorization", "Proxy-
 
 // Text values are read as JSON again this many levels down; deeper ones log their length.
 constexpr int kMaxEmbeddedJson = 8;
+// And all the texts one line parses again hold no more bytes than what it is written from, or
+// 1 MiB for a small one: a text nested in a text reads the same bytes again at every level.
+constexpr std::size_t kLeastEmbeddedBytes = 1 << 20;
 
 // The most of a text one log line shows: its start, then its size.
 constexpr std::size_t kMostShown = 4096;
@@ -198,6 +201,7 @@ std::string maskedSecret(std::string_view start) {
 // What writing one log line has spent.
 struct Spent {
   std::size_t values;  // read by the parses the line stands on: the one allowance's use
+  std::size_t textBytesLeft;  // of the texts the line may still parse again
   Cost* cost = nullptr;
 };
 
@@ -210,13 +214,16 @@ template <class Json>
 void addParsed(Shown& out, const Json& value, Spent& spent, int level, bool inSecret);
 
 // A text value that reads as JSON, parsed with what the line has left of its allowance and
-// written masked; one that does not, or would pass the allowance, logs its length only.
+// written masked; one that does not, or would pass the allowance or the bytes the line may
+// parse again, logs its length only.
 void addEmbedded(Shown& out, const std::string& text, Spent& spent, int level) {
   std::size_t values = 0;
   const std::size_t left = base::kMaxAnswerValues - std::min(spent.values, base::kMaxAnswerValues);
-  const auto value = level < kMaxEmbeddedJson ? base::parseJson(text, left, &values) : std::nullopt;
+  const bool read = level < kMaxEmbeddedJson && text.size() <= spent.textBytesLeft;
+  const auto value = read ? base::parseJson(text, left, &values) : std::nullopt;
   spent.values += values;
-  if (spent.cost && level < kMaxEmbeddedJson) spent.cost->textBytes += text.size();
+  if (read) spent.textBytesLeft -= text.size();
+  if (spent.cost && read) spent.cost->textBytes += text.size();
   Shown inner(out.roomLeft());
   if (value) addParsed(inner, *value, spent, level + 1, false);
   addEscaped(out, value ? std::string_view(inner.bytes()) : lengthOnly(text.size()));
@@ -275,7 +282,7 @@ void addParsed(Shown& out, const Json& value, Spent& spent, int level, bool inSe
 template <class Json>
 std::string line(const Json& value, std::size_t textBytes, std::size_t valuesRead, Cost* cost) {
   Shown out = lineStart();
-  Spent spent{valuesRead, cost};
+  Spent spent{valuesRead, std::max(textBytes, kLeastEmbeddedBytes), cost};
   addParsed(out, value, spent, 0, false);
   return startAndSize(out, textBytes);
 }
@@ -337,7 +344,7 @@ std::string request(const nlohmann::ordered_json& value, std::size_t bodyBytes) 
 
 std::string parsed(const nlohmann::json& value, Cost* cost) {
   Shown out = lineStart();
-  Spent spent{0, cost};
+  Spent spent{0, kLeastEmbeddedBytes, cost};
   addParsed(out, value, spent, 0, false);
   const std::string& text = out.bytes();
   if (text.size() <= kMostShown) return text;

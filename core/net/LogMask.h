@@ -41,16 +41,17 @@ struct Cost {
 // its first 4 KiB then "... (N bytes)" with the text's size. Only the values that start shows
 // are visited. A text value shown that reads as JSON is parsed and masked the same way (8
 // levels down), drawing on what the answer's allowance (base::kMaxAnswerValues) has left
-// after the `valuesRead` its parse counted; one that does not read as JSON, or would pass the
-// allowance, logs its length only.
+// after the `valuesRead` its parse counted, the texts so parsed holding no more bytes in all
+// than `textBytes` (or 1 MiB when that is less); one that does not read as JSON, or would
+// pass either, logs its length only.
 std::string answer(const nlohmann::json* value, std::size_t textBytes, std::size_t valuesRead, Cost* cost = nullptr);
 // A request body the app built, written from its tree as answer() writes a value;
 // `bodyBytes` is the size of the body sent.
 std::string request(const nlohmann::json& value, std::size_t bodyBytes);
 std::string request(const nlohmann::ordered_json& value, std::size_t bodyBytes);
 // An answer already parsed, written as answer() writes it, up to the line's first 4 KiB and
-// then "... (more than 4096 bytes)". Its size is in the line that logged the answer as
-// received.
+// then "... (more than 4096 bytes)"; the texts it parses again hold 1 MiB in all at most. Its
+// size is in the line that logged the answer as received.
 std::string parsed(const nlohmann::json& value, Cost* cost = nullptr);
 // "{Name: value, ...}" with the token, authorization and cookie headers masked; its size is
 // that of the block as received.

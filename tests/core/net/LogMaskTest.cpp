@@ -270,6 +270,30 @@ TEST(LogMaskTest, TextsWithinTextsAreReadEightLevelsDownEachOnce) {
   EXPECT_LE(cost.textBytes, 9 * nested.size());
 }
 
+TEST(LogMaskTest, TextsWithinTextsParseNoMoreBytesThanTheAnswerHolds) {
+  // A long text three levels down: every level holds nearly all of the answer's bytes, so
+  // reading each again would parse the answer three times over. The first level is read; the
+  // next, past what is left, logs its length.
+  std::string nested = R"(["token=)" + std::string(2 << 20, 'x') + R"("])";
+  for (int level = 0; level < 3; ++level) nested = "[" + asText(nested) + "]";
+  std::size_t values = 0;
+  const auto value = base::parseAnswer(nested, &values);
+  ASSERT_TRUE(value);
+  logmask::Cost cost;
+  const std::string logged = logmask::answer(&*value, nested.size(), values, &cost);
+  EXPECT_LE(cost.textBytes, nested.size());
+  EXPECT_GT(cost.textBytes, 0u);
+  const std::string second = value->at(0).get<std::string>();
+  const std::string third = nlohmann::json::parse(second).at(0).get<std::string>();
+  const std::string shown = "[" + asText("[" + asText(bytes(third.size())) + "]") + "]";
+  EXPECT_EQ(logged.substr(0, shown.size()), shown);
+
+  // A line of fewer bytes may still parse 1 MiB again, and no more.
+  logmask::Cost small;
+  logmask::answer(&*value, 10, values, &small);
+  EXPECT_EQ(small.textBytes, 0u);
+}
+
 TEST(LogMaskTest, HeaderBlocksUrlsAndFormsShowTheirFirst4KiBAndTheirSize) {
   const std::string big(300000, 'a');
   const net::HeaderList headers = {{"Set-Cookie", big}, {"X-Long", big}, {"Token", big}};
