@@ -17,10 +17,10 @@
 #include <string>
 #include <thread>
 
+#include "bench/PushFrame.h"
 #include "account/VKTMyViewController.h"
 #include "core/app/AppKeys.h"
 #include "platform/base/AppHome.h"
-#include "platform/base/Compression.h"
 #include "platform/base/Log.h"
 #include "platform/base/MainQueue.h"
 #include "platform/base/SettingsStore.h"
@@ -34,16 +34,7 @@ namespace {
 constexpr std::uint64_t kSavedMax = 12;
 constexpr int kBatchesPerRead = 1000;
 
-VKTBytes frameOf(std::uint32_t code, const VKTBytes& body) {
-  VKTBytes packed = base::zlibCompress(body);
-  const auto n = static_cast<std::uint32_t>(packed.size());
-  VKTBytes frame = {0, 1, 0, 16, static_cast<std::uint8_t>(n >> 24), static_cast<std::uint8_t>(n >> 16),
-                    static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n),
-                    static_cast<std::uint8_t>(code >> 24), static_cast<std::uint8_t>(code >> 16),
-                    static_cast<std::uint8_t>(code >> 8), static_cast<std::uint8_t>(code), 0, 0, 0, 0};
-  frame.insert(frame.end(), packed.begin(), packed.end());
-  return frame;
-}
+using benchsupport::frameOf;
 
 VKTBytes equalBatches(int count) {
   const nlohmann::json entry = {{"msg", "reply"}, {"msg_id", kSavedMax}, {"type", "提问通知"},

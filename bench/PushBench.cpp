@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "bench/PushFrame.h"
 #include "core/app/AppKeys.h"
 #include "platform/base/AppHome.h"
 #include "platform/base/Compression.h"
@@ -65,16 +66,7 @@ VKTBytes batchBody(int messages) {
   return VKTBytes(text.begin(), text.end());
 }
 
-VKTBytes frameOf(std::uint32_t code, const VKTBytes& body) {
-  VKTBytes packed = base::zlibCompress(body);
-  const auto n = static_cast<std::uint32_t>(packed.size());
-  VKTBytes frame = {0, 1, 0, 16, static_cast<std::uint8_t>(n >> 24), static_cast<std::uint8_t>(n >> 16),
-                    static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n),
-                    static_cast<std::uint8_t>(code >> 24), static_cast<std::uint8_t>(code >> 16),
-                    static_cast<std::uint8_t>(code >> 8), static_cast<std::uint8_t>(code), 0, 0, 0, 0};
-  frame.insert(frame.end(), packed.begin(), packed.end());
-  return frame;
-}
+using benchsupport::frameOf;
 
 // --- Encoding: a 201 fetch frame against compress() of its 28-byte body ---
 

@@ -2,7 +2,6 @@
 // on each of the connections bytes come in by, under the common limit of 1,024 descriptors.
 // The tab loads at most twice, the acknowledgement goes out, and failures show one toast.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <nlohmann/json.hpp>
 
@@ -13,6 +12,7 @@
 #include "push/socket/VKTShortSocketService.h"
 #include "push/store/VKTMessageSqliteEngine.h"
 #include "tests/account/ProfileFixture.h"
+#include "tests/support/DescriptorLimit.h"
 #include "tests/support/FakePushServer.h"
 
 namespace {
@@ -25,22 +25,7 @@ constexpr std::uint64_t kSavedMax = 12;
 constexpr std::size_t kFlood = 1000;
 const char* kKeyHex = "0123456789abcdef00112233445566778899aabb";
 
-// The soft descriptor limit lowered to the common default for one test, and put back.
-class DescriptorLimit {
- public:
-  explicit DescriptorLimit(rlim_t limit) {
-    ::getrlimit(RLIMIT_NOFILE, &before_);
-    rlimit lowered = before_;
-    lowered.rlim_cur = std::min<rlim_t>(limit, before_.rlim_max);
-    ok_ = ::setrlimit(RLIMIT_NOFILE, &lowered) == 0;
-  }
-  ~DescriptorLimit() { ::setrlimit(RLIMIT_NOFILE, &before_); }
-  bool ok() const { return ok_; }
-
- private:
-  rlimit before_{};
-  bool ok_ = false;
-};
+using testsupport::DescriptorLimit;
 
 // A batch that settles nothing new: its msg_id_max is the saved one, its message stored before.
 Bytes equalBatch() {

@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -21,6 +20,7 @@
 
 #include "platform/net/HttpSession.h"
 #include "platform/net/Url.h"
+#include "tests/support/DescriptorLimit.h"
 #include "tests/support/FullBacklog.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -328,26 +328,11 @@ TEST_F(HttpSessionQueueTest, KeepsABoundedTotalOverManyHosts) {
   EXPECT_TRUE(settled());
 }
 
-// The soft descriptor limit lowered for the test and put back after it.
-class DescriptorLimit {
- public:
-  explicit DescriptorLimit(rlim_t most) {
-    ::getrlimit(RLIMIT_NOFILE, &saved_);
-    rlimit lowered = saved_;
-    lowered.rlim_cur = std::min(most, saved_.rlim_cur);
-    applied_ = ::setrlimit(RLIMIT_NOFILE, &lowered) == 0;
-  }
-  ~DescriptorLimit() { ::setrlimit(RLIMIT_NOFILE, &saved_); }
-  bool applied() const { return applied_; }
-
- private:
-  rlimit saved_{};
-  bool applied_ = false;
-};
+using testsupport::DescriptorLimit;
 
 TEST_F(HttpSessionQueueTest, AFloodOfRequestsDoesNotRunOutOfDescriptors) {
   DescriptorLimit limit(1024);
-  ASSERT_TRUE(limit.applied());
+  ASSERT_TRUE(limit.ok());
   SlowServer server(1, 0.002);
   Answers answers;
   for (int i = 0; i < 2000; ++i) get(server.url("/v1/user/goldBalance?i=" + std::to_string(i)), answers, "x");
