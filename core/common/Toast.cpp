@@ -11,17 +11,37 @@
 namespace {
 
 // The toasts still on the key window, by text and top edge: a flood of one failure (every
-// request of a burst timing out) shows one box, not one per request.
+// request of a burst timing out) shows one box, not one per request. `fade` counts the fades
+// the box has begun; only the last one's end takes it away.
 using ToastPlace = std::pair<std::string, double>;
-std::map<ToastPlace, std::weak_ptr<ui::View>>& shownToasts() {
-  static std::map<ToastPlace, std::weak_ptr<ui::View>> shown;
+struct ShownToast {
+  std::weak_ptr<ui::View> box;
+  unsigned long fade = 0;
+};
+std::map<ToastPlace, ShownToast>& shownToasts() {
+  static std::map<ToastPlace, ShownToast> shown;
   return shown;
 }
 
-bool stillShown(const std::weak_ptr<ui::View>& held) {
-  auto box = held.lock();
+bool stillShown(const std::shared_ptr<ui::View>& box) {
   auto window = box ? box->window() : nullptr;
   return window && window == ui::Application::shared().keyWindow();
+}
+
+// Fades the box out over `seconds` from full opacity; a later fade of the same box supersedes it.
+void fadeOut(const std::shared_ptr<ui::View>& box, const ToastPlace& place, double seconds) {
+  auto& entry = shownToasts()[place];
+  entry.box = box;
+  const unsigned long fade = ++entry.fade;
+  box->setAlpha(1);
+  ui::View::animateWithDuration(seconds, [box] { box->setAlpha(0); }, [box, place, fade](bool) {
+    auto& held = shownToasts();
+    auto it = held.find(place);
+    const bool current = it != held.end() && it->second.box.lock() == box;
+    if (current && it->second.fade != fade) return;  // shown again meanwhile: the later fade ends it
+    box->removeFromSuperview();
+    if (current) held.erase(it);
+  });
 }
 
 }  // namespace
@@ -37,7 +57,11 @@ void CommonHelper::showMessage(const std::optional<std::string>& message, double
   ToastPlace place{*message, top};
   auto& shown = shownToasts();
   if (auto it = shown.find(place); it != shown.end()) {
-    if (stillShown(it->second)) return;
+    // The same failure again as its box fades: that box starts over, so the shopper sees it.
+    if (auto box = it->second.box.lock(); stillShown(box)) {
+      fadeOut(box, place, seconds);
+      return;
+    }
     shown.erase(it);
   }
   // Measured at 17 points while drawn at 15 bold: the box is a little roomier than its text.
@@ -61,10 +85,5 @@ void CommonHelper::showMessage(const std::optional<std::string>& message, double
   box->setFrame(ui::Rect((screen.width() - size.width - 20) / 2, top, size.width + 20, size.height + 10));
 
   // The fade starts at once; there is no time at full opacity.
-  shown[place] = box;
-  ui::View::animateWithDuration(seconds, [box] { box->setAlpha(0); }, [box, place](bool) {
-    box->removeFromSuperview();
-    auto& held = shownToasts();
-    if (auto it = held.find(place); it != held.end() && it->second.lock() == box) held.erase(it);
-  });
+  fadeOut(box, place, seconds);
 }

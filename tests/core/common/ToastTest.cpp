@@ -104,8 +104,10 @@ TEST_F(ToastTest, AToastAlreadyShownIsNotStackedAgain) {
   queue().advance(1.0);
   CommonHelper::showMessage(std::string("网络不给力哟!"), 3.0);
   EXPECT_EQ(window_->subviews().size(), 4u);
-  // Once it is gone, the same text shows again.
+  // Once it is gone, the same text shows again (the repeat at 1.0 s gave the box 3.0 s more).
   queue().advance(2.01);
+  EXPECT_EQ(first->superview(), window_);
+  queue().advance(1.0);
   EXPECT_EQ(first->superview(), nullptr);
   EXPECT_EQ(window_->subviews().size(), 1u);
   CommonHelper::showMessage(std::string("网络不给力哟!"), 3.0);
@@ -115,6 +117,61 @@ TEST_F(ToastTest, AToastAlreadyShownIsNotStackedAgain) {
   topView()->removeFromSuperview();
   CommonHelper::showMessage(std::string("网络不给力哟!"), 3.0);
   EXPECT_EQ(window_->subviews().size(), 2u);
+}
+
+TEST_F(ToastTest, ARepeatAsTheBoxFadesStartsThatBoxOver) {
+  struct Case {
+    double first;     // the first toast's duration
+    double repeatAt;  // when the same text comes again
+    double repeat;    // the repeat's duration
+  };
+  const std::vector<Case> cases = {
+      {3.0, 2.9, 3.0},  // the same failure again just before the box is gone
+      {1.3, 1.0, 3.0},  // a longer duration asked by the repeat holds
+      {3.0, 0.5, 1.3},  // and so does a shorter one: the box keeps the repeat's own
+      {2.0, 0.0, 2.0},  // at once
+  };
+  const std::string text = "网络不给力哟!";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.first) + " then at " + std::to_string(c.repeatAt) + " for " +
+                 std::to_string(c.repeat));
+    CommonHelper::showMessage(text, c.first);
+    auto box = topView();
+    queue().advance(c.repeatAt);
+    ASSERT_EQ(box->superview(), window_);
+    CommonHelper::showMessage(text, c.repeat);
+    EXPECT_EQ(window_->subviews().size(), 2u);  // still one box
+    EXPECT_EQ(topView(), box);
+    queue().advance(c.repeat - 0.01);
+    EXPECT_EQ(box->superview(), window_);
+    EXPECT_EQ(window_->subviews().size(), 2u);
+    queue().advance(0.02);
+    EXPECT_EQ(box->superview(), nullptr);
+    EXPECT_EQ(window_->subviews().size(), 1u);
+    // Gone for good: the first fade's end, if still to come, takes nothing else away.
+    CommonHelper::showMessage(text, 10.0);
+    auto next = topView();
+    EXPECT_NE(next, box);
+    queue().advance(c.first + 0.01);
+    EXPECT_EQ(next->superview(), window_);
+    next->removeFromSuperview();
+    queue().advance(10.0);
+  }
+}
+
+TEST_F(ToastTest, AThousandRepeatsAtOnceAreOneBoxGoneOnce) {
+  const std::string text = "加载失败,请重新尝试";
+  CommonHelper::showMessage(text, 3.0);
+  auto box = topView();
+  queue().advance(2.5);
+  for (int i = 0; i < 1000; ++i) CommonHelper::showMessage(text, 3.0);
+  EXPECT_EQ(window_->subviews().size(), 2u);
+  EXPECT_EQ(topView(), box);
+  queue().advance(2.99);
+  EXPECT_EQ(box->superview(), window_);
+  queue().advance(0.02);
+  EXPECT_EQ(box->superview(), nullptr);
+  EXPECT_EQ(window_->subviews().size(), 1u);
 }
 
 TEST_F(ToastTest, NilMessageShowsNothing) {
