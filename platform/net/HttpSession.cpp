@@ -130,6 +130,13 @@ std::optional<Origin> originOf(const char* url, const std::string* location = nu
   return origin;
 }
 
+// The key of the connections a request to `origin` waits for: "host:port", the host in lower case.
+std::string hostKeyOf(const Origin& origin) {
+  std::string host = origin.host;
+  for (char& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return host + ":" + origin.port;
+}
+
 }  // namespace
 
 std::optional<std::string> HttpResponse::header(std::string_view name) const {
@@ -152,6 +159,12 @@ struct Transfer {
   bool offline = false;
 
   SteadyClock::time_point lastActivity;  // the last byte in or out
+  // A redirect to another host: where it goes, until the session counts it there; then,
+  // while that host's connections are all taken, the request waits inside libcurl with its
+  // idle clock stopped, until it has one.
+  std::optional<std::string> redirectedTo;
+  bool connectedSinceRedirect = false;
+  bool awaitingConnection = false;
   curl_off_t uploaded = -1;  // bytes of the body sent, as last reported
   bool idleTimedOut = false;
   bool redirectRefused = false;
@@ -198,6 +211,25 @@ struct Transfer {
     return !from || !to || *from != *to;
   }
 
+  // libcurl follows a redirect's Location: the host it goes to is noted for the session.
+  void noteRedirect() {
+    if (response.status < 300 || response.status > 399) return;
+    auto location = response.header("Location");
+    if (!location) return;
+    char* effective = nullptr;
+    curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effective);
+    if (auto to = originOf(effective ? effective : request.url.c_str(), &*location)) {
+      redirectedTo = hostKeyOf(*to);
+      connectedSinceRedirect = false;
+    }
+  }
+
+  // libcurl has a connection up for the request and is about to send it.
+  static int onConnected(void* self, char*, char*, int, int) {
+    static_cast<Transfer*>(self)->connectedSinceRedirect = true;
+    return CURL_PREREQFUNC_OK;
+  }
+
   std::chrono::duration<double> idleLimit() const { return std::chrono::duration<double>(request.timeout); }
 
   static size_t onHeader(char* data, size_t size, size_t count, void* self) {
@@ -216,6 +248,7 @@ struct Transfer {
         return 0;  // ends the transfer
       }
       t->storeCookies();
+      t->noteRedirect();
     } else if ((line[0] == ' ' || line[0] == '\t') && !t->response.headers.empty()) {
       t->response.headers.back().second += " " + std::string(trimmed(line));
     } else if (std::size_t colon = line.find(':'); colon != std::string_view::npos) {
@@ -287,6 +320,10 @@ struct Transfer {
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+#if LIBCURL_VERSION_NUM >= 0x075000
+    curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &Transfer::onConnected);
+    curl_easy_setopt(easy, CURLOPT_PREREQDATA, this);
+#endif
 
     if (request.method == "GET") {
       curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
@@ -337,7 +374,8 @@ struct HttpSession::Impl {
   // Requests waiting for a connection, per host in the order sent, and the transfers out.
   struct Host {
     std::deque<std::unique_ptr<Transfer>> waiting;
-    std::size_t open = 0;
+    std::size_t open = 0;  // transfers out, the redirected ones waiting inside libcurl included
+    std::deque<Transfer*> redirected;  // those, in the order they came
     std::optional<std::uint64_t> readyAt;  // its key in `ready`
   };
   std::map<std::string, Host> hosts;
@@ -386,11 +424,7 @@ struct HttpSession::Impl {
       }
     }
     // A URL libcurl cannot read waits with the others of its kind and fails when it starts.
-    if (origin) {
-      std::string host = origin->host;
-      for (char& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      transfer->hostKey = host + ":" + origin->port;
-    }
+    if (origin) transfer->hostKey = hostKeyOf(*origin);
     const std::string key = transfer->hostKey;
     hosts[key].waiting.push_back(std::move(transfer));
     updateReady(key);
@@ -444,6 +478,53 @@ struct HttpSession::Impl {
     return true;
   }
 
+  // A transfer no longer counts at its host: its connection is free for a redirected request
+  // waiting there inside libcurl, the oldest first, or else for the host's next request.
+  void release(Transfer& transfer) {
+    auto found = hosts.find(transfer.hostKey);
+    if (found == hosts.end()) return;
+    Host& host = found->second;
+    std::erase(host.redirected, &transfer);
+    --host.open;
+    if (!host.redirected.empty() && host.open - host.redirected.size() < kMostConnectionsPerHost) {
+      // libcurl hands it the connection now: its clock starts, as a queued request's does.
+      stopWaiting(*host.redirected.front());
+      host.redirected.pop_front();
+    }
+    updateReady(transfer.hostKey);
+  }
+
+  static void stopWaiting(Transfer& transfer) {
+    transfer.awaitingConnection = false;
+    transfer.lastActivity = SteadyClock::now();
+  }
+
+  // Counts each request libcurl followed to another host at that host, not the one it left;
+  // one that finds the host's connections all taken waits inside libcurl, with no clock.
+  void followRedirects() {
+    for (auto& [easy, transfer] : active) {
+      Transfer& t = *transfer;
+      if (t.redirectedTo && *t.redirectedTo != t.hostKey) {
+        const std::string to = *t.redirectedTo;
+        release(t);
+        t.awaitingConnection = false;
+        t.hostKey = to;
+        Host& host = hosts[to];
+        if (!t.connectedSinceRedirect && host.open - host.redirected.size() >= kMostConnectionsPerHost) {
+          t.awaitingConnection = true;
+          host.redirected.push_back(&t);
+        }
+        ++host.open;
+        updateReady(to);
+      }
+      t.redirectedTo.reset();
+      if (t.awaitingConnection && t.connectedSinceRedirect) {
+        std::erase(hosts[t.hostKey].redirected, &t);
+        stopWaiting(t);
+      }
+    }
+  }
+
   // Takes the handle of a finished transfer for a later one; a few are kept.
   void recycle(Transfer& transfer) {
     if (spareHandles.size() >= 8) return;  // the transfer cleans it up
@@ -457,7 +538,9 @@ struct HttpSession::Impl {
     const auto now = SteadyClock::now();
     std::vector<CURL*> idle;
     for (const auto& [easy, transfer] : active) {
-      if (transfer->request.timeout > 0 && now - transfer->lastActivity >= transfer->idleLimit()) idle.push_back(easy);
+      if (transfer->request.timeout > 0 && !transfer->awaitingConnection && now - transfer->lastActivity >= transfer->idleLimit()) {
+        idle.push_back(easy);
+      }
     }
     for (CURL* easy : idle) {
       active[easy]->idleTimedOut = true;
@@ -470,7 +553,7 @@ struct HttpSession::Impl {
     const auto now = SteadyClock::now();
     std::chrono::duration<double> wait = std::chrono::seconds(1);
     for (const auto& [easy, transfer] : active) {
-      if (transfer->request.timeout > 0) {
+      if (transfer->request.timeout > 0 && !transfer->awaitingConnection) {
         wait = std::min<std::chrono::duration<double>>(wait, transfer->lastActivity + transfer->idleLimit() - now);
       }
     }
@@ -504,13 +587,9 @@ struct HttpSession::Impl {
       }
     }
     recycle(*transfer);
-    const std::string key = transfer->hostKey;
-    deliver(std::move(transfer), std::move(result));
     // The connection is free for the host's next request (or, idle, for another host's).
-    if (auto host = hosts.find(key); host != hosts.end()) {
-      --host->second.open;
-      updateReady(key);
-    }
+    release(*transfer);
+    deliver(std::move(transfer), std::move(result));
   }
 
   void run() {
@@ -526,6 +605,7 @@ struct HttpSession::Impl {
 
       int running = 0;
       curl_multi_perform(multi, &running);
+      followRedirects();
       int left = 0;
       while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
         if (message->msg == CURLMSG_DONE) finish(message->easy_handle, message->data.result);

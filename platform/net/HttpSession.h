@@ -5,6 +5,8 @@
 //
 // At most 6 connections to one host and port and 24 in all are open; further requests wait
 // their turn in the order sent, and their timeout starts only when they have a connection.
+// A request redirected to another host counts there from then on; where that host's 6 are
+// taken it waits for one inside libcurl, its timeout stopped until its turn comes.
 //
 // The timeout is an idle one: a request fails when for that long no whole header line and no
 // byte of body has come in and no byte of the request's body has gone out (or the connection

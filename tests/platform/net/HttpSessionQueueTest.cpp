@@ -16,11 +16,13 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/net/HttpSession.h"
 #include "platform/net/Url.h"
 #include "tests/support/DescriptorLimit.h"
+#include "tests/support/FakeHttpServer.h"
 #include "tests/support/FullBacklog.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -30,10 +32,12 @@ using Clock = std::chrono::steady_clock;
 
 // A keep-alive HTTP/1.1 server on one poll loop that answers each GET with `pieces` chunks of
 // one byte "x", the first `interval` seconds (real time) after the request is let go and each
-// next one `interval` after it. Held, a request is let go only by allow(), oldest first.
+// next one `interval` after it. Held, a request is let go only by allow(), oldest first; with
+// `heldPaths`, only a request whose target starts with it is held.
 class SlowServer {
  public:
-  SlowServer(int pieces, double interval, bool held = false) : pieces_(pieces), interval_(interval), held_(held) {
+  SlowServer(int pieces, double interval, bool held = false, std::string heldPaths = {})
+      : pieces_(pieces), interval_(interval), held_(held), heldPaths_(std::move(heldPaths)) {
     listener_ = testsupport::listenOnLoopback(port_);
     if (listener_ < 0) {
       ADD_FAILURE() << "SlowServer: no loopback port";
@@ -87,6 +91,7 @@ class SlowServer {
     explicit Connection(int fd) : fd(fd) {}
     int fd;
     std::string in;
+    std::string target;  // of the request read
     bool busy = false;     // a request read and not fully answered
     bool started = false;  // let go: its pieces are going out
     int left = 0;
@@ -134,7 +139,8 @@ class SlowServer {
           if (const auto end = it->in.find("\r\n\r\n"); end != std::string::npos) {
             const auto from = it->in.find(' ') + 1;
             std::lock_guard lock(mutex_);
-            arrivals_.push_back(it->in.substr(from, it->in.find(' ', from) - from));
+            it->target = it->in.substr(from, it->in.find(' ', from) - from);
+            arrivals_.push_back(it->target);
             ++pending_;
             it->in.erase(0, end + 4);
             it->busy = true;
@@ -147,10 +153,16 @@ class SlowServer {
       }
       {
         std::lock_guard lock(mutex_);
-        while (!waiting_.empty() && (!held_ || allowance_ > 0)) {
-          if (held_) --allowance_;
-          Connection* c = waiting_.front();
-          waiting_.erase(waiting_.begin());
+        for (auto w = waiting_.begin(); w != waiting_.end();) {
+          Connection* c = *w;
+          if (held_ && c->target.starts_with(heldPaths_)) {
+            if (allowance_ == 0) {
+              ++w;
+              continue;
+            }
+            --allowance_;
+          }
+          w = waiting_.erase(w);
           c->started = true;
           c->left = pieces_;
           c->next = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(interval_));
@@ -184,6 +196,7 @@ class SlowServer {
   const int pieces_;
   const double interval_;
   const bool held_;
+  const std::string heldPaths_;
   int listener_ = -1;
   int port_ = 0;
   std::atomic<bool> stopping_{false};
@@ -196,6 +209,54 @@ class SlowServer {
   std::size_t allowance_ = 0;
   std::size_t accepted_ = 0, open_ = 0, mostOpen_ = 0, pending_ = 0;
   std::vector<std::string> arrivals_;  // request targets in the order they came
+};
+
+// Answers each request with a redirect to `location` that announces a body of 100 bytes and
+// sends 10, then holds the connection open: libcurl reads a redirect's body before it follows.
+class StalledRedirect {
+ public:
+  explicit StalledRedirect(std::string location) : location_(std::move(location)) {
+    listener_ = testsupport::listenOnLoopback(port_);
+    if (listener_ < 0) {
+      ADD_FAILURE() << "StalledRedirect: no loopback port";
+      return;
+    }
+    thread_ = std::thread([this] { run(); });
+  }
+  ~StalledRedirect() {
+    stopping_ = true;
+    if (thread_.joinable()) thread_.join();
+    for (int fd : connections_) ::close(fd);
+    if (listener_ >= 0) ::close(listener_);
+  }
+  std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+  std::size_t answered() const { return answered_; }
+
+ private:
+  void run() {
+    const std::string answer = "HTTP/1.1 302 Found\r\nLocation: " + location_ + "\r\nContent-Length: 100\r\n\r\n0123456789";
+    while (!stopping_) {
+      pollfd listening{listener_, POLLIN, 0};
+      if (::poll(&listening, 1, 2) <= 0) continue;
+      const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+      if (fd < 0) continue;
+      connections_.push_back(fd);
+      // The request is a short GET: its headers come in one read.
+      char buffer[4096];
+      if (::recv(fd, buffer, sizeof buffer, 0) > 0 &&
+          ::send(fd, answer.data(), answer.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(answer.size())) {
+        ++answered_;
+      }
+    }
+  }
+
+  const std::string location_;
+  int listener_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stopping_{false};
+  std::atomic<std::size_t> answered_{0};
+  std::vector<int> connections_;  // the loop's own
+  std::thread thread_;
 };
 
 // The answers a test's requests got, counted as they come in on the session's worker.
@@ -294,6 +355,92 @@ TEST_F(HttpSessionQueueTest, ARequestWaitingBehindSlowAnswersDoesNotTimeOutForIt
   EXPECT_EQ(answers.ok, 12u) << answers.failures.size() << " failed, the first: "
                              << (answers.failures.empty() ? "" : answers.failures.front());
   EXPECT_EQ(server.mostOpen(), 6u);
+}
+
+TEST_F(HttpSessionQueueTest, ARequestRedirectedToABusyHostWaitsItsTurnThereWithoutAClock) {
+  // The slow host has six of the session's transfers open, held; a request redirected there
+  // waits inside libcurl for one of them. A witness of a longer timeout, sent after the
+  // redirect, times out first: by then the redirected request has waited past its own.
+  // Answers let go trickle for 1 s (20 pieces 0.05 s apart), never idle for 0.3 s.
+  SlowServer slow(20, 0.05, /*held=*/true, "/busy");
+  testsupport::FakeHttpServer front;
+  front.answer("GET", "/moved", {302, {{"Location", slow.url("/there")}}, ""});
+  front.answer("GET", "/witness", testsupport::FakeAnswer::held({200, {}, "w"}));
+  const std::string body(20, 'x');
+  Answers busy, redirected, queued, witness;
+  for (int i = 0; i < 6; ++i) get(slow.url("/busy"), busy, body, /*timeout=*/60);
+  ASSERT_TRUE(slow.waitFor([](const SlowServer& s) { return s.pendingNow() == 6; }));
+
+  get(front.url("/moved"), redirected, body, /*timeout=*/0.3);
+  ASSERT_TRUE(front.waitForRequests(1));
+  get(slow.url("/queued"), queued, body, /*timeout=*/0.3);
+  get(front.url("/witness"), witness, "w", /*timeout=*/0.6);
+  ASSERT_TRUE(witness.waitFor(1));
+  EXPECT_EQ(witness.failures, std::vector<std::string>{"The request timed out."});
+  EXPECT_EQ(slow.arrivals().size(), 6u);  // both still wait for a connection
+  for (Answers* waiting : {&redirected, &queued}) {
+    std::lock_guard lock(waiting->mutex);
+    EXPECT_EQ(waiting->count, 0u) << (waiting->failures.empty() ? "" : waiting->failures.front());
+  }
+
+  // The redirected request counts at the slow host now: the connection the first answer frees
+  // is its, and the request queued there meanwhile waits in the session's queue, not in
+  // libcurl's beside it, until the redirected answer has ended too.
+  slow.allow(1);
+  ASSERT_TRUE(redirected.waitFor(1));
+  ASSERT_TRUE(queued.waitFor(1));
+  EXPECT_EQ(redirected.ok, 1u) << (redirected.failures.empty() ? "" : redirected.failures.front());
+  EXPECT_EQ(queued.ok, 1u) << (queued.failures.empty() ? "" : queued.failures.front());
+  const auto arrivals = slow.arrivals();
+  ASSERT_EQ(arrivals.size(), 8u);
+  EXPECT_EQ(arrivals[6], "/there");
+  EXPECT_EQ(arrivals[7], "/queued");
+  slow.allow(5);
+  ASSERT_TRUE(busy.waitFor(6));
+  EXPECT_EQ(busy.ok, 6u);
+  EXPECT_EQ(slow.mostOpen(), 6u);
+  EXPECT_TRUE(settled());
+}
+
+TEST_F(HttpSessionQueueTest, RedirectedRequestsWaitingAtAFullHostGetTheirClocksBackInTurn) {
+  // Two requests are redirected to the full slow host. The first stalls in its redirect's own
+  // body, which libcurl reads before it follows; the second waits inside libcurl. The
+  // connection the first answer frees is the first one's turn, and libcurl hands it to the
+  // second: each clock runs again, and each times out, one on its redirect, one on its answer.
+  SlowServer slow(1, 0, /*held=*/true);
+  StalledRedirect stalledFront(slow.url("/stalled"));
+  testsupport::FakeHttpServer front;
+  front.answer("GET", "/moved", {302, {{"Location", slow.url("/there")}}, ""});
+  front.answer("GET", "/witness", testsupport::FakeAnswer::held({200, {}, "w"}));
+  Answers busy, stalled, redirected, witness;
+  for (int i = 0; i < 6; ++i) get(slow.url("/busy"), busy, "x", /*timeout=*/60);
+  ASSERT_TRUE(slow.waitFor([](const SlowServer& s) { return s.pendingNow() == 6; }));
+  get(stalledFront.url("/moved"), stalled, "x", /*timeout=*/1.0);
+  for (int i = 0; i < 5000 && stalledFront.answered() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_EQ(stalledFront.answered(), 1u);
+  get(front.url("/moved"), redirected, "x", /*timeout=*/0.3);
+  ASSERT_TRUE(front.waitForRequests(1));
+  get(front.url("/witness"), witness, "w", /*timeout=*/0.2);  // the redirect is in meanwhile
+  ASSERT_TRUE(witness.waitFor(1));
+
+  slow.allow(1);
+  ASSERT_TRUE(busy.waitFor(1));
+  get(front.url("/witness"), witness, "w", /*timeout=*/0.6);
+  ASSERT_TRUE(witness.waitFor(2));
+  EXPECT_EQ(witness.failures, std::vector<std::string>(2, "The request timed out."));
+  {
+    std::lock_guard lock(redirected.mutex);
+    EXPECT_EQ(redirected.failures, std::vector<std::string>{"The request timed out."});
+  }
+  ASSERT_TRUE(stalled.waitFor(1, /*seconds=*/5));
+  EXPECT_EQ(stalled.failures, std::vector<std::string>{"The request timed out."});
+  const auto arrivals = slow.arrivals();
+  ASSERT_EQ(arrivals.size(), 7u);
+  EXPECT_EQ(arrivals.back(), "/there");
+  slow.allow(5);
+  ASSERT_TRUE(busy.waitFor(6));
+  EXPECT_EQ(busy.ok, 6u);
+  EXPECT_TRUE(settled());
 }
 
 TEST_F(HttpSessionQueueTest, KeepsABoundedTotalOverManyHosts) {
