@@ -475,6 +475,41 @@ TEST_F(HttpSessionQueueTest, KeepsABoundedTotalOverManyHosts) {
   EXPECT_TRUE(settled());
 }
 
+TEST_F(HttpSessionQueueTest, TheOldestWaitingRequestGoesFirstAcrossHosts) {
+  std::vector<std::unique_ptr<SlowServer>> servers;
+  for (int i = 0; i < 5; ++i) servers.push_back(std::make_unique<SlowServer>(1, 0, /*held=*/true));
+  // A's request is sent first; its host sorts after B's, so neither host order nor the newest
+  // first would pick it.
+  std::sort(servers.begin(), servers.end(), [](const auto& x, const auto& y) { return x->url("/") > y->url("/"); });
+  SlowServer& a = *servers[0];
+  SlowServer& b = *servers[1];
+  Answers answers;
+  for (int i = 0; i < 3; ++i) {
+    get(a.url("/early"), answers, "x");
+    get(b.url("/early"), answers, "x");
+  }
+  for (int host = 2; host < 5; ++host) {
+    for (int i = 0; i < 6; ++i) get(servers[host]->url("/full"), answers, "x");
+  }
+  for (auto& server : servers) {
+    const std::size_t expected = server.get() == &a || server.get() == &b ? 3 : 6;
+    ASSERT_TRUE(server->waitFor([expected](const SlowServer& s) { return s.pendingNow() == expected; }));
+  }
+  // All 24 are out; A and B each have three to spare.
+  get(a.url("/late"), answers, "x");
+  get(b.url("/late"), answers, "x");
+  servers[2]->allow(1);
+  ASSERT_TRUE(a.waitFor([](const SlowServer& s) { return s.arrivedNow() == 4; }, 5)) << "B's got it: " << b.arrivals().size();
+  EXPECT_EQ(a.arrivals().back(), "/late");
+  EXPECT_EQ(b.arrivals().size(), 3u);
+  servers[3]->allow(1);
+  ASSERT_TRUE(b.waitFor([](const SlowServer& s) { return s.arrivedNow() == 4; }, 5));
+  for (auto& server : servers) server->allow(10);
+  ASSERT_TRUE(answers.waitFor(26));
+  EXPECT_EQ(answers.ok, 26u);
+  EXPECT_TRUE(settled());
+}
+
 using testsupport::DescriptorLimit;
 
 TEST_F(HttpSessionQueueTest, AFloodOfRequestsDoesNotRunOutOfDescriptors) {
