@@ -36,6 +36,8 @@ class CustomAlertView : public View {
   void setDelegate(std::weak_ptr<CustomAlertViewDelegate> delegate) { delegate_ = std::move(delegate); }
   const std::string& title() const { return title_; }
   const std::string& message() const { return message_; }
+  const std::string& cancelButtonTitle() const { return cancelTitle_; }
+  const std::string& otherButtonTitle() const { return otherTitle_; }
 
   // Made by show(); nullptr before.
   const std::shared_ptr<View>& boxView() const { return box_; }

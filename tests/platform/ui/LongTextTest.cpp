@@ -146,8 +146,8 @@ TEST(LongTextTest, EveryViewThatHoldsATextKeepsItsFirst64KiB) {
        }},
       {"custom alert",
        [](const std::string& t) {
-         ui::CustomAlertView a(t, t, "取消", "确定", {});
-         return std::vector{a.title(), a.message()};
+         ui::CustomAlertView a(t, t, t, t, {});
+         return std::vector{a.title(), a.message(), a.cancelButtonTitle(), a.otherButtonTitle()};
        }},
   };
   for (const auto& holder : holders) {
