@@ -314,6 +314,68 @@ std::string heldAnswerName(const testing::TestParamInfo<HeldAnswer>& info) {
 
 INSTANTIATE_TEST_SUITE_P(EachAnswer, MyTabHeldAnswerTest, testing::ValuesIn(kHeldAnswers), heldAnswerName);
 
+// A load out when the shopper logs out: the user info it then gets is dropped, and the load
+// still ends, so the next shopper's tab loads; a load asked for meanwhile has nobody to load
+// for and sends nothing.
+class MyTabLogoutTest : public MyTabTest {
+ protected:
+  std::shared_ptr<VKTMyViewController> loadedTab() {
+    answerUser(userJson("小明"));
+    server_.answer("GET", "/v1/point/num", FakeAnswer(200, {}, R"({"point":120})"));
+    settings().setString(keys::kUserId, "57");
+    auto tab = showMyTab();
+    waitUntil([&] { return !tab->userArray.empty() && tab->goldNum == 120; });
+    letAnswersIn();
+    return tab;
+  }
+  // The next user info waits for the test; the one after answers for another shopper.
+  void holdTheNextUserInfo() {
+    server_.answerInTurn("GET", "/v1/user/info",
+                         {FakeAnswer::held({200, {}, userJson("小明")}), {200, {}, userJson("小红")}});
+  }
+};
+
+TEST_F(MyTabLogoutTest, ALoadWhoseUserInfoIsDroppedStillEndsAndTheNextLoginLoads) {
+  auto tab = loadedTab();
+  holdTheNextUserInfo();
+  base::NotificationCenter::defaultCenter().post(notes::kSocketMsg);
+  ASSERT_TRUE(server_.waitForHeld(1));
+  settings().setString(keys::kUserId, "");
+  selectTab(0);
+  selectTab(2);
+  server_.release("GET", "/v1/user/info");
+  letAnswersIn();
+  EXPECT_TRUE(tab->userArray.empty());
+  const auto infos = sentTo("/v1/user/info");
+
+  settings().setString(keys::kUserId, "57");
+  selectTab(0);
+  selectTab(2);
+  letAnswersIn();
+  EXPECT_EQ(sentTo("/v1/user/info"), infos + 1);
+  EXPECT_EQ(texts(*tab->tableView, 0), std::vector<std::string>{"小红"});
+}
+
+TEST_F(MyTabLogoutTest, ALoadAskedForWhileOneIsOutSendsNothingAfterALogout) {
+  loadedTab();
+  holdTheNextUserInfo();
+  base::NotificationCenter::defaultCenter().post(notes::kSocketMsg);
+  ASSERT_TRUE(server_.waitForHeld(1));
+  waitUntil([&] { return sentTo("/v1/point/num") == 2; });  // the balance of the load out
+  // Merged into one more load, after the one out.
+  base::NotificationCenter::defaultCenter().post(notes::kSocketMsg);
+  base::NotificationCenter::defaultCenter().post(notes::kSocketMsg);
+  settle();
+  const auto infos = sentTo("/v1/user/info");
+  const auto balances = sentTo("/v1/point/num");
+
+  settings().setString(keys::kUserId, "");
+  server_.release("GET", "/v1/user/info");
+  letAnswersIn();
+  EXPECT_EQ(sentTo("/v1/user/info"), infos);
+  EXPECT_EQ(sentTo("/v1/point/num"), balances);
+}
+
 TEST_F(MyTabTest, TheLaunchCheckHeldPastALogoutLeavesTheTabDotOff) {
   server_.answerInTurn("GET", "/v1/user/isNewReply",
                        {FakeAnswer::held({200, {}, R"({"isUnread":1})"}), {200, {}, R"({"isUnread":0})"}});
