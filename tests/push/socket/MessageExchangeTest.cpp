@@ -314,6 +314,33 @@ TEST_F(MessageExchangeTest, ANewNoticeCutsOffTheRunningFetch) {
   ASSERT_TRUE(waitFor([&] { return server.openConnections() == 0; }));  // the cut-off one too
 }
 
+TEST_F(MessageExchangeTest, AThousandBatchesInOneReadStartOneShortConnection) {
+  settings().setInteger(keys::kMsgIdMax, 12);
+  auto service = VKTShortSocketService::sharedInstance();
+  // After each batch's announcement the short service is looked at again, as the queue gets
+  // there: each new connection object it holds then is a connection started.
+  std::size_t starts = 0;
+  std::shared_ptr<VKTSocketConnection> last;
+  const auto look = [&] {
+    if (service->connection && service->connection != last) ++starts;
+    last = service->connection;
+  };
+  auto watcher = std::make_shared<int>(0);
+  base::NotificationCenter::defaultCenter().addObserver(watcher, notes::kSocketMsg,
+                                                        [&](const base::Notification&) { queue().post(look); });
+  std::vector<Bytes> frames(1000, batch(12, {}));
+  VKTSocketDecoder decoder;
+  ASSERT_TRUE(decoder.decodeWithData(FakePushServer::concat(std::move(frames)), 0));
+  EXPECT_EQ(notices, 1000);
+  ASSERT_TRUE(waitFor([&] { return logCount("接收消息成功") == 1; }));
+  look();
+  EXPECT_EQ(starts, 1u);
+  EXPECT_EQ(server.connectionCount(), 1u);
+  ASSERT_EQ(server.frames(203).size(), 1u);
+  EXPECT_EQ(server.frames(203)[0].body, FakePushServer::concat({FakePushServer::u64(12), kKey2}));
+  base::NotificationCenter::defaultCenter().removeObserver(watcher.get());
+}
+
 TEST_F(MessageExchangeTest, NoUsableShortServerSendsNothing) {
   const std::vector<std::vector<std::string>> lists = {{}, {""}, {"127.0.0.1"}, {"127.0.0.1:0"}, {"127.0.0.1:99999"}};
   for (const auto& list : lists) {
