@@ -100,6 +100,22 @@ constexpr long long kPictureBudget = 300LL << 20;
 
 using testsupport::FakeAnswer;
 
+// A JPEG grown to `size` bytes by comment segments (4 to 65,537 bytes each) after its start.
+std::string padded(const std::string& jpeg, std::size_t size) {
+  std::string file = jpeg.substr(0, 2);
+  file.reserve(size);
+  for (std::size_t left = size - jpeg.size(); left > 0;) {
+    const std::size_t whole = 0x10001;
+    const std::size_t segment = left <= whole ? left : left - whole >= 4 ? whole : left - 4;
+    file += "\xFF\xFE";
+    file += static_cast<char>((segment - 2) >> 8);
+    file += static_cast<char>((segment - 2) & 0xFF);
+    file.append(segment - 4, 'c');
+    left -= segment;
+  }
+  return file + jpeg.substr(2);
+}
+
 std::string pngOf(int width, int height) {
   std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4, 0x7F);
   media::Bitmap bitmap(ui::Size{double(width), double(height)}, width, height, media::Bitmap::PixelFormat::rgba,
@@ -212,6 +228,10 @@ TEST_F(ImageLoaderTest, DiskFilesAreNamedByDigestInsideTheCachesFolder) {
 TEST_F(ImageLoaderTest, AFailedOrUndecodableAnswerKeepsThePlaceholderAndCachesNothing) {
   const std::string baseline = jpegsamples::encode(48, 32, 3, false);
   FakeAnswer transferCoded = FakeAnswer::trickled(200, {testsupport::gzipBody(png_)}, 0);  // chunked
+  const std::string pastTheLimit = padded(jpeg_, media::ImageCache::kMaxFileBytes + 1);
+  FakeAnswer chunkedPastTheLimit = FakeAnswer::trickled(
+      200, {pastTheLimit.substr(0, pastTheLimit.size() / 2), pastTheLimit.substr(pastTheLimit.size() / 2)}, 0);
+  chunkedPastTheLimit.headers = {{"Content-Type", "image/jpeg"}};
   transferCoded.headers = {{"Content-Type", "image/png"}, {"Transfer-Encoding", "gzip"}};
   struct Case {
     const char* name;
@@ -224,6 +244,8 @@ TEST_F(ImageLoaderTest, AFailedOrUndecodableAnswerKeepsThePlaceholderAndCachesNo
       {"empty", FakeAnswer(200, {}, "")},
       {"dropped", FakeAnswer::dropped()},
       {"JPEG cut short", FakeAnswer(200, {}, jpeg_.substr(0, jpeg_.size() - 10))},
+      {"a JPEG a byte past the download limit", FakeAnswer(200, {{"Content-Type", "image/jpeg"}}, pastTheLimit)},
+      {"the same sent chunked, its length untold", chunkedPastTheLimit},
       {"baseline JPEG cut short", FakeAnswer(200, {}, baseline.substr(0, baseline.size() - 10))},
       {"JPEG headers of 16384 x 2441, no data", FakeAnswer(200, {}, jpegsamples::headerOnly(16384, 2441, false))},
       {"JPEG of endless scans", FakeAnswer(200, {}, jpegsamples::scanBomb(64, 64, 5000))},
@@ -594,19 +616,7 @@ TEST_F(ImageLoaderTest, TwelveLargePhotosAtOnceIntoThumbnailsStayWithinTheBudget
 // at once: all shown, the bodies held one at a time.
 TEST_F(ImageLoaderTest, SixFilesOfTheLargestSizeAtOnceStayWithinTheBudget) {
   if (!PELORIN_COUNTS_ALLOCATIONS) GTEST_SKIP() << "allocations are not counted under ThreadSanitizer";
-  std::string file = jpeg_.substr(0, 2);
-  file.reserve(media::ImageCache::kMaxFileBytes);
-  // Comment segments of 4 to 65,537 bytes each, marker and length included, up to the limit.
-  for (std::size_t left = media::ImageCache::kMaxFileBytes - jpeg_.size(); left > 0;) {
-    const std::size_t whole = 0x10001;
-    const std::size_t segment = left <= whole ? left : left - whole >= 4 ? whole : left - 4;
-    file += "\xFF\xFE";
-    file += static_cast<char>((segment - 2) >> 8);
-    file += static_cast<char>((segment - 2) & 0xFF);
-    file.append(segment - 4, 'c');
-    left -= segment;
-  }
-  file += jpeg_.substr(2);
+  std::string file = padded(jpeg_, media::ImageCache::kMaxFileBytes);
   ASSERT_EQ(file.size(), media::ImageCache::kMaxFileBytes);
   server_.answer("GET", "/large.jpg", {200, {{"Content-Type", "image/jpeg"}}, std::move(file)});
   constexpr int kFiles = 6;
