@@ -46,7 +46,7 @@ std::shared_ptr<ScaleView> ScaleView::initWithFrame(ui::Rect frame, const std::s
         if (!self) return;
         self->uncover();
         // A picture without pixels has no shape to fit: the page stays black like a failed one.
-        if (image && image->width() > 0 && image->height() > 0) self->loaded(image->width(), image->height());
+        if (image && image->size().width > 0 && image->size().height > 0) self->loaded(image->size());
       },
       shown);
   return page;
@@ -58,9 +58,10 @@ void ScaleView::uncover() {
                                 [c = cover](bool) { c->removeFromSuperview(); });
 }
 
-void ScaleView::loaded(int pixelWidth, int pixelHeight) {
+void ScaleView::loaded(ui::Size picture) {
   const double w = frame().width();
-  const double fitted = w / pixelWidth * pixelHeight;
+  // Its point size, not its pixels: a picture decoded scaled keeps its true proportions there.
+  const double fitted = w / picture.width * picture.height;
   scrollView->setContentSize({w, fitted});
   imageView->setFrame(ui::Rect(0, 0, w, fitted));
   if (fitted <= ui::Screen::mainBounds().height()) {
