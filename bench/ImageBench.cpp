@@ -4,7 +4,8 @@
 // is refused; flat pictures claiming 16384 x 2441, from a few hundred bytes to 240 KB, decoded
 // or refused, alone and through the loader ahead of a photo; the time a picture already on disk takes to show while the loader prunes a
 // disk cache of 100,000 files; and phones' full-resolution photos of 50 and 108 MP, decoded
-// scaled alone and through the loader, their time and the memory they take at their peak.
+// scaled alone and through the loader, their time and the memory they take at their peak;
+// a 108 MP photo into a thumbnail, into the viewer and shown again, and twelve at once.
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>
@@ -20,6 +21,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -92,7 +94,7 @@ void loadPhoto(benchmark::State& state, bool fromDisk) {
   auto& cache = media::ImageCache::shared();
   cache.clearDisk();
   cache.clearMemory();
-  auto view = std::make_shared<ui::ImageView>(ui::Rect(0, 0, 375, 375));
+  auto view = std::make_shared<ui::ImageView>();  // no size: decoded whole
   auto loadOnce = [&] {
     bool done = false;
     std::shared_ptr<media::Bitmap> loaded;
@@ -383,7 +385,7 @@ void BM_LoaderPhonePhoto(benchmark::State& state) {
     state.PauseTiming();
     cache.clearDisk();
     cache.clearMemory();
-    auto view = std::make_shared<ui::ImageView>(ui::Rect(0, 0, 375, 375));
+    auto view = std::make_shared<ui::ImageView>();  // no size: as large as the bounds allow
     state.ResumeTiming();
     touched = std::max(touched, residentGrowth([&] {
       bool done = false;
@@ -407,6 +409,108 @@ void BM_LoaderPhonePhoto(benchmark::State& state) {
   cache.clearMemory();
 }
 
+// Asks for `url` on `view` (shown as `shown` says, when given) and runs the main queue until
+// it is answered; false when nothing came.
+bool showOn(const std::shared_ptr<ui::ImageView>& view, const std::string& url,
+            std::optional<media::DecodeTarget> shown = std::nullopt) {
+  bool done = false, loaded = false;
+  media::setImageWithURL(
+      view, url, nullptr,
+      [&](std::shared_ptr<media::Bitmap> image) {
+        loaded = image != nullptr;
+        done = true;
+      },
+      shown);
+  base::MainQueue::shared().runUntil([&] { return done; }, 120);
+  return loaded;
+}
+
+// One 108 MP photo into a 70 x 70 thumbnail (0) or the full-screen viewer (1: its page of
+// 375 points fitted to the width at its largest zoom, 2x, on the 2x screen), both caches
+// emptied first: the time until shown and the most the resident set grew by.
+void BM_LoaderPhonePhotoShown(benchmark::State& state) {
+  const auto& photo = phonePhoto(108);
+  auto& cache = media::ImageCache::shared();
+  const bool viewer = state.range(0) == 1;
+  long long touched = 0;
+  std::string size;
+  for (auto _ : state) {
+    state.PauseTiming();
+    cache.clearDisk();
+    cache.clearMemory();
+    auto view = viewer ? std::make_shared<ui::ImageView>() : std::make_shared<ui::ImageView>(ui::Rect(0, 0, 70, 70));
+    std::optional<media::DecodeTarget> shown;
+    if (viewer) shown = media::DecodeTarget{{375 * 2 * 2, 0}, ui::ContentMode::ScaleAspectFit};
+    state.ResumeTiming();
+    touched = std::max(touched, residentGrowth([&] {
+      if (!showOn(view, photo.url, shown)) state.SkipWithError("not loaded");
+    }));
+    state.PauseTiming();
+    if (auto image = std::dynamic_pointer_cast<media::Bitmap>(view->image())) {
+      size = std::to_string(image->width()) + " x " + std::to_string(image->height());
+    }
+    view.reset();
+    cache.clearMemory();
+    state.ResumeTiming();
+  }
+  state.SetLabel(std::string(viewer ? "viewer " : "thumbnail ") + size);
+  state.counters["touched_mb"] = static_cast<double>(touched) / (1 << 20);
+  cache.clearDisk();
+  cache.clearMemory();
+}
+
+// The same photo shown again in another 70 x 70 thumbnail, once it was shown in one.
+void BM_LoaderPhonePhotoAgain(benchmark::State& state) {
+  const auto& photo = phonePhoto(108);
+  auto& cache = media::ImageCache::shared();
+  cache.clearDisk();
+  cache.clearMemory();
+  auto first = std::make_shared<ui::ImageView>(ui::Rect(0, 0, 70, 70));
+  if (!showOn(first, photo.url)) state.SkipWithError("not loaded");
+  for (auto _ : state) {
+    auto view = std::make_shared<ui::ImageView>(ui::Rect(0, 0, 70, 70));
+    if (!showOn(view, photo.url)) state.SkipWithError("not loaded");
+  }
+  cache.clearDisk();
+  cache.clearMemory();
+}
+
+// Twelve 108 MP photos (one photo under twelve URLs) asked at once into 70 x 70 thumbnails
+// that keep them: the time until all are shown and the most the resident set grew by.
+void BM_LoaderTwelvePhonePhotos(benchmark::State& state) {
+  const auto& photo = phonePhoto(108);
+  auto& cache = media::ImageCache::shared();
+  auto& queue = base::MainQueue::shared();
+  long long touched = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    cache.clearDisk();
+    cache.clearMemory();
+    std::vector<std::shared_ptr<ui::ImageView>> views;
+    for (int i = 0; i < 12; ++i) views.push_back(std::make_shared<ui::ImageView>(ui::Rect(0, 0, 70, 70)));
+    state.ResumeTiming();
+    touched = std::max(touched, residentGrowth([&] {
+      int answered = 0, shown = 0;
+      for (int i = 0; i < 12; ++i) {
+        media::setImageWithURL(views[i], photo.url + "?" + std::to_string(i), nullptr,
+                               [&](std::shared_ptr<media::Bitmap> image) {
+                                 ++answered;
+                                 shown += image != nullptr;
+                               });
+      }
+      queue.runUntil([&] { return answered == 12; }, 300);
+      if (shown != 12) state.SkipWithError("not all shown");
+    }));
+    state.PauseTiming();
+    views.clear();
+    cache.clearMemory();
+    state.ResumeTiming();
+  }
+  state.counters["touched_mb"] = static_cast<double>(touched) / (1 << 20);
+  cache.clearDisk();
+  cache.clearMemory();
+}
+
 BENCHMARK(BM_LoaderPhotoFromNetwork)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoaderPhotoFromDiskCache)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodePhoto)->Unit(benchmark::kMillisecond);
@@ -419,6 +523,9 @@ BENCHMARK(BM_DecodeFlat)->DenseRange(0, 8)->Iterations(3)->Unit(benchmark::kMill
 BENCHMARK(BM_LoaderPhotoBehindFlatJpegs)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodePhonePhoto)->Arg(50)->Arg(108)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoaderPhonePhoto)->Arg(50)->Arg(108)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoaderPhonePhotoShown)->Arg(0)->Arg(1)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoaderPhonePhotoAgain)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoaderTwelvePhonePhotos)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CachedPictureWhilePruning)->Arg(100'000)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

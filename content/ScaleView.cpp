@@ -36,13 +36,19 @@ std::shared_ptr<ScaleView> ScaleView::initWithFrame(ui::Rect frame, const std::s
   page->imageView = std::make_shared<ui::ImageView>();
   page->scrollView->addSubview(page->imageView);
   std::weak_ptr<ScaleView> weak = page;
-  media::setImageWithURL(page->imageView, imageUrl, nullptr, [weak](std::shared_ptr<media::Bitmap> image) {
-    auto self = weak.lock();
-    if (!self) return;
-    self->uncover();
-    // A picture without pixels has no shape to fit: the page stays black like a failed one.
-    if (image && image->width() > 0 && image->height() > 0) self->loaded(image->width(), image->height());
-  });
+  // The picture is fitted to the page's width and zoomed up to kMaximumZoom: that many
+  // pixels across at the largest zoom, its height following its proportions.
+  const media::DecodeTarget shown{{w * ui::Screen::scale() * kMaximumZoom, 0}, ui::ContentMode::ScaleAspectFit};
+  media::setImageWithURL(
+      page->imageView, imageUrl, nullptr,
+      [weak](std::shared_ptr<media::Bitmap> image) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->uncover();
+        // A picture without pixels has no shape to fit: the page stays black like a failed one.
+        if (image && image->size().width > 0 && image->size().height > 0) self->loaded(image->size());
+      },
+      shown);
   return page;
 }
 
@@ -52,9 +58,10 @@ void ScaleView::uncover() {
                                 [c = cover](bool) { c->removeFromSuperview(); });
 }
 
-void ScaleView::loaded(int pixelWidth, int pixelHeight) {
+void ScaleView::loaded(ui::Size picture) {
   const double w = frame().width();
-  const double fitted = w / pixelWidth * pixelHeight;
+  // Its point size, not its pixels: a picture decoded scaled keeps its true proportions there.
+  const double fitted = w / picture.width * picture.height;
   scrollView->setContentSize({w, fitted});
   imageView->setFrame(ui::Rect(0, 0, w, fitted));
   if (fitted <= ui::Screen::mainBounds().height()) {

@@ -30,6 +30,6 @@ class ScaleView : public ui::View, public ui::ScrollViewDelegate {
   void scrollViewDidEndZooming(ui::ScrollView&, const std::shared_ptr<ui::View>& view, double scale) override;
 
  private:
-  void loaded(int pixelWidth, int pixelHeight);
+  void loaded(ui::Size picture);
   void uncover();
 };

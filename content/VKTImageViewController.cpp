@@ -49,18 +49,22 @@ void VKTImageViewController::addUI() {
     auto picture = std::make_shared<ui::ImageView>();
     scrollView->addSubview(picture);
     commonHelper->startActivityIndicator();
-    media::setImageWithURL(picture, imageUrlArr[i], nullptr,
-                           [weak, i, sw, picture = std::weak_ptr<ui::ImageView>(picture)](
-                               std::shared_ptr<media::Bitmap> image) {
-                             auto self = weak.lock();
-                             if (!self) return;
-                             self->commonHelper->stopActivityIndicator();
-                             auto view = picture.lock();
-                             if (!view || !image || image->width() <= 0 || image->height() <= 0) return;
-                             const double width = sw - 2 * kMargin;
-                             view->setFrame(ui::Rect(static_cast<double>(i) * sw + kMargin, 0, width,
-                                                     width / image->width() * image->height()));
-                           });
+    // Shown fitted to the page's width, unzoomed: that many pixels across is all it needs.
+    const media::DecodeTarget shown{{(sw - 2 * kMargin) * ui::Screen::scale(), 0}, ui::ContentMode::ScaleAspectFit};
+    media::setImageWithURL(
+        picture, imageUrlArr[i], nullptr,
+        [weak, i, sw, picture = std::weak_ptr<ui::ImageView>(picture)](std::shared_ptr<media::Bitmap> image) {
+          auto self = weak.lock();
+          if (!self) return;
+          self->commonHelper->stopActivityIndicator();
+          auto view = picture.lock();
+          if (!view || !image || image->size().width <= 0 || image->size().height <= 0) return;
+          const double width = sw - 2 * kMargin;
+          // Its point size: a picture decoded scaled keeps its true proportions there.
+          view->setFrame(ui::Rect(static_cast<double>(i) * sw + kMargin, 0, width,
+                                  width / image->size().width * image->size().height));
+        },
+        shown);
   }
   scrollView->setContentSize({sw * static_cast<double>(imageUrlArr.size()), screen.height() - kBarHeight});
 }

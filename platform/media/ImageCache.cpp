@@ -48,12 +48,14 @@ std::filesystem::path ImageCache::diskDirectory() {
 
 std::filesystem::path ImageCache::diskPath(const std::string& url) { return diskDirectory() / sha256Hex(url); }
 
-std::shared_ptr<Bitmap> ImageCache::memoryImage(const std::string& url) {
+std::shared_ptr<Bitmap> ImageCache::memoryImage(const std::string& url) { return memoryEntry(url).image; }
+
+DecodedImage ImageCache::memoryEntry(const std::string& url) {
   std::lock_guard lock(mutex_);
   auto it = memory_.find(url);
-  if (it == memory_.end()) return nullptr;
+  if (it == memory_.end()) return {};
   order_.splice(order_.begin(), order_, it->second.order);
-  return it->second.image;
+  return it->second.decoded;
 }
 
 void ImageCache::store(const std::string& url, const std::shared_ptr<Bitmap>& image, std::string_view bytes) {
@@ -63,16 +65,40 @@ void ImageCache::store(const std::string& url, const std::shared_ptr<Bitmap>& im
 }
 
 std::shared_ptr<Bitmap> ImageCache::readFile(const std::filesystem::path& path, std::string name) {
+  return readFile(path, std::move(name), DecodeTarget{}).image;
+}
+
+std::optional<std::string> ImageCache::readBytes(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || static_cast<std::uint64_t>(st.st_size) > kMaxFileBytes) return std::nullopt;
+  // One piece of the file's size (and a byte to tell it grew), so its bytes are held once.
+  std::string bytes(static_cast<std::size_t>(st.st_size) + 1, '\0');
+  std::size_t have = 0;
+  while (have < bytes.size()) {
+    const ssize_t n = ::read(fd, bytes.data() + have, bytes.size() - have);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return std::nullopt;
+    }
+    have += static_cast<std::size_t>(n);
+  }
+  if (have > kMaxFileBytes) return std::nullopt;
+  bytes.resize(have);
+  return bytes;
+}
+
+DecodedImage ImageCache::readFile(const std::filesystem::path& path, std::string name, const DecodeTarget& target) {
   // As the settings store opens its file: no link followed, no wait on a pipe at the name.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (fd < 0) {
     const int error = errno;
-    if (error == ENOENT || error == ENOTDIR) return nullptr;  // nothing there
+    if (error == ENOENT || error == ENOTDIR) return {};  // nothing there
     // Out of descriptors or memory for now: the entry may be sound, and the download replaces it.
-    if (error == EMFILE || error == ENFILE || error == ENOMEM || error == EINTR) return nullptr;
+    if (error == EMFILE || error == ENFILE || error == ENOMEM || error == EINTR) return {};
     base::log("image cache: removed %s, which cannot be read (%s)", path.c_str(), std::strerror(error));
     if (::unlink(path.c_str()) != 0 && errno == EISDIR) ::rmdir(path.c_str());
-    return nullptr;
+    return {};
   }
   struct stat st {};
   const char* refused = nullptr;
@@ -88,9 +114,11 @@ std::shared_ptr<Bitmap> ImageCache::readFile(const std::filesystem::path& path, 
     refused = "larger than a download can be";
   }
   std::optional<std::string> bytes;
-  if (!refused && !(bytes = base::readAll(fd, kMaxFileBytes))) refused = "it cannot be read whole";
-  std::shared_ptr<Bitmap> image;
-  if (bytes) image = decodeImage(*bytes, std::move(name));
+  if (!refused && !(bytes = readBytes(fd))) refused = "it cannot be read whole";
+  DecodedImage decoded;
+  if (bytes) decoded = decodeImageFor(*bytes, target, std::move(name));
+  bytes.reset();
+  const auto& image = decoded.image;
   // Access times are often not kept (noatime), so the file's own time marks its last use.
   if (image) ::futimens(fd, nullptr);
   ::close(fd);
@@ -104,7 +132,7 @@ std::shared_ptr<Bitmap> ImageCache::readFile(const std::filesystem::path& path, 
   } else if (!image) {
     ::unlink(path.c_str());
   }
-  return image;
+  return decoded;
 }
 
 void ImageCache::writeFile(const std::filesystem::path& path, std::string_view bytes) {
@@ -196,8 +224,19 @@ bool ImageCache::DiskPrune::step(std::size_t files) {
 }
 
 void ImageCache::storeInMemory(const std::string& url, const std::shared_ptr<Bitmap>& image) {
+  if (!image) return;
+  DecodedImage whole;
+  whole.image = image;
+  whole.upright = image->size();
+  storeInMemory(url, whole);
+}
+
+void ImageCache::storeInMemory(const std::string& url, const DecodedImage& decoded) {
+  if (!decoded.image) return;
+  const auto& image = decoded.image;
   std::lock_guard lock(mutex_);
   if (auto it = memory_.find(url); it != memory_.end()) {
+    if (it->second.decoded.eighths > decoded.eighths) return;  // a view may still need the larger one
     cost_ -= it->second.cost;
     order_.erase(it->second.order);
     memory_.erase(it);
@@ -205,7 +244,7 @@ void ImageCache::storeInMemory(const std::string& url, const std::shared_ptr<Bit
   const std::size_t cost = costOf(*image);
   if (cost > kMemoryCostLimit) return;  // one picture may not push out all others
   order_.push_front(url);
-  memory_.emplace(url, Entry{image, cost, order_.begin()});
+  memory_.emplace(url, Entry{decoded, cost, order_.begin()});
   cost_ += cost;
   while (cost_ > kMemoryCostLimit && !order_.empty()) {
     auto oldest = memory_.find(order_.back());

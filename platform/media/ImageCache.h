@@ -1,6 +1,6 @@
 #pragma once
-// ImageCache: the image loader's two caches. Memory holds decoded pictures by URL (the
-// least recently used go first past a cost limit); disk holds each picture's bytes as they
+// ImageCache: the image loader's two caches. Memory holds decoded pictures by URL, each with
+// the scale it was decoded at (the least recently used go first past a cost limit); disk holds each picture's bytes as they
 // came, one file per URL in Caches/images/ of the app home, named by the SHA-256 of the URL
 // so no URL ever becomes a path. A file's time is when it was last used; pruning drops the
 // files unused for a week and the least recently used past a size limit. Thread-safe.
@@ -18,12 +18,14 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/media/Bitmap.h"
+#include "platform/media/ImageCodec.h"
 
 namespace media {
 
@@ -36,7 +38,7 @@ class ImageCache {
   static constexpr std::int64_t kDiskSizeLimit = 100 << 20;
   // The most a picture's download may bring, and so the largest file the disk cache reads: a
   // phone's full-resolution photo as it was uploaded (50 MP: about 22 MB; 108 MP: about
-  // 41 MB), held once, from the download through the decode to the disk.
+  // 41 MB). The download goes straight to its file; the file is read once, to be decoded.
   static constexpr std::size_t kMaxFileBytes = 64u << 20;
 
   static ImageCache& shared();
@@ -47,7 +49,12 @@ class ImageCache {
   static std::filesystem::path diskPath(const std::string& url);
 
   std::shared_ptr<Bitmap> memoryImage(const std::string& url);
+  // The picture with what it was decoded for (image nullptr when none is kept).
+  DecodedImage memoryEntry(const std::string& url);
+  // Kept as decoded whole.
   void storeInMemory(const std::string& url, const std::shared_ptr<Bitmap>& image);
+  // Kept unless the picture is kept already at a larger scale.
+  void storeInMemory(const std::string& url, const DecodedImage& decoded);
   // Keeps the picture in memory and its bytes on disk.
   void store(const std::string& url, const std::shared_ptr<Bitmap>& image, std::string_view bytes);
 
@@ -56,6 +63,10 @@ class ImageCache {
   // link, a pipe, a hard link, a huge file), or does not decode, is removed unread (a folder
   // only when empty), so that the picture is fetched again. Never waits on a pipe. Any thread.
   static std::shared_ptr<Bitmap> readFile(const std::filesystem::path& path, std::string name);
+  // The same, decoded at the scale `target` needs.
+  static DecodedImage readFile(const std::filesystem::path& path, std::string name, const DecodeTarget& target);
+  // A file's bytes, read whole in one piece of its size; nullopt past kMaxFileBytes or on an error.
+  static std::optional<std::string> readBytes(int fd);
   // Writes the bytes whole or not at all. Any thread.
   static void writeFile(const std::filesystem::path& path, std::string_view bytes);
   // Removes the files of `directory` unused for longer than `maxAge`, then the least recently
@@ -102,7 +113,7 @@ class ImageCache {
 
  private:
   struct Entry {
-    std::shared_ptr<Bitmap> image;
+    DecodedImage decoded;
     std::size_t cost;
     std::list<std::string>::iterator order;
   };

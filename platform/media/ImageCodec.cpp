@@ -2,6 +2,7 @@
 
 #include <jpeglib.h>
 #include <jerror.h>
+#include <libexif/exif-data.h>
 #include <png.h>
 
 #include <algorithm>
@@ -247,9 +248,13 @@ struct JpegRead {
   jpeg_progress_mgr progress;
   jpeg_memory_mgr allocate;  // libjpeg's own methods, which the counting ones call
   DecodeCost* cost = nullptr;
+  DecodeTarget target;
   std::vector<std::uint8_t> pixels;
   int width = 0, height = 0, components = 0;
   ui::Size size;  // in points
+  std::vector<unsigned char> exif;  // the first APP1 block that starts "Exif\0\0", when there is one
+  int orientation = 1;
+  int eighths = 8, mostEighths = 8;
 };
 
 // libjpeg's modules allocate through its memory manager's methods; these count what each
@@ -310,23 +315,109 @@ bool jpegDataCanFill(const jpeg_decompress_struct& info) {
   return std::uint64_t{info.src->bytes_in_buffer} * 8 >= blocks * kLeastJpegBitsPerBlock;
 }
 
-// The picture whole when it fits the bounds, else the largest of libjpeg's scales 1/2, 1/4
-// and 1/8 whose output fits them, for a file read in one scan of at most kMaxScaledJpegPixels;
-// false when none does. The output colour space must be set: libjpeg works out the output's
-// size and components from it.
-bool fitTheBounds(jpeg_decompress_struct& info) {
-  if (acceptableSize(info.image_width, info.image_height)) return true;
+// Whether the output at `eighths`/8 fits the bounds. The output colour space must be set:
+// libjpeg works out the output's size and components from it.
+bool fitsAt(jpeg_decompress_struct& info, int eighths) {
+  info.scale_num = static_cast<unsigned>(eighths);
+  info.scale_denom = 8;
+  jpeg_calc_output_dimensions(&info);
+  return acceptableSize(info.output_width, info.output_height);
+}
+
+// The largest scale, in eighths, the bounds allow: the whole picture when it fits them, else
+// the largest of 1/2, 1/4 and 1/8 whose output fits them, for a file read in one scan of at
+// most kMaxScaledJpegPixels; 0 when none does.
+int mostEighthsOf(jpeg_decompress_struct& info) {
+  if (acceptableSize(info.image_width, info.image_height)) return 8;
   if (jpeg_has_multiple_scans(&info) ||
       static_cast<long long>(info.image_width) * info.image_height > kMaxScaledJpegPixels) {
-    return false;
+    return 0;
   }
-  for (unsigned denominator = 2; denominator <= 8; denominator *= 2) {
-    info.scale_num = 1;
-    info.scale_denom = denominator;
-    jpeg_calc_output_dimensions(&info);
-    if (acceptableSize(info.output_width, info.output_height)) return true;
+  for (int eighths = 4; eighths >= 1; eighths /= 2) {
+    if (fitsAt(info, eighths)) return eighths;
   }
-  return false;
+  return 0;
+}
+
+// The marker segment's bytes, read from libjpeg's source as its own marker readers do. False
+// only where a source suspends, which ours (all in memory) never does.
+bool nextByte(j_decompress_ptr info, unsigned& out) {
+  jpeg_source_mgr* src = info->src;
+  if (src->bytes_in_buffer == 0 && !src->fill_input_buffer(info)) return false;
+  out = *src->next_input_byte++;
+  --src->bytes_in_buffer;
+  return true;
+}
+
+// APP1 segments: the first that starts "Exif\0\0" is kept (at most the 65,533 bytes a segment
+// holds), every other is skipped unread, so a file of many cannot make us keep them all.
+boolean readApp1(j_decompress_ptr info) {
+  auto& r = *static_cast<JpegRead*>(info->client_data);
+  unsigned high = 0, low = 0;
+  if (!nextByte(info, high) || !nextByte(info, low)) return FALSE;
+  long left = static_cast<long>(high << 8 | low) - 2;
+  static constexpr unsigned char kExif[6] = {'E', 'x', 'i', 'f', 0, 0};
+  if (r.exif.empty() && left >= static_cast<long>(sizeof kExif)) {
+    unsigned char start[sizeof kExif];
+    for (auto& byte : start) {
+      unsigned value = 0;
+      if (!nextByte(info, value)) return FALSE;
+      byte = static_cast<unsigned char>(value);
+      --left;
+    }
+    if (std::memcmp(start, kExif, sizeof kExif) == 0) {
+      r.exif.reserve(sizeof kExif + static_cast<std::size_t>(left));
+      r.cost->allocatedBytes += r.exif.capacity();
+      r.exif.assign(start, start + sizeof kExif);
+      for (; left > 0; --left) {
+        unsigned value = 0;
+        if (!nextByte(info, value)) return FALSE;
+        r.exif.push_back(static_cast<unsigned char>(value));
+      }
+    }
+  }
+  if (left > 0) info->src->skip_input_data(info, left);
+  return TRUE;
+}
+
+// libexif allocates through these, so that what it holds of a block is counted too. It has
+// no place for a caller's pointer: the decode on this thread sets it.
+thread_local DecodeCost* exifCost = nullptr;
+
+void* exifAlloc(ExifLong size) {
+  if (exifCost) exifCost->allocatedBytes += size;
+  return std::calloc(size, 1);  // libexif expects zeroed memory
+}
+
+void* exifRealloc(void* memory, ExifLong size) {
+  if (exifCost) exifCost->allocatedBytes += size;
+  return std::realloc(memory, size);
+}
+
+void exifFree(void* memory) { std::free(memory); }
+
+// IFD0's Orientation in the Exif block, read by libexif in the block's own byte order: 1 to 8
+// as the Exif standard numbers them; 1 (as stored) when missing, broken or out of range.
+int orientationOf(const std::vector<unsigned char>& block, DecodeCost& cost) {
+  if (block.empty()) return 1;
+  exifCost = &cost;
+  ExifMem* memory = exif_mem_new(exifAlloc, exifRealloc, exifFree);
+  ExifData* data = memory ? exif_data_new_mem(memory) : nullptr;
+  exif_mem_unref(memory);
+  int orientation = 1;
+  if (data) {
+    // Read as stored: libexif would otherwise "fix" entries to the specification on loading.
+    exif_data_unset_option(data, EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
+    exif_data_load_data(data, block.data(), static_cast<unsigned>(block.size()));
+    const ExifEntry* entry = exif_content_get_entry(data->ifd[EXIF_IFD_0], EXIF_TAG_ORIENTATION);
+    if (entry && entry->format == EXIF_FORMAT_SHORT && entry->components == 1 && entry->data && entry->size >= 2) {
+      const int value = exif_get_short(entry->data, exif_data_get_byte_order(data));
+      if (value >= 1 && value <= 8) orientation = value;
+    }
+    exif_data_unref(data);
+  }
+  exifCost = nullptr;
+  return orientation;
 }
 
 bool runJpegRead(JpegRead& r, std::string_view bytes) {
@@ -338,6 +429,7 @@ bool runJpegRead(JpegRead& r, std::string_view bytes) {
   countAllocations(r);
   r.progress.progress_monitor = jpegProgress;
   r.info.progress = &r.progress;
+  jpeg_set_marker_processor(&r.info, JPEG_APP0 + 1, readApp1);
   if (setjmp(r.error.jump)) {
     jpeg_destroy_decompress(&r.info);
     return false;
@@ -365,16 +457,24 @@ bool runJpegRead(JpegRead& r, std::string_view bytes) {
       r.components = 4;
       break;
   }
-  if (!fitTheBounds(r.info)) {
+  r.orientation = orientationOf(r.exif, *r.cost);
+  r.mostEighths = mostEighthsOf(r.info);
+  if (r.mostEighths == 0) {
     jpeg_destroy_decompress(&r.info);
     return false;
   }
+  // Turned a quarter (orientations 5 to 8), the view's width covers the stored height.
+  const bool turned = r.orientation >= 5;
+  const ui::Size upright{static_cast<double>(turned ? r.info.image_height : r.info.image_width),
+                         static_cast<double>(turned ? r.info.image_width : r.info.image_height)};
+  r.eighths = std::min(neededEighths(upright, r.target), r.mostEighths);
+  fitsAt(r.info, r.eighths);
   jpeg_start_decompress(&r.info);
   r.width = static_cast<int>(r.info.output_width);
   r.height = static_cast<int>(r.info.output_height);
   // Scaled, the picture's points are its size times the scale: its true proportions, which
   // the pixels cover rounded up.
-  const double scale = static_cast<double>(r.info.scale_num) / r.info.scale_denom;
+  const double scale = r.eighths / 8.0;
   r.size = ui::Size{r.info.image_width * scale, r.info.image_height * scale};
   if (r.info.output_components != r.components) {
     jpeg_destroy_decompress(&r.info);
@@ -395,14 +495,53 @@ bool runJpegRead(JpegRead& r, std::string_view bytes) {
   return true;
 }
 
-std::shared_ptr<Bitmap> decodeJpeg(std::string_view bytes, std::string name, DecodeCost& cost) {
+// The pixels as the orientation says they are shown (the Exif standard's numbering: 2
+// mirrored, 3 half a turn, 4 flipped, 5 to 8 the same across the diagonal), in a buffer of
+// their own, counted.
+void turnUpright(JpegRead& r) {
+  if (r.orientation == 1) return;
+  const int w = r.width, h = r.height, bpp = r.components;
+  const bool turned = r.orientation >= 5;
+  const int shownWidth = turned ? h : w, shownHeight = turned ? w : h;
+  std::vector<std::uint8_t> shown(r.pixels.size());
+  r.cost->allocatedBytes += shown.capacity();
+  for (int y = 0; y < shownHeight; ++y) {
+    for (int x = 0; x < shownWidth; ++x) {
+      int from = 0, row = 0;  // the stored pixel shown here
+      switch (r.orientation) {
+        case 2: from = w - 1 - x, row = y; break;
+        case 3: from = w - 1 - x, row = h - 1 - y; break;
+        case 4: from = x, row = h - 1 - y; break;
+        case 5: from = y, row = x; break;
+        case 6: from = y, row = h - 1 - x; break;
+        case 7: from = w - 1 - y, row = h - 1 - x; break;
+        default: from = w - 1 - y, row = x; break;  // 8
+      }
+      std::memcpy(shown.data() + (static_cast<std::size_t>(y) * shownWidth + x) * bpp,
+                  r.pixels.data() + (static_cast<std::size_t>(row) * w + from) * bpp, static_cast<std::size_t>(bpp));
+    }
+  }
+  r.pixels = std::move(shown);
+  r.width = shownWidth;
+  r.height = shownHeight;
+  if (turned) r.size = ui::Size{r.size.height, r.size.width};
+}
+
+DecodedImage decodeJpeg(std::string_view bytes, const DecodeTarget& target, std::string name, DecodeCost& cost) {
   auto read = std::make_unique<JpegRead>();
   read->cost = &cost;
-  if (!runJpegRead(*read, bytes)) return nullptr;
+  read->target = target;
+  if (!runJpegRead(*read, bytes)) return {};
+  turnUpright(*read);
   const auto format = read->components == 1                           ? Bitmap::PixelFormat::grey
                       : read->info.out_color_space == JCS_CMYK ? Bitmap::PixelFormat::cmyk
                                                                       : Bitmap::PixelFormat::rgba;
-  return makeBitmap(read->width, read->height, format, std::move(read->pixels), std::move(name), read->size);
+  DecodedImage decoded;
+  decoded.eighths = read->eighths;
+  decoded.mostEighths = read->mostEighths;
+  decoded.upright = ui::Size{read->size.width * 8 / read->eighths, read->size.height * 8 / read->eighths};
+  decoded.image = makeBitmap(read->width, read->height, format, std::move(read->pixels), std::move(name), read->size);
+  return decoded;
 }
 
 struct JpegWrite {
@@ -482,13 +621,42 @@ std::optional<std::string> encodeJPEG(const Bitmap& bitmap, double quality) {
   return out;
 }
 
+int neededEighths(ui::Size upright, const DecodeTarget& target) {
+  if (!(upright.width > 0) || !(upright.height > 0)) return 8;
+  const bool byWidth = target.pixels.width > 0, byHeight = target.pixels.height > 0;
+  if (!byWidth && !byHeight) return 8;  // no size yet
+  const double alongWidth = target.pixels.width / upright.width, alongHeight = target.pixels.height / upright.height;
+  double ratio = 1;
+  switch (target.mode) {
+    case ui::ContentMode::ScaleToFill:
+    case ui::ContentMode::ScaleAspectFill:
+      ratio = !byHeight ? alongWidth : !byWidth ? alongHeight : std::max(alongWidth, alongHeight);
+      break;
+    case ui::ContentMode::ScaleAspectFit:
+      ratio = !byHeight ? alongWidth : !byWidth ? alongHeight : std::min(alongWidth, alongHeight);
+      break;
+    default:  // shown at its natural size
+      return 8;
+  }
+  return std::clamp(static_cast<int>(std::ceil(std::min(ratio, 1.0) * 8)), 1, 8);
+}
+
 std::shared_ptr<Bitmap> decodeImage(std::string_view bytes, std::string name, DecodeCost* cost) {
+  return decodeImageFor(bytes, {}, std::move(name), cost).image;
+}
+
+DecodedImage decodeImageFor(std::string_view bytes, const DecodeTarget& target, std::string name, DecodeCost* cost) {
   DecodeCost counted;
-  std::shared_ptr<Bitmap> image;
-  if (isPng(bytes)) image = decodePng(bytes, std::move(name), counted);
-  if (isJpeg(bytes)) image = decodeJpeg(bytes, std::move(name), counted);
+  DecodedImage decoded;
+  // A PNG is decoded whole whatever its view: libpng has no scaled decode, so a smaller one
+  // would cost the whole decode and a scaler of our own on top.
+  if (isPng(bytes)) {
+    decoded.image = decodePng(bytes, std::move(name), counted);
+    if (decoded.image) decoded.upright = decoded.image->size();
+  }
+  if (isJpeg(bytes)) decoded = decodeJpeg(bytes, target, std::move(name), counted);
   if (cost) *cost = counted;
-  return image;
+  return decoded;
 }
 
 }  // namespace media

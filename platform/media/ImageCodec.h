@@ -7,6 +7,8 @@
 //   auto again = media::decodeImage(*png);         // nullptr when undecodable
 //   media::DecodeCost cost;
 //   media::decodeImage(*png, {}, &cost);           // cost.allocatedBytes: its pixels and more
+//   auto thumb = media::decodeImageFor(*jpeg, {{140, 140}, ui::ContentMode::ScaleAspectFill});
+//   thumb.image; thumb.eighths;                    // decoded at eighths/8 of its upright size
 
 #include <cstddef>
 #include <memory>
@@ -15,6 +17,7 @@
 #include <string_view>
 
 #include "platform/media/Bitmap.h"
+#include "platform/ui/View.h"
 
 namespace media {
 
@@ -57,6 +60,22 @@ inline constexpr long long kSmallPicturePixels = 2048 * 2048;
 inline constexpr long long kMostPngOutputPerByte = 4 * 1032;
 inline constexpr long long kLeastJpegBitsPerBlock = 1;
 
+// How a picture is shown: the pixels its view covers and how the view fits the picture. A
+// JPEG is decoded at the smallest of libjpeg's scales n/8 (n = 1..8) that still covers that:
+// the ratio r of view to picture (upright) is the larger of width and height for ScaleToFill
+// and ScaleAspectFill, the smaller for ScaleAspectFit, and 1 for the modes that show the
+// picture at its natural size; n is the smallest with n/8 >= r. The bounds above stay the
+// ceiling. A side of 0 sets nothing (the other side alone decides: a viewer fitting the
+// picture to its width); 0 x 0, a view with no size yet, decodes the picture as large as the
+// bounds allow.
+struct DecodeTarget {
+  ui::Size pixels;
+  ui::ContentMode mode = ui::ContentMode::ScaleToFill;
+};
+
+// The eighths (1..8) a target needs of a picture of `upright` pixels.
+int neededEighths(ui::Size upright, const DecodeTarget& target);
+
 // What a decode allocated, counted as it asked: its pixels and the library's working memory
 // (libjpeg frees nothing before the end, so this is also the most held at once; libpng's is
 // a few rows and its inflate window, as it reads a PNG's picture chunks only: text and
@@ -73,12 +92,27 @@ std::optional<std::string> encodePNG(const Bitmap& bitmap);
 // nullopt only for a malformed bitmap (no pixels, or fewer bytes than its size needs).
 std::optional<std::string> encodeJPEG(const Bitmap& bitmap, double quality);
 
-// A PNG or JPEG (told by its first bytes) as a Bitmap of one point a pixel: grey stays grey,
+// A PNG or JPEG (told by its first bytes), upright, as a Bitmap of one point a pixel: grey stays grey,
 // CMYK stays CMYK, everything else becomes RGBA. A JPEG decoded scaled is a Bitmap of the
 // picture's size times the scale (8160 x 6120 at 1/2: 4080 x 3060; 8161 x 6121: 4080.5 x
 // 3060.5 points in 4081 x 3061 pixels), so it keeps its proportions. nullptr when the bytes
 // are neither or broken, too few for the picture they claim, or it is past the bounds. `cost`,
 // when given, receives what the decode allocated.
 std::shared_ptr<Bitmap> decodeImage(std::string_view bytes, std::string name = {}, DecodeCost* cost = nullptr);
+
+// A picture decoded for a target, and what it was decoded for.
+struct DecodedImage {
+  std::shared_ptr<Bitmap> image;  // nullptr as for decodeImage
+  int eighths = 8;                // the scale it was decoded at, n/8
+  int mostEighths = 8;            // the largest scale the bounds allow it: no decode gives more
+  ui::Size upright;               // its whole size in pixels, turned as its orientation says
+};
+
+// decodeImage at the scale `target` needs (a PNG: whole, as decodeImage). A JPEG's Exif
+// Orientation (1 to 8, read from its first "Exif" APP1 block through libexif) is applied, to
+// its pixels and its point size, by both; a tag missing, broken or out of range leaves the
+// picture as stored.
+DecodedImage decodeImageFor(std::string_view bytes, const DecodeTarget& target, std::string name = {},
+                            DecodeCost* cost = nullptr);
 
 }  // namespace media

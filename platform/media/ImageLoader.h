@@ -8,19 +8,33 @@
 // placeholder and caches nothing. The view is held weakly, and the URL set last on a view
 // wins over loads still under way. Main thread only.
 //
+// A picture is decoded for the size it is shown at: the view's bounds in pixels (times
+// ui::Screen::scale()) and its content mode when the URL is set, or the size the caller
+// gives (media::DecodeTarget says how). The memory cache keeps what was decoded with its
+// scale: a view that needs no more is served from it at once; one that needs more gets it
+// meanwhile, and then the picture decoded again from the disk cache at its own size.
+//
+// A download's body goes straight into a temporary file beside its disk-cache file (its
+// descriptor open only while the body comes in); the worker then reads that file, one at a
+// time, decodes it and puts it in place only when it decodes. However many pictures are
+// asked at once, the bodies held in memory are the one being decoded.
+//
 //   media::setImageWithURL(avatarView, url, ui::Image::named("head_moren"));
 //   media::setImageWithURL(photoView, url, nullptr, [](std::shared_ptr<media::Bitmap> image) {
 //     if (image) layOut(image->width(), image->height());   // nullptr: nothing loaded
 //   });
+//   media::setImageWithURL(zoomable, url, nullptr, done, media::DecodeTarget{{1500, 0}});
 
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/media/Bitmap.h"
+#include "platform/media/ImageCodec.h"
 #include "platform/ui/ImageView.h"
 
 namespace net {
@@ -30,12 +44,15 @@ struct HttpResult;
 namespace media {
 
 // Runs on the main queue, never within the call that started the load, with the loaded
-// picture or nullptr (failure, undecodable body, empty URL). It is not called for a load
-// that a later URL on the same view overtook, nor once the view is gone.
+// picture or nullptr (failure, undecodable body, empty URL); once, with the picture at the
+// view's size. It is not called for a load that a later URL on the same view overtook, nor
+// once the view is gone.
 using ImageCompletion = std::function<void(std::shared_ptr<Bitmap> image)>;
 
+// `shown`: the pixels the picture is shown at, where the view's bounds do not say it (a
+// viewer that zooms); by default the view's bounds and content mode.
 void setImageWithURL(const std::shared_ptr<ui::ImageView>& view, const std::string& url, ui::ImagePtr placeholder,
-                     ImageCompletion completion = nullptr);
+                     ImageCompletion completion = nullptr, std::optional<DecodeTarget> shown = std::nullopt);
 
 class ImageLoader {
  public:
@@ -45,7 +62,7 @@ class ImageLoader {
   static ImageLoader& shared();
 
   void setImage(const std::shared_ptr<ui::ImageView>& view, const std::string& url, ui::ImagePtr placeholder,
-                ImageCompletion completion);
+                ImageCompletion completion, std::optional<DecodeTarget> shown = std::nullopt);
   // The URL last set on the view ("" when none).
   std::string imageURL(const std::shared_ptr<ui::ImageView>& view) const;
   // Forgets every view and waiting load (tests, between cases); answers still under way
@@ -68,6 +85,8 @@ class ImageLoader {
     std::weak_ptr<ui::ImageView> view;
     unsigned long long generation;
     ImageCompletion completion;
+    DecodeTarget target;
+    std::shared_ptr<Bitmap> shownMeanwhile;  // the picture at a smaller scale, shown until its own comes
   };
   struct Current {
     std::string url;
@@ -78,13 +97,17 @@ class ImageLoader {
   void finish(const Waiter& waiter, const std::shared_ptr<Bitmap>& image);
   void finishLater(Waiter waiter, std::shared_ptr<Bitmap> image);
   struct Worker;
-  // Off the main queue: the GET, then the answer decoded and cached on the loader's worker,
-  // so no picture holds up the session's other transfers.
+  // The load of a URL's picture for `target`: from the disk cache when its file is there,
+  // else the GET.
+  void startLoad(const std::string& url, const DecodeTarget& target);
+  // Off the main queue: the GET, its body written to a file as it comes, then decoded and put
+  // in the disk cache on the loader's worker, so no picture holds up the session's other
+  // transfers.
   static void fetch(std::weak_ptr<Worker> worker, const std::string& url, const std::filesystem::path& file,
-                    unsigned long long epoch);
-  static std::shared_ptr<Bitmap> decodeAnswer(const std::string& url, const net::HttpResult& result);
-  // Main queue: the load's picture (nullptr: none) for the views waiting for it.
-  void loaded(const std::string& url, unsigned long long epoch, const std::shared_ptr<Bitmap>& image);
+                    unsigned long long epoch, const DecodeTarget& target);
+  static void logFailure(const net::HttpResult& result);
+  // Main queue: the load's picture (no image: none) for the views waiting for it.
+  void loaded(const std::string& url, unsigned long long epoch, const DecodedImage& decoded);
 
   // Decodes downloads, reads and decodes disk-cache files, prunes the cache when no picture
   // waits. Shared so that an HTTP answer arriving while the process ends finds it gone

@@ -261,13 +261,19 @@ struct Transfer {
   static size_t onBody(char* data, size_t size, size_t count, void* self) {
     auto* t = static_cast<Transfer*>(self);
     t->lastActivity = SteadyClock::now();
-    if (size * count > t->request.maxBodyBytes - t->response.body.size()) {
+    const std::size_t received = t->request.bodySink ? t->sunkBytes : t->response.body.size();
+    if (size * count > t->request.maxBodyBytes - received) {
       t->tooLarge = true;
       return 0;  // ends the transfer
+    }
+    if (t->request.bodySink) {
+      t->sunkBytes += size * count;
+      return t->request.bodySink(std::string_view(data, size * count)) ? size * count : 0;
     }
     t->response.body.append(data, size * count);
     return size * count;
   }
+  std::size_t sunkBytes = 0;  // of the body handed to the request's sink
 
   // Bytes of the request body going out count as activity, and go to the caller's progress.
   // libcurl calls this often; only a change in the bytes sent is passed on.

@@ -49,6 +49,10 @@ struct HttpRequest {
   // Accept-Encoding goes out, and a body sent coded anyway (a content or transfer coding) is
   // handed on as it came, so that the limit and the caller see the bytes on the wire.
   bool acceptsContentCoding = true;
+  // When set, the answer's body is handed here a piece at a time as it comes in, on the
+  // worker, and not kept in HttpResponse::body; maxBodyBytes still counts. false ends the
+  // request as a transport error.
+  std::function<bool(std::string_view piece)> bodySink;
 };
 
 struct HttpResponse {

@@ -88,6 +88,22 @@ TEST_F(PhotoPagerTest, PicturesShowAsTheirOwnLoadsAnswerInAnyOrder) {
   EXPECT_EQ(page->indicatorLabel->text(), "2/3");
 }
 
+// A page shows its picture fitted to its width, unzoomed: decoded to no more pixels across
+// than that needs (351 points at 2 pixels a point: 3/8 of 2000), in its true proportions.
+TEST_F(PhotoPagerTest, APictureIsDecodedForThePageWidth) {
+  const media::Bitmap flat({2000, 1000}, 2000, 1000, media::Bitmap::PixelFormat::grey,
+                           std::vector<std::uint8_t>(std::size_t(2000) * 1000, 90));
+  server_.answer("GET", "/p/wide.jpg", {200, {{"Content-Type", "image/jpeg"}}, *media::encodeJPEG(flat, 0.9)});
+  auto page = open({server_.url("/p/wide.jpg")});
+  ASSERT_TRUE(page);
+  ASSERT_TRUE(queue().runUntil([&] { return picture(*page, 0)->image() != nullptr; }, 5));
+  auto shown = std::dynamic_pointer_cast<media::Bitmap>(picture(*page, 0)->image());
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->width(), 750);
+  EXPECT_EQ(shown->height(), 375);
+  EXPECT_EQ(picture(*page, 0)->frame(), ui::Rect(12, 0, 351, 175.5));
+}
+
 TEST_F(PhotoPagerTest, AnEmptyListReadsOneOfNone) {
   auto page = open({});
   ASSERT_TRUE(page);

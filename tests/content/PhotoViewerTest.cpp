@@ -8,6 +8,7 @@
 #include "core/common/CommonHelper.h"
 #include "core/web/JavascriptHelper.h"
 #include "platform/media/Bitmap.h"
+#include "platform/media/ImageCache.h"
 #include "platform/media/ImageCodec.h"
 #include "platform/media/ImageLoader.h"
 #include "platform/ui/NavigationController.h"
@@ -125,24 +126,34 @@ TEST_F(PhotoViewerTest, PinchesSettleWithinOneToTwoTimes) {
   EXPECT_TRUE(ui_.pinch(viewer->scrollView, 2.0) == false);
 }
 
-// A photo past the decoder's pixel bound comes decoded at half its size: the page fits it in
-// the photo's own proportions and zooms it as any other.
+// A 50 MP photo comes decoded for what the page shows at its largest zoom: at least as many
+// pixels across as the page's width in pixels at twice its size, no more than the scale that
+// covers it (2/8: 2040 x 1530, not the bound's 1/2). The page fits it in the photo's own
+// proportions and zooms it as any other.
 TEST_F(PhotoViewerTest, AFullResolutionPhotoShowsScaledInItsProportionsAndZooms) {
   const media::Bitmap flat({8160, 6120}, 8160, 6120, media::Bitmap::PixelFormat::grey,
                            std::vector<std::uint8_t>(std::size_t(8160) * 6120, 90));
   ASSERT_GT(8160LL * 6120, media::kMaxDecodedPixels);
   server_.answer("GET", "/p/photo.jpg", {200, {{"Content-Type", "image/jpeg"}}, *media::encodeJPEG(flat, 0.9)});
-  auto viewer = open({server_.url("/p/photo.jpg")}, 0);
-  loaded(*viewer);
-  auto photo = page(*viewer, 0);
-  auto shown = std::dynamic_pointer_cast<media::Bitmap>(photo->imageView->image());
-  ASSERT_TRUE(shown);
-  EXPECT_EQ(shown->width(), 4080);
-  EXPECT_EQ(shown->height(), 3060);
-  EXPECT_EQ(photo->imageView->frame(), ui::Rect(0, (667 - 281.25) / 2, 375, 281.25));
-  ASSERT_TRUE(ui_.pinch(photo->scrollView, 3.0));
-  EXPECT_EQ(photo->scrollView->zoomScale(), 2.0);
-  EXPECT_EQ(photo->scrollView->contentSize(), (ui::Size{750, 562.5}));
+  for (double scale : {2.0, 3.0}) {
+    SCOPED_TRACE(scale);
+    media::ImageCache::shared().clearMemory();
+    ui::Screen::setScale(scale);
+    auto viewer = open({server_.url("/p/photo.jpg")}, 0);
+    loaded(*viewer);
+    auto photo = page(*viewer, 0);
+    auto shown = std::dynamic_pointer_cast<media::Bitmap>(photo->imageView->image());
+    ASSERT_TRUE(shown);
+    const double sharpest = 375 * scale * ScaleView::kMaximumZoom;
+    EXPECT_GE(shown->width(), sharpest);
+    EXPECT_LT(shown->width(), sharpest + 8160 / 8.0);  // the next eighth down would not cover it
+    EXPECT_EQ(shown->width() * 6120, shown->height() * 8160);
+    EXPECT_EQ(photo->imageView->frame(), ui::Rect(0, (667 - 281.25) / 2, 375, 281.25));
+    ASSERT_TRUE(ui_.pinch(photo->scrollView, 3.0));
+    EXPECT_EQ(photo->scrollView->zoomScale(), 2.0);
+    EXPECT_EQ(photo->scrollView->contentSize(), (ui::Size{750, 562.5}));
+    viewer->removeFromSuperview();
+  }
 }
 
 TEST_F(PhotoViewerTest, ATapFadesTheViewerOutAndRemovesIt) {

@@ -61,7 +61,8 @@ struct FakeHttpServer::Impl {
   mutable std::condition_variable changed;
   using Key = std::pair<std::string, std::string>;
   struct Script {
-    std::vector<FakeAnswer> answers;
+    // Shared with the requests they answer, so a large body is never copied a request.
+    std::vector<std::shared_ptr<const FakeAnswer>> answers;
     std::size_t next = 0;
   };
   std::map<Key, Script> scripts;
@@ -101,7 +102,7 @@ struct FakeHttpServer::Impl {
     }
     record.body = std::move(body);
 
-    std::optional<FakeAnswer> answer;
+    std::shared_ptr<const FakeAnswer> answer;
     const Key key{record.method, record.path};
     {
       std::lock_guard lock(mutex);
@@ -162,6 +163,13 @@ struct FakeHttpServer::Impl {
                                       if (offset > 0) return false;
                                       sink.write(body.data(), body.size());
                                       return true;
+                                    });
+    } else if (contentType.starts_with("image/") && contentType != "image/svg+xml" && !answer->body.empty()) {
+      // A picture (which httplib never compresses) is sent from the script itself, so that
+      // many large ones at once cost no copy each.
+      response.set_content_provider(answer->body.size(), contentType,
+                                    [answer](size_t offset, size_t length, httplib::DataSink& sink) {
+                                      return sink.write(answer->body.data() + offset, length);
                                     });
     } else if (!answer->body.empty()) {
       response.set_content(answer->body, contentType.c_str());
@@ -246,8 +254,10 @@ void FakeHttpServer::answer(const std::string& method, const std::string& path, 
 
 void FakeHttpServer::answerInTurn(const std::string& method, const std::string& path,
                                   std::vector<FakeAnswer> answers) {
+  std::vector<std::shared_ptr<const FakeAnswer>> shared;
+  for (auto& answer : answers) shared.push_back(std::make_shared<const FakeAnswer>(std::move(answer)));
   std::lock_guard lock(impl_->mutex);
-  impl_->scripts[{method, path}] = Impl::Script{std::move(answers), 0};
+  impl_->scripts[{method, path}] = Impl::Script{std::move(shared), 0};
 }
 
 std::size_t FakeHttpServer::heldCount() const {

@@ -636,3 +636,152 @@ TEST(ImageCodecTest, AJpegPastTheBoundsDecodesScaledToTheLargestScaleThatFits) {
 }
 
 }  // namespace
+
+namespace {
+
+// The eighth of libjpeg's scales that covers the view, by its content mode; a turned picture
+// counts upright; the bounds stay the ceiling; a view with no size gets the picture as large
+// as the bounds allow. Points follow the scale, in the picture's true proportions.
+TEST(ImageCodecTest, AJpegIsDecodedAtTheSmallestEighthThatCoversItsView) {
+  using Mode = ui::ContentMode;
+  const std::string picture = jpegsamples::encode(800, 600, 3, false, true);
+  const std::string odd = jpegsamples::encode(801, 601, 3, false, true);
+  const std::string turned = jpegsamples::withExifOrientation(picture, 6);
+  const std::string huge = jpegsamples::encode(16384, 2442, 1, false, true);  // past the pixel bound
+  const struct {
+    const char* name;
+    const std::string& file;
+    media::DecodeTarget target;
+    int eighths, width, height;
+    ui::Size size;
+    int most;
+  } cases[] = {
+      {"no size", picture, {}, 8, 800, 600, {800, 600}, 8},
+      {"fill: the larger ratio", picture, {{160, 300}, Mode::ScaleAspectFill}, 4, 400, 300, {400, 300}, 8},
+      {"scale to fill: the larger ratio", picture, {{160, 300}, Mode::ScaleToFill}, 4, 400, 300, {400, 300}, 8},
+      {"fit: the smaller ratio", picture, {{160, 300}, Mode::ScaleAspectFit}, 2, 200, 150, {200, 150}, 8},
+      {"centred: natural size", picture, {{160, 300}, Mode::Center}, 8, 800, 600, {800, 600}, 8},
+      {"top: natural size", picture, {{10, 10}, Mode::Top}, 8, 800, 600, {800, 600}, 8},
+      {"a width alone", picture, {{300, 0}, Mode::ScaleAspectFit}, 3, 300, 225, {300, 225}, 8},
+      {"just over an eighth", picture, {{101, 75}, Mode::ScaleAspectFill}, 2, 200, 150, {200, 150}, 8},
+      {"an eighth exactly", picture, {{100, 75}, Mode::ScaleAspectFill}, 1, 100, 75, {100, 75}, 8},
+      {"larger than the picture", picture, {{4000, 4000}, Mode::ScaleAspectFit}, 8, 800, 600, {800, 600}, 8},
+      {"odd sides", odd, {{100, 75}, Mode::ScaleAspectFit}, 1, 101, 76, {100.125, 75.125}, 8},
+      {"turned: the view's width covers its height", turned, {{300, 400}, Mode::ScaleAspectFit}, 4, 300, 400,
+       {300, 400}, 8},
+      {"past the bounds, a large view: the bound's scale", huge, {{16384, 2442}, Mode::ScaleAspectFill}, 4, 8192,
+       1221, {8192, 1221}, 4},
+      {"past the bounds, a thumbnail", huge, {{140, 140}, Mode::ScaleAspectFill}, 1, 2048, 306, {2048, 305.25}, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto decoded = media::decodeImageFor(c.file, c.target);
+    ASSERT_NE(decoded.image, nullptr);
+    EXPECT_EQ(decoded.eighths, c.eighths);
+    EXPECT_EQ(decoded.mostEighths, c.most);
+    EXPECT_EQ(decoded.image->width(), c.width);
+    EXPECT_EQ(decoded.image->height(), c.height);
+    EXPECT_EQ(decoded.image->size(), c.size);
+  }
+}
+
+// A PNG has no scaled decode: it comes whole whatever its view.
+TEST(ImageCodecTest, APngIsDecodedWholeForAnyView) {
+  auto png = media::encodePNG(*gradient(Format::rgba, 800, 600));
+  ASSERT_TRUE(png);
+  auto decoded = media::decodeImageFor(*png, {{100, 75}, ui::ContentMode::ScaleAspectFill});
+  ASSERT_NE(decoded.image, nullptr);
+  EXPECT_EQ(decoded.image->width(), 800);
+  EXPECT_EQ(decoded.eighths, 8);
+  EXPECT_EQ(decoded.mostEighths, 8);
+}
+
+// The Exif block is read from the first APP1 segment that starts "Exif\0\0" only, and at most
+// one segment's bytes are kept whatever the file holds; a tag missing, broken or out of range
+// leaves the picture as stored, and a broken block costs no more than a sound one.
+TEST(ImageCodecTest, ExifOrientationIsReadSafely) {
+  // 400 x 200, its top-left quadrant red: turned, the red is elsewhere and the sides swap.
+  const std::string shot = jpegsamples::encode(400, 200, 3, false, false, {}, 90, {}, [](int y, JSAMPLE* row) {
+    for (int x = 0; x < 400; ++x) {
+      row[x * 3] = 255;
+      row[x * 3 + 1] = row[x * 3 + 2] = x < 200 && y < 100 ? 0 : 255;
+    }
+  });
+  using jpegsamples::app1;
+  using jpegsamples::exifOrientationBlock;
+  auto exif = [](unsigned value) { return app1(exifOrientationBlock(value)); };
+  const std::string header("Exif\0\0", 6);
+  std::string manyExif, manyOther;
+  for (int i = 0; i < 1000; ++i) {
+    std::string block = exifOrientationBlock(3);
+    block.resize(65533, 'x');
+    manyExif += app1(block);
+    manyOther += app1("http://ns.adobe.com/xap/1.0/" + std::string(65533 - 28, 'x'));
+  }
+  const struct {
+    const char* name;
+    std::string segments;
+    bool decodes;
+    bool turned;  // a quarter turn clockwise (6): 200 x 400, red top right
+  } cases[] = {
+      {"6, little-endian", exif(6), true, true},
+      {"6, big-endian", app1(exifOrientationBlock(6, true)), true, true},
+      {"0", exif(0), true, false},
+      {"9", exif(9), true, false},
+      {"65535", exif(65535), true, false},
+      {"6 as a LONG", app1(exifOrientationBlock(6, false, 4)), true, false},
+      {"no Exif header", app1("Exig" + exifOrientationBlock(6).substr(4)), true, false},
+      {"only the header", app1(header), true, false},
+      {"IFD0 past the block", app1(header + std::string("II*\0\xF0\xFF\xFF\x7F", 8)), true, false},
+      {"IFD0 of 65535 entries in a few bytes", app1(header + std::string("II*\0\x08\0\0\0\xFF\xFF\x12\x01", 12)), true,
+       false},
+      {"an unknown byte order", app1(header + "XX" + exifOrientationBlock(6).substr(8)), true, false},
+      {"cut inside the entry", app1(exifOrientationBlock(6).substr(0, 24)), true, false},
+      {"another APP1 first, then 6", app1("http://ns.adobe.com/xap/1.0/") + exif(6), true, true},
+      {"6, then 3: the first", exif(6) + exif(3), true, true},
+      {"6, then a thousand full Exif segments", exif(6) + manyExif, true, true},
+      {"a thousand full other segments, then 6", manyOther + exif(6), true, true},
+      {"the file ends inside the segment", "", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = c.segments.empty() ? jpegsamples::withSegments(shot, exif(6)).substr(0, 20)
+                                                : jpegsamples::withSegments(shot, c.segments);
+    media::DecodeCost cost;
+    auto decoded = media::decodeImage(file, {}, &cost);
+    if (!c.decodes) {
+      EXPECT_EQ(decoded, nullptr);
+      EXPECT_LT(cost.allocatedBytes, 64u << 10);
+      continue;
+    }
+    ASSERT_NE(decoded, nullptr);
+    EXPECT_EQ(decoded->width(), c.turned ? 200 : 400);
+    EXPECT_EQ(decoded->height(), c.turned ? 400 : 200);
+    const int x = c.turned ? 150 : 100, y = 50;  // the middle of the red quadrant
+    const auto* p = decoded->pixels().data() + (static_cast<std::size_t>(y) * decoded->width() + x) * 4;
+    EXPECT_GT(p[0], 200);
+    EXPECT_LT(p[1], 60);
+    // The pixels, once more when turned, the one block kept and libjpeg's rows.
+    const std::size_t pixels = decoded->pixels().size();
+    EXPECT_LT(cost.allocatedBytes, 2 * pixels + (512u << 10)) << cost.allocatedBytes;
+  }
+}
+
+// The data-size rule counts every block of the whole picture, whatever scale it is decoded
+// at (a scaled decode still reads them all): the headers of a 200 MP one-scan JPEG with data
+// for 1/64 of its blocks, all that a 1/8 decode would output, are refused before the decode
+// starts, for a thumbnail too.
+TEST(ImageCodecTest, TheDataRuleCountsTheWholePictureWhateverTheScale) {
+  const std::string headers = jpegsamples::headerOnly(16320, 12240, false);  // 4:2:0 colour
+  const std::uint64_t blocks = 2040ULL * 1530 + 2 * 1020ULL * 765;
+  const std::string file = headers + std::string(blocks / 64 / 8 + 16, '\0') + "\xFF\xD9";
+  ASSERT_LT(file.size(), 16u << 10);
+  for (const media::DecodeTarget& target : {media::DecodeTarget{}, media::DecodeTarget{{140, 140}}}) {
+    SCOPED_TRACE(target.pixels.width);
+    media::DecodeCost cost;
+    EXPECT_EQ(media::decodeImageFor(file, target, {}, &cost).image, nullptr);
+    EXPECT_LT(cost.allocatedBytes, 64u << 10);
+  }
+}
+
+}  // namespace

@@ -3,18 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <new>
 #include <set>
 
 #include "platform/media/ImageCache.h"
@@ -25,9 +28,93 @@
 #include "tests/support/GzipBody.h"
 #include "tests/support/TestEnvironment.h"
 
+// ThreadSanitizer's runtime defines the global operator new and delete itself, so a build
+// with it cannot replace them (the link finds two) and counts no allocation.
+#if defined(__SANITIZE_THREAD__)
+#define PELORIN_COUNTS_ALLOCATIONS 0
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define PELORIN_COUNTS_ALLOCATIONS 0
+#endif
+#endif
+#ifndef PELORIN_COUNTS_ALLOCATIONS
+#define PELORIN_COUNTS_ALLOCATIONS 1
+#endif
+
+// What the whole program allocates with new (every thread: the loader's worker, the HTTP
+// session's, the loopback server's), what of it is held, and the most held at once.
+namespace {
+std::atomic<long long> allocatedBytes{0}, heldBytes{0}, mostHeldBytes{0};
+}  // namespace
+
+#if PELORIN_COUNTS_ALLOCATIONS
+// The replacements below pair malloc with free themselves; g++ cannot see that where it inlines them.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
+void* operator new(std::size_t size) {
+  void* p = std::malloc(size == 0 ? 1 : size);
+  if (!p) throw std::bad_alloc();
+  const auto usable = static_cast<long long>(::malloc_usable_size(p));
+  allocatedBytes.fetch_add(usable, std::memory_order_relaxed);
+  const long long held = heldBytes.fetch_add(usable, std::memory_order_relaxed) + usable;
+  for (long long most = mostHeldBytes.load(std::memory_order_relaxed);
+       held > most && !mostHeldBytes.compare_exchange_weak(most, held, std::memory_order_relaxed);) {
+  }
+  return p;
+}
+void operator delete(void* p) noexcept {
+  if (!p) return;
+  heldBytes.fetch_sub(static_cast<long long>(::malloc_usable_size(p)), std::memory_order_relaxed);
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+#endif
+
 namespace {
 
+// Allocations from its making on: bytes allocated, and the most held at once above what was
+// held then.
+class AllocationWatch {
+ public:
+  AllocationWatch() : allocatedAtStart_(allocatedBytes.load()), heldAtStart_(heldBytes.load()) {
+    mostHeldBytes.store(heldAtStart_);
+  }
+  long long allocated() const { return allocatedBytes.load() - allocatedAtStart_; }
+  long long mostHeld() const { return mostHeldBytes.load() - heldAtStart_; }
+
+ private:
+  long long allocatedAtStart_, heldAtStart_;
+};
+
+// A phone's 108 MP photo, 12000 x 9000, made once for the program. Less noisy than one as
+// uploaded (about 22 MB, not 41), so that each decode of it costs a test less time.
+const std::string& photo108() {
+  static const std::string photo = jpegsamples::photo(12000, 9000, 5);
+  return photo;
+}
+
+// The most the loader may hold for pictures at once, bitmaps and bodies together.
+constexpr long long kPictureBudget = 300LL << 20;
+
 using testsupport::FakeAnswer;
+
+// A JPEG grown to `size` bytes by comment segments (4 to 65,537 bytes each) after its start.
+std::string padded(const std::string& jpeg, std::size_t size) {
+  std::string file = jpeg.substr(0, 2);
+  file.reserve(size);
+  for (std::size_t left = size - jpeg.size(); left > 0;) {
+    const std::size_t whole = 0x10001;
+    const std::size_t segment = left <= whole ? left : left - whole >= 4 ? whole : left - 4;
+    file += "\xFF\xFE";
+    file += static_cast<char>((segment - 2) >> 8);
+    file += static_cast<char>((segment - 2) & 0xFF);
+    file.append(segment - 4, 'c');
+    left -= segment;
+  }
+  return file + jpeg.substr(2);
+}
 
 std::string pngOf(int width, int height) {
   std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4, 0x7F);
@@ -141,6 +228,10 @@ TEST_F(ImageLoaderTest, DiskFilesAreNamedByDigestInsideTheCachesFolder) {
 TEST_F(ImageLoaderTest, AFailedOrUndecodableAnswerKeepsThePlaceholderAndCachesNothing) {
   const std::string baseline = jpegsamples::encode(48, 32, 3, false);
   FakeAnswer transferCoded = FakeAnswer::trickled(200, {testsupport::gzipBody(png_)}, 0);  // chunked
+  const std::string pastTheLimit = padded(jpeg_, media::ImageCache::kMaxFileBytes + 1);
+  FakeAnswer chunkedPastTheLimit = FakeAnswer::trickled(
+      200, {pastTheLimit.substr(0, pastTheLimit.size() / 2), pastTheLimit.substr(pastTheLimit.size() / 2)}, 0);
+  chunkedPastTheLimit.headers = {{"Content-Type", "image/jpeg"}};
   transferCoded.headers = {{"Content-Type", "image/png"}, {"Transfer-Encoding", "gzip"}};
   struct Case {
     const char* name;
@@ -153,6 +244,8 @@ TEST_F(ImageLoaderTest, AFailedOrUndecodableAnswerKeepsThePlaceholderAndCachesNo
       {"empty", FakeAnswer(200, {}, "")},
       {"dropped", FakeAnswer::dropped()},
       {"JPEG cut short", FakeAnswer(200, {}, jpeg_.substr(0, jpeg_.size() - 10))},
+      {"a JPEG a byte past the download limit", FakeAnswer(200, {{"Content-Type", "image/jpeg"}}, pastTheLimit)},
+      {"the same sent chunked, its length untold", chunkedPastTheLimit},
       {"baseline JPEG cut short", FakeAnswer(200, {}, baseline.substr(0, baseline.size() - 10))},
       {"JPEG headers of 16384 x 2441, no data", FakeAnswer(200, {}, jpegsamples::headerOnly(16384, 2441, false))},
       {"JPEG of endless scans", FakeAnswer(200, {}, jpegsamples::scanBomb(64, 64, 5000))},
@@ -181,9 +274,10 @@ TEST_F(ImageLoaderTest, AFailedOrUndecodableAnswerKeepsThePlaceholderAndCachesNo
   for (const auto& request : server_.requests()) EXPECT_FALSE(request.header("Accept-Encoding")) << request.path;
 }
 
-// A phone's 50 MP photo as it was uploaded, 8160 x 6120 in more than 16 MiB: fetched whole,
-// shown at half its size in its own proportions, kept on disk as it came and read from there
-// again.
+// A phone's 50 MP photo as it was uploaded, 8160 x 6120 in more than 16 MiB, into a view with
+// no size yet: fetched whole, shown at half its size in its own proportions, kept on disk as
+// it came and read from there again. Its body is held once, on the way in and from the disk:
+// the loader allocates no more than the body and the bitmap.
 TEST_F(ImageLoaderTest, AFullResolutionPhonePhotoIsShownScaled) {
   const std::string photo = jpegsamples::photo(8160, 6120, 14);
   ASSERT_GT(photo.size(), 16u << 20);
@@ -192,9 +286,14 @@ TEST_F(ImageLoaderTest, AFullResolutionPhonePhotoIsShownScaled) {
   const std::string url = server_.url("/photo.jpg");
   // 22 MB through loopback and a decode of 50 M pixels: room for a loaded sanitizer run.
   constexpr double kSeconds = 60;
-  auto view = newView();
+  constexpr long long kBitmap = 4080LL * 3060 * 4;
+  auto view = std::make_shared<ui::ImageView>();
+  AllocationWatch downloaded;
   auto loaded = load(view, url, kSeconds);
   ASSERT_NE(loaded, nullptr);
+  if (PELORIN_COUNTS_ALLOCATIONS) {
+    EXPECT_LT(downloaded.allocated(), static_cast<long long>(photo.size()) + kBitmap + (1 << 20));
+  }
   EXPECT_EQ(bitmapOn(*view), loaded);
   EXPECT_EQ(loaded->format(), media::Bitmap::PixelFormat::rgba);
   EXPECT_EQ(loaded->width(), 4080);
@@ -204,8 +303,12 @@ TEST_F(ImageLoaderTest, AFullResolutionPhonePhotoIsShownScaled) {
   EXPECT_EQ(cache().diskSize(), static_cast<std::int64_t>(photo.size()));
 
   cache().clearMemory();
-  auto fromDisk = load(newView(), url, kSeconds);
+  AllocationWatch read;
+  auto fromDisk = load(std::make_shared<ui::ImageView>(), url, kSeconds);
   ASSERT_NE(fromDisk, nullptr);
+  if (PELORIN_COUNTS_ALLOCATIONS) {
+    EXPECT_LT(read.allocated(), static_cast<long long>(photo.size()) + kBitmap + (1 << 20));
+  }
   EXPECT_EQ(fromDisk->width(), 4080);
   EXPECT_EQ(fromDisk->height(), 3060);
   EXPECT_EQ(server_.requests().size(), 1u);
@@ -395,7 +498,7 @@ TEST_F(ImageLoaderTest, PicturesAreDecodedOffTheMainQueue) {
   for (const char* from : {"the network", "the disk cache"}) {
     SCOPED_TRACE(from);
     cache().clearMemory();
-    auto view = newView();
+    auto view = std::make_shared<ui::ImageView>();  // no size yet: decoded whole
     const double before = mainThreadCpuSeconds();
     auto loaded = load(view, url);  // the completion checks it runs on the main thread
     const double onMain = mainThreadCpuSeconds() - before;
@@ -475,6 +578,186 @@ TEST_F(ImageLoaderTest, APictureShownFromTheDiskCacheCountsAsUsed) {
   ASSERT_NE(load(newView(), url), nullptr);
   EXPECT_EQ(media::ImageCache::pruneDisk(media::ImageCache::diskDirectory()), 0);
   EXPECT_TRUE(std::filesystem::exists(file));
+}
+
+// Twelve phone photos of 108 MP (the same photo under twelve URLs) asked at once into
+// thumbnails that keep them: all shown, each decoded at the eighth that covers a 70 x 70
+// view (1500 x 1125), and the bodies waiting for the worker are files, not memory.
+TEST_F(ImageLoaderTest, TwelveLargePhotosAtOnceIntoThumbnailsStayWithinTheBudget) {
+  if (!PELORIN_COUNTS_ALLOCATIONS) GTEST_SKIP() << "allocations are not counted under ThreadSanitizer";
+  server_.answer("GET", "/p108.jpg", {200, {{"Content-Type", "image/jpeg"}}, photo108()});
+  constexpr int kPhotos = 12;
+  std::vector<std::shared_ptr<ui::ImageView>> views;
+  int answered = 0, shown = 0;
+  AllocationWatch watch;
+  for (int i = 0; i < kPhotos; ++i) {
+    views.push_back(newView());
+    media::setImageWithURL(views.back(), server_.url("/p108.jpg?" + std::to_string(i)), placeholder_,
+                           [&](std::shared_ptr<media::Bitmap> image) {
+                             ++answered;
+                             shown += image != nullptr;
+                           });
+  }
+  // 260 MB through loopback and twelve decodes: room for a loaded sanitizer run.
+  ASSERT_TRUE(queue().runUntil([&] { return answered == kPhotos; }, 240));
+  EXPECT_EQ(shown, kPhotos);
+  for (const auto& view : views) {
+    auto bitmap = bitmapOn(*view);
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_EQ(bitmap->width(), 1500);
+    EXPECT_EQ(bitmap->height(), 1125);
+    EXPECT_EQ(bitmap->size(), (ui::Size{1500, 1125}));
+  }
+  EXPECT_EQ(server_.requests().size(), static_cast<std::size_t>(kPhotos));
+  EXPECT_LT(watch.mostHeld(), kPictureBudget) << "most held: " << (watch.mostHeld() >> 20) << " MiB";
+}
+
+// Six files as large as a download may be (a small picture behind 64 MiB of comments) asked
+// at once: all shown, the bodies held one at a time.
+TEST_F(ImageLoaderTest, SixFilesOfTheLargestSizeAtOnceStayWithinTheBudget) {
+  if (!PELORIN_COUNTS_ALLOCATIONS) GTEST_SKIP() << "allocations are not counted under ThreadSanitizer";
+  std::string file = padded(jpeg_, media::ImageCache::kMaxFileBytes);
+  ASSERT_EQ(file.size(), media::ImageCache::kMaxFileBytes);
+  server_.answer("GET", "/large.jpg", {200, {{"Content-Type", "image/jpeg"}}, std::move(file)});
+  constexpr int kFiles = 6;
+  std::vector<std::shared_ptr<ui::ImageView>> views;
+  int answered = 0, shown = 0;
+  AllocationWatch watch;
+  for (int i = 0; i < kFiles; ++i) {
+    views.push_back(newView());
+    media::setImageWithURL(views.back(), server_.url("/large.jpg?" + std::to_string(i)), placeholder_,
+                           [&](std::shared_ptr<media::Bitmap> image) {
+                             ++answered;
+                             shown += image != nullptr;
+                           });
+  }
+  ASSERT_TRUE(queue().runUntil([&] { return answered == kFiles; }, 120));
+  EXPECT_EQ(shown, kFiles);
+  for (const auto& view : views) {
+    ASSERT_NE(bitmapOn(*view), nullptr);
+    EXPECT_EQ(bitmapOn(*view)->width(), 48);
+  }
+  EXPECT_LT(watch.mostHeld(), kPictureBudget) << "most held: " << (watch.mostHeld() >> 20) << " MiB";
+}
+
+// A 108 MP photo shown again in a view of the same size comes from memory at once: nothing
+// is decoded (nothing allocated). In a larger view it is decoded once more, from the disk
+// cache (the file read once, the bitmap at the larger scale), and then serves both sizes.
+TEST_F(ImageLoaderTest, ALargePhotoShownAgainDecodesNothingAndInALargerViewOnce) {
+  server_.answer("GET", "/again.jpg", {200, {{"Content-Type", "image/jpeg"}}, photo108()});
+  const std::string url = server_.url("/again.jpg");
+  auto thumbnail = load(newView(), url, 60);
+  ASSERT_NE(thumbnail, nullptr);
+  EXPECT_EQ(thumbnail->width(), 1500);
+
+  for (int again = 0; again < 3; ++again) {
+    AllocationWatch watch;
+    auto view = newView();
+    media::setImageWithURL(view, url, placeholder_);
+    EXPECT_EQ(bitmapOn(*view), thumbnail);  // at once
+    queue().runUntilIdle();
+    if (PELORIN_COUNTS_ALLOCATIONS) {
+    EXPECT_LT(watch.allocated(), 64 << 10);
+  }
+  }
+
+  // 1000 x 800 points: 2000 x 1600 pixels, which 2/8 of the photo covers.
+  AllocationWatch watch;
+  auto large = load(std::make_shared<ui::ImageView>(ui::Rect(0, 0, 1000, 800)), url, 60);
+  ASSERT_NE(large, nullptr);
+  EXPECT_EQ(large->width(), 3000);
+  EXPECT_EQ(large->height(), 2250);
+  EXPECT_EQ(large->size(), (ui::Size{3000, 2250}));
+  constexpr long long kLargeBitmap = 3000LL * 2250 * 4;
+  if (PELORIN_COUNTS_ALLOCATIONS) {
+    EXPECT_LT(watch.allocated(), static_cast<long long>(photo108().size()) + kLargeBitmap + (1 << 20));
+  }
+  EXPECT_EQ(server_.requests().size(), 1u);
+
+  AllocationWatch after;
+  auto small = newView();
+  media::setImageWithURL(small, url, placeholder_);
+  EXPECT_EQ(bitmapOn(*small), large);
+  if (PELORIN_COUNTS_ALLOCATIONS) {
+    EXPECT_LT(after.allocated(), 64 << 10);
+  }
+}
+
+// Two views of one picture at different sizes at once: one download, and the view that needs
+// more is shown the smaller picture meanwhile, then its own, decoded from the disk cache.
+TEST_F(ImageLoaderTest, TwoViewsOfOnePictureAtDifferentSizesEachGetTheirOwn) {
+  server_.answer("GET", "/two.jpg", {200, {{"Content-Type", "image/jpeg"}}, jpegsamples::encode(2400, 1800, 3, false)});
+  const std::string url = server_.url("/two.jpg");
+  auto small = newView();
+  auto large = std::make_shared<ui::ImageView>(ui::Rect(0, 0, 1000, 700));  // 2000/2400 of it: 7/8
+  std::shared_ptr<media::Bitmap> smallReported, largeReported;
+  int reports = 0;
+  media::setImageWithURL(small, url, placeholder_, [&](auto image) {
+    smallReported = image;
+    ++reports;
+  });
+  media::setImageWithURL(large, url, placeholder_, [&](auto image) {
+    largeReported = image;
+    ++reports;
+  });
+  ASSERT_TRUE(queue().runUntil([&] { return reports == 2; }, 20));
+  queue().runUntilIdle();
+  EXPECT_EQ(reports, 2);  // once each
+  ASSERT_NE(smallReported, nullptr);
+  ASSERT_NE(largeReported, nullptr);
+  EXPECT_EQ(smallReported->width(), 300);
+  EXPECT_EQ(largeReported->width(), 2100);
+  EXPECT_EQ(largeReported->height(), 1575);
+  EXPECT_EQ(bitmapOn(*small), smallReported);
+  EXPECT_EQ(bitmapOn(*large), largeReported);
+  EXPECT_EQ(server_.requests().size(), 1u);
+  EXPECT_EQ(cache().memoryImage(url), largeReported);
+}
+
+// A camera shot stored 400 x 200 with its top-left quadrant red, tagged with each Exif
+// Orientation: shown at the size and with the red in the corner the tag says, whether it came
+// from the network or from the disk cache.
+TEST_F(ImageLoaderTest, TheEightOrientationsAreShownUpright) {
+  enum Corner { topLeft, topRight, bottomRight, bottomLeft };
+  const struct {
+    int orientation;
+    int width, height;
+    Corner red;
+  } cases[] = {{1, 400, 200, topLeft},  {2, 400, 200, topRight}, {3, 400, 200, bottomRight},
+               {4, 400, 200, bottomLeft}, {5, 200, 400, topLeft},  {6, 200, 400, topRight},
+               {7, 200, 400, bottomRight}, {8, 200, 400, bottomLeft}};
+  const std::string shot = jpegsamples::encode(400, 200, 3, false, false, {}, 90, {}, [](int y, JSAMPLE* row) {
+    for (int x = 0; x < 400; ++x) {
+      const bool red = x < 200 && y < 100;
+      row[x * 3] = 255;
+      row[x * 3 + 1] = row[x * 3 + 2] = red ? 0 : 255;
+    }
+  });
+  // The colour at the middle of a quarter of the picture: red or white.
+  auto isRed = [](const media::Bitmap& image, Corner corner) {
+    const int x = (corner == topRight || corner == bottomRight ? 3 : 1) * image.width() / 4;
+    const int y = (corner == bottomLeft || corner == bottomRight ? 3 : 1) * image.height() / 4;
+    const auto* p = image.pixels().data() + (static_cast<std::size_t>(y) * image.width() + x) * 4;
+    return p[0] > 200 && p[1] < 60 && p[2] < 60;
+  };
+  for (const char* from : {"the network", "the disk cache"}) {
+    SCOPED_TRACE(from);
+    cache().clearMemory();
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.orientation);
+      const std::string path = "/turned" + std::to_string(c.orientation) + ".jpg";
+      server_.answer("GET", path, {200, {{"Content-Type", "image/jpeg"}}, jpegsamples::withExifOrientation(shot, c.orientation)});
+      auto loaded = load(std::make_shared<ui::ImageView>(), server_.url(path));
+      ASSERT_NE(loaded, nullptr);
+      EXPECT_EQ(loaded->width(), c.width);
+      EXPECT_EQ(loaded->height(), c.height);
+      EXPECT_EQ(loaded->size(), (ui::Size{double(c.width), double(c.height)}));
+      for (Corner corner : {topLeft, topRight, bottomRight, bottomLeft}) {
+        EXPECT_EQ(isRed(*loaded, corner), corner == c.red) << "corner " << corner;
+      }
+    }
+  }
+  EXPECT_EQ(server_.requests().size(), 8u);
 }
 
 }  // namespace

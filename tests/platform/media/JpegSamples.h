@@ -8,6 +8,7 @@
 //   auto phone = jpegsamples::photo(8160, 6120, 14);   // 50 MP, about 22 MB
 //   auto bomb = jpegsamples::scanBomb(4096, 4096, 2000);
 //   auto empty = jpegsamples::headerOnly(16384, 2441, false);
+//   auto turned = jpegsamples::withExifOrientation(photo, 6);   // shown a quarter turn clockwise
 
 // clang-format off
 #include <cstdio>
@@ -163,6 +164,57 @@ inline std::string headerOnly(int width, int height, bool progressive) {
     }
   }
   throw std::runtime_error("no scan");
+}
+
+// An APP1 segment around `payload` (65,533 bytes at most).
+inline std::string app1(const std::string& payload) {
+  const std::size_t length = payload.size() + 2;
+  if (length > 0xFFFF) throw std::runtime_error("APP1 too long");
+  return std::string("\xFF\xE1") + static_cast<char>(length >> 8) + static_cast<char>(length & 0xFF) + payload;
+}
+
+// An Exif block ("Exif\0\0", a TIFF header, IFD0) whose IFD0 holds one entry: Orientation
+// (0x0112) as a SHORT of `value`, or of the given type, in the byte order given.
+inline std::string exifOrientationBlock(unsigned value, bool bigEndian = false, unsigned type = 3) {
+  std::string out("Exif\0\0", 6);
+  auto put16 = [&](unsigned v) {
+    const char hi = static_cast<char>(v >> 8 & 0xFF), lo = static_cast<char>(v & 0xFF);
+    out += bigEndian ? hi : lo;
+    out += bigEndian ? lo : hi;
+  };
+  auto put32 = [&](std::uint32_t v) {
+    if (bigEndian) {
+      put16(v >> 16);
+      put16(v & 0xFFFF);
+    } else {
+      put16(v & 0xFFFF);
+      put16(v >> 16);
+    }
+  };
+  out += bigEndian ? "MM" : "II";
+  put16(42);
+  put32(8);  // IFD0 right after the header
+  put16(1);  // one entry
+  put16(0x0112);
+  put16(type);
+  put32(1);
+  if (type == 3) {
+    put16(value);  // a SHORT sits first in the four value bytes
+    put16(0);
+  } else {
+    put32(value);
+  }
+  put32(0);  // no next IFD
+  return out;
+}
+
+// The file with these segments put right after its start marker.
+inline std::string withSegments(const std::string& file, const std::string& segments) {
+  return file.substr(0, 2) + segments + file.substr(2);
+}
+
+inline std::string withExifOrientation(const std::string& file, unsigned value) {
+  return withSegments(file, app1(exifOrientationBlock(value)));
 }
 
 }  // namespace jpegsamples

@@ -391,6 +391,8 @@ TEST_F(HttpSessionTest, FollowsRedirectsOnlyWhereThePolicyAllows) {
   EXPECT_EQ(reached[0].header("Token"), "t1");
 }
 
+// The same with the body handed to a sink as it comes (the image loader's way): the limit
+// counts what the sink was given, and the answer keeps no body of its own.
 TEST_F(HttpSessionTest, GivesUpOnABodyPastTheLimit) {
   server_.answer("GET", "/fits", {200, {}, std::string(1000, 'a')});
   server_.answer("GET", "/long", {200, {}, std::string(1001, 'a')});
@@ -399,22 +401,44 @@ TEST_F(HttpSessionTest, GivesUpOnABodyPastTheLimit) {
     const char* path;
     bool fits;
   };
-  for (const Case& c : {Case{"/fits", true}, Case{"/long", false}, Case{"/chunked", false}}) {
-    SCOPED_TRACE(c.path);
-    net::HttpRequest request;
-    request.url = server_.url(c.path);
-    request.maxBodyBytes = 1000;
-    net::HttpResult result = send(request);
-    if (c.fits) {
-      ASSERT_TRUE(result.response);
-      EXPECT_EQ(result.response->body.size(), 1000u);
-      EXPECT_FALSE(result.error);
-      continue;
+  for (bool sunk : {false, true}) {
+    for (const Case& c : {Case{"/fits", true}, Case{"/long", false}, Case{"/chunked", false}}) {
+      SCOPED_TRACE(::testing::Message() << c.path << (sunk ? ", to a sink" : ""));
+      net::HttpRequest request;
+      request.url = server_.url(c.path);
+      request.maxBodyBytes = 1000;
+      auto given = std::make_shared<std::string>();  // on the worker, read once answered
+      if (sunk) {
+        request.bodySink = [given](std::string_view piece) {
+          given->append(piece);
+          return true;
+        };
+      }
+      net::HttpResult result = send(request);
+      EXPECT_LE(given->size(), 1000u);
+      if (c.fits) {
+        ASSERT_TRUE(result.response);
+        EXPECT_EQ((sunk ? *given : result.response->body).size(), 1000u);
+        if (sunk) EXPECT_TRUE(result.response->body.empty());
+        EXPECT_FALSE(result.error);
+        continue;
+      }
+      ASSERT_TRUE(result.error);
+      EXPECT_EQ(result.error->kind, net::TransportError::Kind::TooLarge);
+      EXPECT_FALSE(result.response);
     }
-    ASSERT_TRUE(result.error);
-    EXPECT_EQ(result.error->kind, net::TransportError::Kind::TooLarge);
-    EXPECT_FALSE(result.response);
   }
+}
+
+// A sink that takes no more ends the request as a transport error.
+TEST_F(HttpSessionTest, ABodySinkThatRefusesEndsTheRequest) {
+  server_.answer("GET", "/body", {200, {}, std::string(1000, 'a')});
+  net::HttpRequest request;
+  request.url = server_.url("/body");
+  request.bodySink = [](std::string_view) { return false; };
+  net::HttpResult result = send(request);
+  ASSERT_TRUE(result.error);
+  EXPECT_NE(result.error->kind, net::TransportError::Kind::TooLarge);
 }
 
 // A request may take its answer in a content coding, undone before the limit counts it; one
