@@ -180,15 +180,23 @@ bool startsAsJson(std::string_view text) {
 }
 
 // What a text reads as: JSON when it starts as JSON; else a URL when a "://", "?" or "#"
-// comes before any "=", a form when an "=" comes first; else plain words.
+// comes before any "=", a form when an "=" comes first; else plain words. Only the `shown`
+// bytes a line can show of it are looked at: what comes past them can hide nothing shown.
 enum class Reading { Json, Url, Form, Plain };
 
-Reading readingOf(std::string_view text) {
+Reading readingOf(std::string_view text, std::size_t shown) {
   if (startsAsJson(text)) return Reading::Json;
-  for (std::size_t at = text.find_first_of("=?#:"); at != std::string_view::npos;
-       at = text.find_first_of("=?#:", at + 1)) {
-    if (text[at] == '=') return Reading::Form;
-    if (text[at] != ':' || text.substr(at + 1, 2) == "//") return Reading::Url;
+  text = text.substr(0, shown);
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    switch (text[at]) {
+      case '=': return Reading::Form;
+      case '?':
+      case '#': return Reading::Url;
+      case ':':
+        if (text.substr(at + 1, 2) == "//") return Reading::Url;
+        break;
+      default: break;
+    }
   }
   return Reading::Plain;
 }
@@ -306,7 +314,7 @@ void addParsed(Shown& out, const Json& value, Spent& spent, int level, bool inSe
     const auto& text = value.template get_ref<const std::string&>();
     out.add('"');
     // JSON, a URL or a form sent as a text value carries secrets of its own.
-    const Reading reading = inSecret ? Reading::Plain : readingOf(text);
+    const Reading reading = inSecret ? Reading::Plain : readingOf(text, out.roomLeft());
     if (reading == Reading::Json) {
       addEmbedded(out, text, spent, level);
     } else if (reading == Reading::Plain) {
@@ -355,7 +363,7 @@ std::string url(std::string_view text) {
 
 std::string text(std::string_view text) {
   Shown out = lineStart();
-  switch (readingOf(text)) {
+  switch (readingOf(text, out.roomLeft())) {
     case Reading::Json: {
       std::size_t values = 0;
       const auto value = base::parseAnswer(text, &values);
