@@ -28,12 +28,13 @@ class BoundedTreeBuilder final : public nlohmann::json_sax<Json> {
   bool number_integer(number_integer_t value) override { return count() && add(value); }
   bool number_unsigned(number_unsigned_t value) override { return count() && add(value); }
   bool number_float(number_float_t value, const string_t&) override { return count() && add(value); }
-  bool string(string_t& value) override { return count() && add(std::move(value)); }
+  // Texts and names are copied: the parser reuses its buffer, grown already, for the next one.
+  bool string(string_t& value) override { return count() && add(value); }
   // JSON text holds no binary values; only the binary formats send this.
   bool binary(binary_t&) override { return false; }
   bool start_object(std::size_t) override { return count() && open(Json::object()); }
   bool key(string_t& name) override {
-    member_ = &(*open_.back())[std::move(name)];
+    member_ = &(*open_.back())[name];
     return true;
   }
   bool end_object() override { return close(); }
