@@ -83,7 +83,8 @@ bool isSecretKey(std::string_view key) {
 // the line is full.
 void addMaskedPairs(Shown& out, std::string_view text, std::string_view separators) {
   while (!out.full()) {
-    std::size_t end = text.find_first_of(separators);
+    // One separator is one memchr; find_first_of looks each byte up in the set.
+    std::size_t end = separators.size() == 1 ? text.find(separators[0]) : text.find_first_of(separators);
     std::string_view pair = text.substr(0, end);
     std::size_t eq = pair.find('=');
     if (eq != std::string_view::npos && isSecretKey(pair.substr(0, eq))) {
