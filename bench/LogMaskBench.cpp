@@ -2,7 +2,7 @@
 // let through, some against a plain parse of the same bytes: a wide object, an object held as
 // text values (read as JSON again where the line shows them), a push batch holding both, text
 // values nested eight deep within a batch's 4 MiB, a 16 MiB answer and a full 4 MiB batch. Each
-// case parses the text and writes the line to the (quiet) log, as the clients do; one writes the
+// case parses the text and writes the line to the (quiet) log, as the clients do; two write the
 // line of a 16 MiB answer already parsed, as the request singletons do.
 
 #include <benchmark/benchmark.h>
@@ -107,6 +107,14 @@ void BM_LineOfParsedAnswer(benchmark::State& state) {
   for (auto _ : state) base::log("%s", logmask::parsed(answer).c_str());
 }
 
+// The same line when the answer's first text is a form of 16 MiB: it is read whole once, to
+// tell whether it is one (a text that is no form logs its length).
+void BM_LineOfParsedLongForm(benchmark::State& state) {
+  base::Log::setQuiet(true);
+  const nlohmann::json answer = {{"orderInfo", "partner=1&sign=" + std::string(16 << 20, 'x')}};
+  for (auto _ : state) base::log("%s", logmask::parsed(answer).c_str());
+}
+
 void BM_VersionAnswer(benchmark::State& state) { parseAndLog(state, versionAnswer()); }
 void BM_ElevenTexts(benchmark::State& state) { parseAndLog(state, elevenTexts()); }
 void BM_PushBatch(benchmark::State& state) { parseAndLog(state, pushBatch()); }
@@ -129,5 +137,6 @@ BENCHMARK(BM_PlainParseAnswer16MiB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PushBatch4MiB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainParsePushBatch4MiB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LineOfParsedAnswer)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LineOfParsedLongForm)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -83,7 +83,8 @@ bool isSecretKey(std::string_view key) {
 // the line is full.
 void addMaskedPairs(Shown& out, std::string_view text, std::string_view separators) {
   while (!out.full()) {
-    std::size_t end = text.find_first_of(separators);
+    // One separator is one memchr; find_first_of looks each byte up in the set.
+    std::size_t end = separators.size() == 1 ? text.find(separators[0]) : text.find_first_of(separators);
     std::string_view pair = text.substr(0, end);
     std::size_t eq = pair.find('=');
     if (eq != std::string_view::npos && isSecretKey(pair.substr(0, eq))) {
@@ -139,6 +140,68 @@ std::pair<std::size_t, std::size_t> userPart(std::string_view text) {
   return {start + at + 1, start + colon + 1};
 }
 
+// The pairs of a form text, secret values masked; false, with nothing written, when the text
+// is no form.
+bool addForm(Shown& out, std::string_view text) {
+  if (!readsAsForm(text)) return false;
+  addMaskedPairs(out, text, "&");
+  return true;
+}
+
+// A URL with its user part's password and the secret fields of its ";" parameters, query and
+// fragment masked.
+void addUrl(Shown& out, std::string_view text) {
+  auto [userEnd, passwordStart] = userPart(text);
+  out.add(text.substr(0, passwordStart));
+  if (userEnd > 0) {
+    out.add(base::mask(text.substr(passwordStart, userEnd - 1 - passwordStart)) + "@");
+    text.remove_prefix(userEnd);
+  }
+  std::size_t hash = text.find('#');
+  std::string_view fragment = hash == std::string_view::npos ? std::string_view() : text.substr(hash + 1);
+  std::string_view beforeFragment = text.substr(0, hash);
+  std::size_t question = beforeFragment.find('?');
+  std::string_view query = question == std::string_view::npos ? std::string_view() : beforeFragment.substr(question + 1);
+  // ";name=value" parameters of the path's segments.
+  addMaskedPairs(out, beforeFragment.substr(0, question), ";/");
+  if (question != std::string_view::npos) {
+    out.add('?');
+    addMaskedPairs(out, query, "&;");
+  }
+  // A fragment may carry a page route before its parameters ("#/page?token=...").
+  if (hash != std::string_view::npos) {
+    out.add('#');
+    addMaskedPairs(out, fragment, "&;?");
+  }
+}
+
+bool startsAsJson(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t\r\n");
+  return first != std::string_view::npos && (text[first] == '{' || text[first] == '[');
+}
+
+// What a text reads as: JSON when it starts as JSON; else a URL when a "://", "?" or "#"
+// comes before any "=", a form when an "=" comes first; else plain words. Only the `shown`
+// bytes a line can show of it are looked at: what comes past them can hide nothing shown.
+enum class Reading { Json, Url, Form, Plain };
+
+Reading readingOf(std::string_view text, std::size_t shown) {
+  if (startsAsJson(text)) return Reading::Json;
+  text = text.substr(0, shown);
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    switch (text[at]) {
+      case '=': return Reading::Form;
+      case '?':
+      case '#': return Reading::Url;
+      case ':':
+        if (text.substr(at + 1, 2) == "//") return Reading::Url;
+        break;
+      default: break;
+    }
+  }
+  return Reading::Plain;
+}
+
 // ---- JSON, written from its parsed value ----
 //
 // A value is written as its compact dump would be, secrets masked, until the line is full:
@@ -187,28 +250,12 @@ void addText(Shown& out, std::string_view text) {
   out.add(std::string_view(dumped).substr(1, dumped.size() - 2));
 }
 
-// A masked secret as the dump of the masked value wrote it: base::mask keeps two bytes of a
-// long one, and a character they cut shows as U+FFFD. `start` holds the secret's first 8
-// bytes (all of it when shorter).
-std::string maskedSecret(std::string_view start) {
-  std::string masked = base::mask(start);
-  if (start.size() < 8) return masked;
-  const std::size_t whole = base::text::cutLength(start, 2);
-  if (whole == 2) return masked;
-  return std::string(start.substr(0, whole)) + "\xEF\xBF\xBD***";
-}
-
 // What writing one log line has spent.
 struct Spent {
   std::size_t values;  // read by the parses the line stands on: the one allowance's use
   std::size_t textBytesLeft;  // of the texts the line may still parse again
   Cost* cost = nullptr;
 };
-
-bool startsAsJson(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(" \t\r\n");
-  return first != std::string::npos && (text[first] == '{' || text[first] == '[');
-}
 
 template <class Json>
 void addParsed(Shown& out, const Json& value, Spent& spent, int level, bool inSecret);
@@ -220,7 +267,7 @@ void addEmbedded(Shown& out, const std::string& text, Spent& spent, int level) {
   std::size_t values = 0;
   const std::size_t left = base::kMaxAnswerValues - std::min(spent.values, base::kMaxAnswerValues);
   const bool read = level < kMaxEmbeddedJson && text.size() <= spent.textBytesLeft;
-  const auto value = read ? base::parseJson(text, left, &values) : std::nullopt;
+  const auto value = read ? base::parseAnswer(text, &values, left) : std::nullopt;
   spent.values += values;
   if (read) spent.textBytesLeft -= text.size();
   if (spent.cost && read) spent.cost->textBytes += text.size();
@@ -250,8 +297,10 @@ void addParsed(Shown& out, const Json& value, Spent& spent, int level, bool inSe
       } else {
         addParsed(secret, *it, spent, level, true);
       }
+      // The two bytes kept show as the dump of the masked value writes them: a character they
+      // cut, or a byte that is no UTF-8, as U+FFFD.
       out.add('"');
-      addEscaped(out, maskedSecret(secret.bytes()));
+      addText<Json>(out, base::mask(secret.bytes()));
       out.add('"');
     }
     out.add('}');
@@ -265,11 +314,16 @@ void addParsed(Shown& out, const Json& value, Spent& spent, int level, bool inSe
   } else if (value.is_string()) {
     const auto& text = value.template get_ref<const std::string&>();
     out.add('"');
-    // JSON sent as a text value carries secrets of its own.
-    if (!inSecret && startsAsJson(text)) {
+    // JSON, a URL or a form sent as a text value carries secrets of its own.
+    const Reading reading = inSecret ? Reading::Plain : readingOf(text, out.roomLeft());
+    if (reading == Reading::Json) {
       addEmbedded(out, text, spent, level);
-    } else {
+    } else if (reading == Reading::Plain) {
       addText<Json>(out, text);
+    } else {
+      Shown masked(out.roomLeft());
+      const bool read = reading == Reading::Url ? (addUrl(masked, text), true) : addForm(masked, text);
+      addText<Json>(out, read ? std::string_view(masked.bytes()) : lengthOnly(text.size()));
     }
     out.add('"');
   } else {
@@ -297,38 +351,32 @@ bool isSecretField(std::string_view key) {
 }
 
 std::string form(std::string_view text) {
-  if (!readsAsForm(text)) return lengthOnly(text.size());
   Shown out = lineStart();
-  addMaskedPairs(out, text, "&");
+  if (!addForm(out, text)) return lengthOnly(text.size());
   return startAndSize(out, text.size());
 }
 
 std::string url(std::string_view text) {
-  const std::size_t size = text.size();
   Shown out = lineStart();
-  auto [userEnd, passwordStart] = userPart(text);
-  out.add(text.substr(0, passwordStart));
-  if (userEnd > 0) {
-    out.add(base::mask(text.substr(passwordStart, userEnd - 1 - passwordStart)) + "@");
-    text.remove_prefix(userEnd);
+  addUrl(out, text);
+  return startAndSize(out, text.size());
+}
+
+std::string text(std::string_view text) {
+  Shown out = lineStart();
+  switch (readingOf(text, out.roomLeft())) {
+    case Reading::Json: {
+      std::size_t values = 0;
+      const auto value = base::parseAnswer(text, &values);
+      return answer(value ? &*value : nullptr, text.size(), values);
+    }
+    case Reading::Url: addUrl(out, text); break;
+    case Reading::Form:
+      if (!addForm(out, text)) return lengthOnly(text.size());
+      break;
+    case Reading::Plain: out.add(text); break;
   }
-  std::size_t hash = text.find('#');
-  std::string_view fragment = hash == std::string_view::npos ? std::string_view() : text.substr(hash + 1);
-  std::string_view beforeFragment = text.substr(0, hash);
-  std::size_t question = beforeFragment.find('?');
-  std::string_view query = question == std::string_view::npos ? std::string_view() : beforeFragment.substr(question + 1);
-  // ";name=value" parameters of the path's segments.
-  addMaskedPairs(out, beforeFragment.substr(0, question), ";/");
-  if (question != std::string_view::npos) {
-    out.add('?');
-    addMaskedPairs(out, query, "&;");
-  }
-  // A fragment may carry a page route before its parameters ("#/page?token=...").
-  if (hash != std::string_view::npos) {
-    out.add('#');
-    addMaskedPairs(out, fragment, "&;?");
-  }
-  return startAndSize(out, size);
+  return startAndSize(out, text.size());
 }
 
 std::string answer(const nlohmann::json* value, std::size_t textBytes, std::size_t valuesRead, Cost* cost) {

@@ -1,10 +1,12 @@
 #pragma once
-// What the REST and push clients write to the log, with their secrets masked: credential headers
-// (token, authorization, cookies), the password of a URL's user part, and the values of secret
-// fields in forms, JSON (JSON sent as a text value included) and URLs (passwords, codes, tokens,
+// What the REST and push clients and the web bridge write to the log, with their secrets
+// masked: credential headers (token, authorization, cookies), the password of a URL's user
+// part, and the values of secret fields in forms, JSON and URLs (passwords, codes, tokens,
 // account identities, card, payment and receipt numbers, push signatures and keys), their names
-// compared as a server decodes them. It fails closed: a body that cannot be read as JSON or as
-// a form is logged as its length only. JSON is written from the library's parsed value.
+// compared as a server decodes them. A text value of JSON is masked as what it reads as: JSON,
+// a URL or a form (see text()). It fails closed: a body that cannot be read as JSON or as a
+// form, or that holds a NUL byte, is logged as its length only. JSON is written from the
+// library's parsed value.
 //
 // Every line shows its first 4 KiB, then "... (N bytes)" with the size of what it was written
 // from; only that start is masked and written, so a line costs the same whatever the size.
@@ -26,6 +28,11 @@ std::string form(std::string_view text);
 // A URL with its user part's password and the secret fields of its ";" parameters, query and
 // fragment masked.
 std::string url(std::string_view text);
+// A text masked as what it reads as: JSON when it starts with "{" or "[" (as answer() writes a
+// text received, "(N bytes)" when it does not parse), a URL when a "://", "?" or "#" comes
+// before any "=" (as url()), a form when an "=" comes first (as form()); plain words as they
+// are. The same reading masks the text values of JSON.
+std::string text(std::string_view text);
 
 // What writing one line of JSON cost: the texts held in text values that it parsed, counted
 // with their size, and the values it visited. Tests pin with it that the work follows the
@@ -36,17 +43,20 @@ struct Cost {
 };
 
 // The line of a JSON text received, written from the value its one parse gave
-// (base::parseJson; nullptr when it did not parse, and then "(N bytes)" only): the value's
+// (base::parseAnswer; nullptr when it did not parse, and then "(N bytes)" only): the value's
 // compact dump with the values of secret fields masked, members in the parsed value's order,
 // its first 4 KiB then "... (N bytes)" with the text's size. Only the values that start shows
-// are visited. A text value shown that reads as JSON is parsed and masked the same way (8
+// are visited. A text value shown that reads as a URL or a form is masked as url() or form()
+// mask it; one that reads as JSON is parsed (base::parseAnswer) and masked the same way (8
 // levels down), drawing on what the answer's allowance (base::kMaxAnswerValues) has left
 // after the `valuesRead` its parse counted, the texts so parsed holding no more bytes in all
 // than `textBytes` (or 1 MiB when that is less); one that does not read as JSON, or would
 // pass either, logs its length only.
 std::string answer(const nlohmann::json* value, std::size_t textBytes, std::size_t valuesRead, Cost* cost = nullptr);
 // A request body the app built, written from its tree as answer() writes a value;
-// `bodyBytes` is the size of the body sent.
+// `bodyBytes` is the size of the body sent. Bytes of the tree that are no UTF-8, and a
+// character that the two bytes a masked secret keeps would cut, show as U+FFFD, as in the
+// body sent.
 std::string request(const nlohmann::json& value, std::size_t bodyBytes);
 std::string request(const nlohmann::ordered_json& value, std::size_t bodyBytes);
 // An answer already parsed, written as answer() writes it, up to the line's first 4 KiB and

@@ -41,29 +41,60 @@ bool isPostedName(std::string_view name) {
   return false;
 }
 
-// A text as the log mask shows it: a URL or form text with its secret fields masked.
-std::string maskedText(std::string_view text) {
-  if (text.find("://") != std::string_view::npos || text.find('?') != std::string_view::npos ||
-      text.find('#') != std::string_view::npos) {
-    return logmask::url(text);
+// Follows a JSON array or object through a bridge text, which the bridge cuts at every
+// comma: where it closes, brackets within its texts not counted. Read in pieces, it carries
+// what it has seen from one to the next.
+class JsonExtent {
+ public:
+  bool open() const { return depth_ > 0; }
+  // Reads `text` from `at` while a value is open (or from its opening bracket); one past the
+  // bracket that closes it, else the text's size.
+  std::size_t read(std::string_view text, std::size_t at) {
+    for (; at < text.size(); ++at) {
+      const char c = text[at];
+      if (escaped_) {
+        escaped_ = false;
+      } else if (inText_) {
+        escaped_ = c == '\\';
+        inText_ = c != '"';
+      } else if (c == '"') {
+        inText_ = true;
+      } else if (c == '{' || c == '[') {
+        ++depth_;
+      } else if ((c == '}' || c == ']') && --depth_ == 0) {
+        return at + 1;
+      }
+    }
+    return at;
   }
-  if (text.find('=') != std::string_view::npos) return logmask::form(text);
-  return std::string(text.substr(0, kMostShown + 1));  // a byte past the shown start tells there is more
+
+ private:
+  std::size_t depth_ = 0;
+  bool inText_ = false;
+  bool escaped_ = false;
+};
+
+// Where the JSON a piece of a bridge text starts with (after its quotes and blanks) begins,
+// or npos when it starts with none.
+std::size_t jsonStart(std::string_view text, std::size_t from) {
+  const std::size_t first = text.find_first_not_of(" '\"", from);
+  return first != std::string_view::npos && (text[first] == '{' || text[first] == '[') ? first : std::string_view::npos;
 }
 
-// One comma-separated piece of a bridge text for the log: the quotes, brackets and blanks
-// around it as they are, what lies between masked. A percent-escaped URL or form (the photo
-// list, a share's title) is masked, and shown, decoded when masking it changes it.
+// One piece of a bridge text for the log: the quotes, brackets and blanks around it as they
+// are, what lies between masked as what it reads as (logmask::text). A percent-escaped one
+// (the photo list, a share's title, JSON from encodeURIComponent) is masked, and shown,
+// decoded when masking it changes it.
 std::string maskedPiece(std::string_view piece) {
   const std::size_t begin = piece.find_first_not_of(" '\"");
   const std::size_t last = piece.find_last_not_of(" '\")");
   if (begin == std::string_view::npos || last == std::string_view::npos || last < begin) return std::string(piece);
   const std::string_view text = piece.substr(begin, last + 1 - begin);
-  std::string masked = maskedText(text);
+  std::string masked = logmask::text(text);
   if (text.find('%') != std::string_view::npos) {
     if (auto decoded = net::percentDecode(text); decoded && *decoded != text) {
-      std::string maskedDecoded = maskedText(*decoded);
-      if (maskedDecoded != std::string_view(*decoded).substr(0, kMostShown + 1)) masked = std::move(maskedDecoded);
+      std::string maskedDecoded = logmask::text(*decoded);
+      if (maskedDecoded != base::text::startAndSize(*decoded, kMostShown)) masked = std::move(maskedDecoded);
     }
   }
   return std::string(piece.substr(0, begin)) + masked + std::string(piece.substr(last + 1));
@@ -71,12 +102,14 @@ std::string maskedPiece(std::string_view piece) {
 
 // A bridge text (a command, its parameters, a callback name) as one log line shows it: each
 // piece between commas (and after the command's name) masked, up to its first 4 KiB, then its
-// size. Pieces past that start are not read.
+// size. A piece that starts as JSON runs to the bracket that closes it, commas and all, or to
+// the text's end. Pieces past that start are not read.
 std::string forLog(std::string_view text) {
   std::string shown;
   std::size_t from = 0;
   for (;;) {
     std::size_t cut = from;
+    if (const std::size_t json = jsonStart(text, from); json != std::string_view::npos) cut = JsonExtent().read(text, json);
     while (cut < text.size() && text[cut] != ',' && text[cut] != '(') ++cut;
     shown += maskedPiece(text.substr(from, cut - from));
     if (cut == text.size() || shown.size() > kMostShown) break;
@@ -311,18 +344,32 @@ void JavascriptHelper::share(const std::vector<std::string>& params) {
 }
 
 void JavascriptHelper::convertParams(std::vector<std::string>& params) {
+  // A parameter that holds a piece of JSON cut at its commas reads as nothing whole: its
+  // lines show its length only.
+  JsonExtent extent;
   for (std::size_t i = 0; i < params.size(); ++i) {
     std::string& param = params[i];
     const int number = static_cast<int>(i) + 1;
     const bool logged = i < kMostParamsLogged;
-    if (logged) base::log("获取到jsapi传递的参数%d为%s,准备处理...", number, forLog(param).c_str());
+    bool cut = extent.open();
+    if (cut) {
+      extent.read(param, 0);
+    } else if (const std::size_t json = jsonStart(param, 0); json != std::string::npos) {
+      extent.read(param, json);
+      cut = extent.open();
+    }
+    if (extent.open()) extent.read(",", 0);  // the comma it was cut at
+    auto shown = [cut](std::string_view text) {
+      return cut ? "(" + std::to_string(text.size()) + " bytes)" : forLog(text);
+    };
+    if (logged) base::log("获取到jsapi传递的参数%d为%s,准备处理...", number, shown(param).c_str());
     if (param == "''" || param == "\"\"") {
       param.clear();
     } else if (base::text::utf16Length(param) >= 2 && (param[0] == '\'' || param[0] == '"')) {
       // Drops the first character and the last, whatever the last one is.
       param = base::text::substring(param, {1, base::text::utf16Length(param) - 2});
     }
-    if (logged) base::log("获取jsapi传递的参数%d,经过处理后,为%s", number, forLog(param).c_str());
+    if (logged) base::log("获取jsapi传递的参数%d,经过处理后,为%s", number, shown(param).c_str());
   }
   if (params.size() > kMostParamsLogged) {
     base::log("JSAPI: %zu more parameters, not logged one by one", params.size() - kMostParamsLogged);

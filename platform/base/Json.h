@@ -36,7 +36,12 @@ template <class Json = nlohmann::json>
 std::optional<Json> parseJson(std::string_view text, std::size_t most = kAnyNumberOfValues,
                               std::size_t* values = nullptr);
 
-// A peer's answer (REST, push service, upload, push batch): parseJson within kMaxAnswerValues.
-std::optional<nlohmann::json> parseAnswer(std::string_view text, std::size_t* values = nullptr);
+// A peer's answer (REST, push service, upload, push batch, and the JSON the log mask reads
+// within one): parseJson within `most` values, and nullopt, with no value read, when the text
+// holds a NUL byte anywhere. JSON never holds a raw NUL, and the library would take one for the
+// text's end and leave what follows unread. (The app's own files rely on just that: they
+// call parseJson.)
+std::optional<nlohmann::json> parseAnswer(std::string_view text, std::size_t* values = nullptr,
+                                          std::size_t most = kMaxAnswerValues);
 
 }  // namespace base

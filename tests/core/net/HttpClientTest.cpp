@@ -448,6 +448,41 @@ TEST_F(HttpClientTest, AnAnswerOfMoreValuesThanAnyRealOneIsRefusedInOneLine) {
   }
 }
 
+TEST_F(HttpClientTest, AnAnswerHoldingANulIsUnreadableAndLoggedByItsLength) {
+  // The library would read each up to its NUL and take the answer; an escaped NUL is JSON.
+  const struct {
+    std::string body;
+    bool finished;
+  } cases[] = {
+      {std::string("{\"status\":0}\0{\"status\":1}", 25), false},
+      {std::string("[1]\0", 4), false},
+      {std::string("{\"token\":\"secret-token-1\"}\0 ", 29), false},
+      {R"({"status":0,"msg":"a\u0000b"})", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.body);
+    server_.answer("GET", "/v1/nul", {200, {}, c.body});
+    window_ = std::make_shared<ui::Window>();
+    window_->makeKeyAndVisible();
+    const std::size_t before = logLines().size();
+    Outcome outcome = send("GET", "nul", {});
+    EXPECT_EQ(outcome.callbacks, 1);
+    EXPECT_EQ(outcome.finished, c.finished);
+    const auto all = logLines();
+    std::vector<std::string> texts;
+    for (std::size_t i = before; i < all.size(); ++i) {
+      EXPECT_EQ(all[i].find("secret-token"), std::string::npos) << all[i];
+      if (all[i].rfind("response text:", 0) == 0) texts.push_back(all[i]);
+    }
+    ASSERT_EQ(texts.size(), 1u);
+    if (c.finished) continue;
+    EXPECT_EQ(outcome.code, "9999");
+    EXPECT_EQ(outcome.message, "加载失败,请重新尝试");
+    EXPECT_EQ(outcome.toasts, std::vector<std::string>{"网络不给力哟!"});
+    EXPECT_EQ(texts[0], "response text: (" + std::to_string(c.body.size()) + " bytes)");
+  }
+}
+
 TEST_F(HttpClientTest, ALongAnswerIsLoggedByItsStartAndItsSize) {
   // Named to come after the token in the parsed value's order, as the line writes it.
   const std::string body = R"({"token":"secret-token-1","z":")" + std::string(20000, 'x') + "中\"}";
@@ -717,6 +752,20 @@ TEST_F(HttpClientTest, LogsWithoutSecrets) {
   EXPECT_NE(all.find("GET request:" + server_.url("/v1/user/check?password=ge***&page=1")), std::string::npos) << all;
   EXPECT_NE(all.find("Token: ol***"), std::string::npos);
   EXPECT_NE(all.find("response text: (33 bytes)"), std::string::npos) << all;
+}
+
+TEST_F(HttpClientTest, AJsonBodyIsLoggedWithItsSecretsMasked) {
+  server_.answer("POST", "/v1/user/login", {200, {}, "{}"});
+  send("POST", "user/login", {{"mobile", "13800000000"}, {"password", "hunter22pass"}, {"next", "/h5/?token=tok-123456"}},
+       [](HttpClient& c) { c.setRequestContentType(1); });
+  EXPECT_EQ(lastRequest().body, R"({"mobile":"13800000000","password":"hunter22pass","next":"/h5/?token=tok-123456"})");
+  std::string all;
+  for (const auto& line : logLines()) all += line + "\n";
+  EXPECT_EQ(all.find("hunter22pass"), std::string::npos) << all;
+  EXPECT_EQ(all.find("tok-123456"), std::string::npos) << all;
+  EXPECT_NE(all.find(R"(request text: {"mobile":"13800000000","password":"hu***","next":"/h5/?token=to***"})"),
+            std::string::npos)
+      << all;
 }
 
 TEST_F(HttpClientTest, NamesTheStatusBarNetwork) {

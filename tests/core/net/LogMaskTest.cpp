@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/base/Json.h"
+#include "platform/base/Text.h"
 
 namespace {
 
@@ -67,6 +68,9 @@ TEST(LogMaskTest, BodiesThatAreNotJsonLogTheirLengthOnly) {
       {"{\"a\":\"\xED\xA0\x80\"}", "(11 bytes)"},
       {"{\"a\":\"abcdefgh\xFFijklmnop\"}", "(25 bytes)"},
       {R"({"a":"\udc00"})", "(14 bytes)"},
+      // A raw NUL, which the library would take for the end: whatever follows it.
+      {std::string("{\"a\":1}\0{\"password\":\"hunter22pass\"}", 35), "(35 bytes)"},
+      {std::string("[1,\0 2]", 7), "(7 bytes)"},
   };
   for (const auto& c : cases) EXPECT_EQ(json(c.text), c.logged) << c.text.substr(0, 60);
 }
@@ -81,8 +85,51 @@ TEST(LogMaskTest, JsonWithinTextValuesIsMaskedToo) {
       // Text that starts as JSON but does not read as it logs its length only.
       {R"({"data":"{\"token\":\"abcdefgh12\""})", R"x({"data":"(21 bytes)"})x"},
       {R"({"msg":"[系统] ok","note":"plain {x}"})", R"x({"msg":"(11 bytes)","note":"plain {x}"})x"},
+      // A NUL, escaped in the answer, within a text that reads as JSON up to it.
+      {R"({"a":"[]\u0000"})", R"x({"a":"(3 bytes)"})x"},
+      {R"({"a":"{\"n\":1}\u0000{\"token\":\"abcdefgh12\"}"})", R"x({"a":"(30 bytes)"})x"},
   };
   for (const auto& c : cases) EXPECT_EQ(json(c.text), c.logged) << c.text;
+}
+
+TEST(LogMaskTest, UrlsAndFormsWithinTextValuesAreMaskedAsSuch) {
+  const Case cases[] = {
+      {R"({"url":"https://h/p?order=7&token=abcdefgh12"})", R"({"url":"https://h/p?order=7&token=ab***"})"},
+      {R"({"orderInfo":"partner=1&sign=abcdefgh12"})", R"({"orderInfo":"partner=1&sign=ab***"})"},
+      {R"({"link":"http://h/x;password=hunter22pass"})", R"({"link":"http://h/x;password=hu***"})"},
+      {R"({"link":"https://me:hunter22pass@h/"})", R"({"link":"https://me:hu***@h/"})"},
+      {R"({"page":"/h5/x#/order?token=abcdefgh12"})", R"({"page":"/h5/x#/order?token=ab***"})"},
+      // A form that holds what no form encoder writes (quotes, a URL) logs its length.
+      {R"({"orderInfo":"partner=\"1\"&notify_url=\"http://h/n\"&sign=\"abcdefgh12\""})",
+       R"x({"orderInfo":"(53 bytes)"})x"},
+      // In a text within a text, and masked as the rest of the line, within the 4 KiB.
+      {R"({"data":"{\"u\":\"http://h/?token=abcdefgh12\"}"})", R"({"data":"{\"u\":\"http://h/?token=ab***\"}"})"},
+      {R"({"u":"http://h/?token=中中中"})", "{\"u\":\"http://h/?token=\xEF\xBF\xBD***\"}"},
+      // Plain words stay as they are.
+      {R"({"msg":"确定要删除吗? 营业时间 10:00-22:00 #3","note":"a: b"})",
+       R"({"msg":"确定要删除吗? 营业时间 10:00-22:00 #3","note":"a: b"})"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(json(c.text), c.logged) << c.text;
+
+  // A tree the app built reads the same.
+  const nlohmann::ordered_json params = {{"notify", "https://h/n?sign=abcdefgh12"}, {"extra", "a=1&token=abcdefgh12"}};
+  EXPECT_EQ(logmask::request(params, 60), R"({"notify":"https://h/n?sign=ab***","extra":"a=1&token=ab***"})");
+}
+
+TEST(LogMaskTest, ATextIsMaskedAsWhatItReadsAs) {
+  const Case cases[] = {
+      {R"({"token":"abcdefgh12","n":[1]})", R"({"n":[1],"token":"ab***"})"},
+      {R"( [{"password":"hunter22pass"}])", R"([{"password":"hu***"}])"},
+      {R"({"token":"abcdefgh12",)", "(22 bytes)"},
+      {std::string("{}\0{\"token\":\"abcdefgh12\"}", 25), "(25 bytes)"},
+      {"https://h/p?id=1&token=abcdefgh12", "https://h/p?id=1&token=ab***"},
+      {"cb?token=abcdefgh12", "cb?token=ab***"},
+      {"a=1&password=hunter22pass", "a=1&password=hu***"},
+      {"next=https://h/?token=abcdefgh12", "(32 bytes)"},  // no form, no URL either
+      {"营业时间 10:00", "营业时间 10:00"},
+      {std::string(5000, 'w'), std::string(4096, 'w') + "... (5000 bytes)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(logmask::text(c.text), c.logged) << c.text;
 }
 
 TEST(LogMaskTest, AHugeBodyLogsItsStartAndItsSize) {
@@ -189,6 +236,18 @@ TEST(LogMaskTest, RequestBodiesAreLoggedFromTheirTree) {
   // Bytes that are no UTF-8 show as the body was sent: replaced.
   const nlohmann::json bad = {{"a", "x\xFFy"}};
   EXPECT_EQ(logmask::request(bad, 12), "{\"a\":\"x\xEF\xBF\xBDy\"}");
+  // So do the two bytes a masked secret keeps: a byte that is no UTF-8 and a character cut.
+  const std::pair<std::string, std::string> secrets[] = {
+      {"\xBE" "1234567890", "\xEF\xBF\xBD" "1***"},
+      {"\xBE\xBE" "12345678", "\xEF\xBF\xBD\xEF\xBF\xBD***"},
+      {"a\xE4\xB8\xAD" "1234567", "a\xEF\xBF\xBD***"},
+  };
+  for (const auto& [secret, shown] : secrets) {
+    const nlohmann::ordered_json tree = {{"token", secret}, {"n", 1}};
+    const std::string logged = logmask::request(tree, 30);
+    EXPECT_EQ(logged, "{\"token\":\"" + shown + "\",\"n\":1}");
+    EXPECT_TRUE(base::text::isValidUtf8(logged)) << logged;
+  }
   nlohmann::json wide = nlohmann::json::array();
   for (int i = 0; i < 2000; ++i) wide.push_back("value");
   const std::string logged = logmask::request(wide, 16001);

@@ -452,6 +452,15 @@ TEST_F(JavascriptHelperTest, SecretsInParametersAreMaskedInEveryLine) {
       // Past the parameters logged one by one, the parameter text masks it all the same.
       {"testParamNoReturn(" + std::string(40, ',') + "'" + tokenUrl + "')", "cb", "token=SE***"},
       {"testNoParamReturn()", "cb?token=SECRETtoken", "cb?token=SE***"},  // the callback and its answer
+      // JSON, whole in one parameter, percent-escaped, or cut at its commas into several.
+      {R"(testParamNoReturn({"token":"SECRETtoken"}))", "cb", R"({"token":"SE***"})"},
+      {"testParamNoReturn(%7B%22token%22%3A%22SECRETtoken%22%2C%22n%22%3A1%7D)", "cb", R"({"n":1,"token":"SE***"})"},
+      {R"x(testParamNoReturn(x,{"n":1,"p":"(a,b)","token":"SECRETtoken"},'https://h/?id=1'))x", "cb",
+       R"x(x,{"n":1,"p":"(a,b)","token":"SE***"},'https://h/?id=1')x"},
+      {R"(testParamNoReturn({"n":1,"token":"SECRETtoken"}))", "null", R"(testParamNoReturn({"n":1,"token":"SE***"}))"},
+      {R"(testParamNoReturn({"n":1,"token":"SECRETtoken",x)", "cb", "testParamNoReturn((30 bytes)"},  // never closed
+      // A URL or form within JSON, as in an answer.
+      {R"(testParamNoReturn({"u":"https://h/?token=SECRETtoken"}))", "cb", R"({"u":"https://h/?token=SE***"})"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.cmd + "," + c.callback);
@@ -462,7 +471,8 @@ TEST_F(JavascriptHelperTest, SecretsInParametersAreMaskedInEveryLine) {
     const Strings lines(all.begin() + static_cast<long>(before), all.end());
     EXPECT_GE(lines.size(), 3u);
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
-                            [&](const std::string& line) { return line.find(c.shown) != std::string::npos; }));
+                            [&](const std::string& line) { return line.find(c.shown) != std::string::npos; }))
+        << ::testing::PrintToString(lines);
     for (const auto& line : lines) EXPECT_EQ(line.find("SECRET"), std::string::npos) << line;
   }
 }

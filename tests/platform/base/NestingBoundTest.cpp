@@ -65,6 +65,26 @@ TEST(ParseJsonTest, DeepValueIsKeptWholeAndBadTextRefused) {
   EXPECT_EQ(base::parseJson("7"), nlohmann::json(7));  // a bare value is JSON; callers decide what they take
 }
 
+TEST(ParseJsonTest, TheTreeIsTheOneTheLibrarysOwnParseBuilds) {
+  // Every kind of value, where each goes, a repeated name (its last value stays, where the
+  // name came first), numbers at their kinds' edges and escapes.
+  const char* const texts[] = {
+      R"({"b":[true,false,null,{}],"a":{"x":[[],[1,[2,"3"]]],"y":{}},"c":"\u4e2d\ud83d\ude00\n"})",
+      R"({"z":1,"a":2,"z":{"k":[3]},"m":[{"z":0,"z":[]}]})",
+      R"([-9223372036854775808,9223372036854775807,18446744073709551615,1.5e300,-0.0,1E-2,0,[[{"":""}]]])",
+      R"("text")", "null", "-12", "[]", "{}",
+  };
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    const auto tree = base::parseJson(text);
+    ASSERT_TRUE(tree);
+    EXPECT_EQ(tree->dump(), nlohmann::json::parse(text).dump());
+    const auto ordered = base::parseJson<nlohmann::ordered_json>(text);
+    ASSERT_TRUE(ordered);
+    EXPECT_EQ(ordered->dump(), nlohmann::ordered_json::parse(text).dump());
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -98,6 +98,9 @@ TEST_F(VKTHttpClientTest, AnswersMapToOneCallback) {
       {{200, {}, R"({"msg":"no status","data":{}})"}, false, "", "no status", ""},
       {{200, {}, "<html>busy</html>"}, false, "9999", "加载失败,请重新尝试", ""},
       {{200, {}, R"([{"status":0}])"}, false, "9999", "加载失败,请重新尝试", ""},
+      // A raw NUL: the library would read the answer up to it.
+      {{200, {}, std::string("{\"status\":0,\"msg\":\"ok\"}\0{}", 26)}, false, "9999", "加载失败,请重新尝试", ""},
+      {{200, {}, R"({"status":0,"msg":"ok","data":"a\u0000b"})"}, true, "0", "ok", R"("a\u0000b")"},
       {{200, {}, deep512}, true, "0", "ok", data511.c_str()},
       {{200, {}, deep513}, false, "9999", "加载失败,请重新尝试", ""},
       {{200, {}, deep50000}, false, "9999", "加载失败,请重新尝试", ""},
@@ -119,13 +122,15 @@ TEST_F(VKTHttpClientTest, AnswersMapToOneCallback) {
   }
   queue().runUntil([] { return false; }, 0.1);
   // The largest answer is logged by its start and its size; the one past the bound in one line.
-  std::size_t refusals = 0;
+  std::size_t refusals = 0, nulLines = 0;
   for (const auto& line : logLines()) {
     EXPECT_LT(line.size(), 4200u) << line.substr(0, 100);
     refusals += line == "response text: (" + std::to_string(pastEnvelope.size()) +
                             " bytes) refused: more than 100000 JSON values";
+    nulLines += line == "response text: (26 bytes, not a JSON object)";
   }
   EXPECT_EQ(refusals, 1u);
+  EXPECT_EQ(nulLines, 1u);
 }
 
 TEST_F(VKTHttpClientTest, Http999CallsNothing) {

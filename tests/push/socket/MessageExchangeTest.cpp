@@ -254,7 +254,7 @@ TEST_F(MessageExchangeTest, DatabaseFailureStoresSavesAndAcknowledgesNothing) {
 
 // Batches whose parse would cost far more than any real one: nested past 512 levels, or
 // holding more JSON values than any real batch (a few compressed KB can spell millions).
-TEST_F(MessageExchangeTest, BatchesNestedTooDeepOrOfTooManyValuesAreRefusedWhole) {
+TEST_F(MessageExchangeTest, BatchesNestedTooDeepOfTooManyValuesOrHoldingANulAreRefusedWhole) {
   // "data" holds a good entry, then `rest`, the batch's bulk.
   auto bulkyBatch = [](const std::string& rest) {
     std::string text = R"({"msg_id_max":12,"secret_key":")" + std::string(kKey2Hex) + R"(","data":[)" + entry(12).dump() + ",";
@@ -275,6 +275,8 @@ TEST_F(MessageExchangeTest, BatchesNestedTooDeepOrOfTooManyValuesAreRefusedWhole
       {"nested 50000 levels", nested(50000), false},
       {"nested 513 levels", nested(513), false},
       {"more values than the bound", zeros(base::kMaxAnswerValues), false},
+      // The library would read the batch up to the NUL and take it.
+      {"a NUL after its end", std::string("0]}\0[", 5), false},
       {"nested 512 levels", nested(512), true},
   };
   for (const auto& c : cases) {
