@@ -24,6 +24,7 @@
 #include "platform/media/ImageCodec.h"
 #include "tests/platform/media/JpegSamples.h"
 #include "tests/platform/media/PngSamples.h"
+#include "tests/support/DescriptorLimit.h"
 #include "tests/support/FakeHttpServer.h"
 #include "tests/support/GzipBody.h"
 #include "tests/support/TestEnvironment.h"
@@ -585,6 +586,8 @@ TEST_F(ImageLoaderTest, APictureShownFromTheDiskCacheCountsAsUsed) {
 // view (1500 x 1125), and the bodies waiting for the worker are files, not memory.
 TEST_F(ImageLoaderTest, TwelveLargePhotosAtOnceIntoThumbnailsStayWithinTheBudget) {
   if (!PELORIN_COUNTS_ALLOCATIONS) GTEST_SKIP() << "allocations are not counted under ThreadSanitizer";
+  testsupport::DescriptorLimit limit(1024);  // the common default
+  ASSERT_TRUE(limit.ok());
   server_.answer("GET", "/p108.jpg", {200, {{"Content-Type", "image/jpeg"}}, photo108()});
   constexpr int kPhotos = 12;
   std::vector<std::shared_ptr<ui::ImageView>> views;
@@ -616,6 +619,8 @@ TEST_F(ImageLoaderTest, TwelveLargePhotosAtOnceIntoThumbnailsStayWithinTheBudget
 // at once: all shown, the bodies held one at a time.
 TEST_F(ImageLoaderTest, SixFilesOfTheLargestSizeAtOnceStayWithinTheBudget) {
   if (!PELORIN_COUNTS_ALLOCATIONS) GTEST_SKIP() << "allocations are not counted under ThreadSanitizer";
+  testsupport::DescriptorLimit limit(1024);  // the common default
+  ASSERT_TRUE(limit.ok());
   std::string file = padded(jpeg_, media::ImageCache::kMaxFileBytes);
   ASSERT_EQ(file.size(), media::ImageCache::kMaxFileBytes);
   server_.answer("GET", "/large.jpg", {200, {{"Content-Type", "image/jpeg"}}, std::move(file)});
