@@ -24,23 +24,12 @@
 #include "platform/media/ImageCodec.h"
 #include "tests/platform/media/JpegSamples.h"
 #include "tests/platform/media/PngSamples.h"
+#include "tests/support/CountsAllocations.h"
 #include "tests/support/DescriptorLimit.h"
 #include "tests/support/FakeHttpServer.h"
 #include "tests/support/GzipBody.h"
 #include "tests/support/TestEnvironment.h"
 
-// ThreadSanitizer's runtime defines the global operator new and delete itself, so a build
-// with it cannot replace them (the link finds two) and counts no allocation.
-#if defined(__SANITIZE_THREAD__)
-#define PELORIN_COUNTS_ALLOCATIONS 0
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define PELORIN_COUNTS_ALLOCATIONS 0
-#endif
-#endif
-#ifndef PELORIN_COUNTS_ALLOCATIONS
-#define PELORIN_COUNTS_ALLOCATIONS 1
-#endif
 
 // What the whole program allocates with new (every thread: the loader's worker, the HTTP
 // session's, the loopback server's), what of it is held, and the most held at once.

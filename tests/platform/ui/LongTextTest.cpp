@@ -15,19 +15,7 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextMeasure.h"
 #include "platform/ui/TextView.h"
-
-// ThreadSanitizer's runtime defines the global operator new and delete itself, so a build
-// with it cannot replace them (the link finds two) and counts no allocation.
-#if defined(__SANITIZE_THREAD__)
-#define PELORIN_COUNTS_ALLOCATIONS 0
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define PELORIN_COUNTS_ALLOCATIONS 0
-#endif
-#endif
-#ifndef PELORIN_COUNTS_ALLOCATIONS
-#define PELORIN_COUNTS_ALLOCATIONS 1
-#endif
+#include "tests/support/CountsAllocations.h"
 
 #if PELORIN_COUNTS_ALLOCATIONS
 // The replacements below pair malloc with free themselves; g++ cannot see that where it inlines them.
