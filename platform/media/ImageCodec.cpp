@@ -406,7 +406,7 @@ int orientationOf(const std::vector<unsigned char>& block, DecodeCost& cost) {
   exif_mem_unref(memory);
   int orientation = 1;
   if (data) {
-    // Read as stored: libexif would otherwise "fix" entries to the specification on loading.
+    // Read as stored: libexif would otherwise rewrite entries it finds irregular as it loads them.
     exif_data_unset_option(data, EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
     exif_data_load_data(data, block.data(), static_cast<unsigned>(block.size()));
     const ExifEntry* entry = exif_content_get_entry(data->ifd[EXIF_IFD_0], EXIF_TAG_ORIENTATION);
