@@ -27,6 +27,16 @@ class MyTabTest : public accounttest::ProfileTest {
     selectTab(2);
     return std::dynamic_pointer_cast<VKTMyViewController>(tabNav(2)->viewControllers().front());
   }
+  // The tab shown for 小明 (user 57, 120 gold yuan), its first load over.
+  std::shared_ptr<VKTMyViewController> loadedTab() {
+    answerUser(userJson("小明"));
+    server_.answer("GET", "/v1/point/num", FakeAnswer(200, {}, R"({"point":120})"));
+    settings().setString(keys::kUserId, "57");
+    auto tab = showMyTab();
+    waitUntil([&] { return !tab->userArray.empty() && tab->goldNum == 120; });
+    letAnswersIn();
+    return tab;
+  }
   static std::shared_ptr<ui::ImageView> avatarOf(VKTMyViewController& tab) {
     auto c = cell(*tab.tableView, 0);
     return testsupport::UiDriver(c->contentView()).find<ui::ImageView>(0);
@@ -197,12 +207,7 @@ TEST_F(MyTabTest, ANicknamePastTheBoundIsShownButNotKept) {
 }
 
 TEST_F(MyTabTest, FailedRecordAndBalanceKeepWhatWasShown) {
-  answerUser(userJson("小明"));
-  server_.answer("GET", "/v1/point/num", FakeAnswer(200, {}, R"({"point":120})"));
-  settings().setString(keys::kUserId, "57");
-  auto tab = showMyTab();
-  waitUntil([&] { return !tab->userArray.empty() && tab->goldNum == 120; });
-  letAnswersIn();
+  auto tab = loadedTab();
   const auto repliesAsked = sentTo("/v1/user/isNewReply");
 
   server_.answer("GET", "/v1/user/info", FakeAnswer(500, {{"Message", "服务器错误"}}, ""));
@@ -319,15 +324,6 @@ INSTANTIATE_TEST_SUITE_P(EachAnswer, MyTabHeldAnswerTest, testing::ValuesIn(kHel
 // for and sends nothing.
 class MyTabLogoutTest : public MyTabTest {
  protected:
-  std::shared_ptr<VKTMyViewController> loadedTab() {
-    answerUser(userJson("小明"));
-    server_.answer("GET", "/v1/point/num", FakeAnswer(200, {}, R"({"point":120})"));
-    settings().setString(keys::kUserId, "57");
-    auto tab = showMyTab();
-    waitUntil([&] { return !tab->userArray.empty() && tab->goldNum == 120; });
-    letAnswersIn();
-    return tab;
-  }
   // The next user info waits for the test; the one after answers for another shopper.
   void holdTheNextUserInfo() {
     server_.answerInTurn("GET", "/v1/user/info",
