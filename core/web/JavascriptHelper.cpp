@@ -1,5 +1,10 @@
 #include "core/web/JavascriptHelper.h"
 
+#include <algorithm>
+#include <iterator>
+
+#include <nlohmann/json.hpp>
+
 #include "core/app/AppConfig.h"
 #include "core/app/AppKeys.h"
 #include "core/common/CommonHelper.h"
@@ -41,38 +46,67 @@ bool isPostedName(std::string_view name) {
   return false;
 }
 
-// Follows a JSON array or object through a bridge text, which the bridge cuts at every
-// comma: where it closes, brackets within its texts not counted. Read in pieces, it carries
-// what it has seen from one to the next.
-class JsonExtent {
+// The bytes of a text as the JSON library reads them, noting how far it has read.
+class ReadCounter {
  public:
-  bool open() const { return depth_ > 0; }
-  // Reads `text` from `at` while a value is open (or from its opening bracket); one past the
-  // bracket that closes it, else the text's size.
-  std::size_t read(std::string_view text, std::size_t at) {
-    for (; at < text.size(); ++at) {
-      const char c = text[at];
-      if (escaped_) {
-        escaped_ = false;
-      } else if (inText_) {
-        escaped_ = c == '\\';
-        inText_ = c != '"';
-      } else if (c == '"') {
-        inText_ = true;
-      } else if (c == '{' || c == '[') {
-        ++depth_;
-      } else if ((c == '}' || c == ']') && --depth_ == 0) {
-        return at + 1;
-      }
-    }
-    return at;
+  using iterator_category = std::forward_iterator_tag;
+  using value_type = char;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const char*;
+  using reference = const char&;
+
+  ReadCounter(const char* at, const char* start, std::size_t* read) : at_(at), start_(start), read_(read) {}
+  reference operator*() const {
+    *read_ = std::max(*read_, static_cast<std::size_t>(at_ - start_) + 1);
+    return *at_;
   }
+  ReadCounter& operator++() {
+    ++at_;
+    return *this;
+  }
+  ReadCounter operator++(int) {
+    ReadCounter before = *this;
+    ++at_;
+    return before;
+  }
+  bool operator==(const ReadCounter& other) const { return at_ == other.at_; }
 
  private:
-  std::size_t depth_ = 0;
-  bool inText_ = false;
-  bool escaped_ = false;
+  const char* at_;
+  const char* start_;
+  std::size_t* read_;
 };
+
+// Takes every value and keeps none: only where the value ends is wanted.
+struct IgnoreValues : nlohmann::json_sax<nlohmann::json> {
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool start_object(std::size_t) override { return true; }
+  bool key(string_t&) override { return true; }
+  bool end_object() override { return true; }
+  bool start_array(std::size_t) override { return true; }
+  bool end_array() override { return true; }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::json::exception&) override { return false; }
+};
+
+// One past the bracket that closes the JSON array or object starting at `at`, as the JSON
+// library reads it (the bridge cuts its texts at every comma, JSON's own included); npos when
+// the text holds no whole one there. The library stops at the closing bracket, reading
+// nothing past it.
+std::size_t jsonEnd(std::string_view text, std::size_t at) {
+  const char* start = text.data() + at;
+  std::size_t read = 0;
+  IgnoreValues values;
+  const bool whole = nlohmann::json::sax_parse(ReadCounter(start, start, &read),
+                                               ReadCounter(text.data() + text.size(), start, &read), &values,
+                                               nlohmann::json::input_format_t::json, /*strict=*/false);
+  return whole ? at + read : std::string_view::npos;
+}
 
 // Where the JSON a piece of a bridge text starts with (after its quotes and blanks) begins,
 // or npos when it starts with none.
@@ -109,7 +143,9 @@ std::string forLog(std::string_view text) {
   std::size_t from = 0;
   for (;;) {
     std::size_t cut = from;
-    if (const std::size_t json = jsonStart(text, from); json != std::string_view::npos) cut = JsonExtent().read(text, json);
+    if (const std::size_t json = jsonStart(text, from); json != std::string_view::npos) {
+      cut = std::min(jsonEnd(text, json), text.size());
+    }
     while (cut < text.size() && text[cut] != ',' && text[cut] != '(') ++cut;
     shown += maskedPiece(text.substr(from, cut - from));
     if (cut == text.size() || shown.size() > kMostShown) break;
@@ -345,20 +381,32 @@ void JavascriptHelper::share(const std::vector<std::string>& params) {
 
 void JavascriptHelper::convertParams(std::vector<std::string>& params) {
   // A parameter that holds a piece of JSON cut at its commas reads as nothing whole: its
-  // lines show its length only.
-  JsonExtent extent;
+  // lines show its length only. The parameters are the bridge text cut at its commas: JSON is
+  // read across them, from where each starts in the text joined again.
+  std::string joined;
+  std::vector<std::size_t> starts;
+  if (std::any_of(params.begin(), params.end(), [](const std::string& p) { return jsonStart(p, 0) != std::string::npos; })) {
+    for (const auto& each : params) {
+      starts.push_back(joined.size());
+      joined += each;
+      joined += ',';
+    }
+  }
+  std::size_t cutUntil = 0;  // the joined text's bytes before this lie within JSON cut apart
   for (std::size_t i = 0; i < params.size(); ++i) {
     std::string& param = params[i];
     const int number = static_cast<int>(i) + 1;
     const bool logged = i < kMostParamsLogged;
-    bool cut = extent.open();
-    if (cut) {
-      extent.read(param, 0);
-    } else if (const std::size_t json = jsonStart(param, 0); json != std::string::npos) {
-      extent.read(param, json);
-      cut = extent.open();
+    bool cut = false;
+    if (!starts.empty()) {
+      const std::size_t from = starts[i], size = param.size();
+      cut = from < cutUntil;
+      if (const std::size_t json = jsonStart(param, 0); !cut && json != std::string::npos) {
+        const std::size_t end = jsonEnd(joined, from + json);
+        cutUntil = end == std::string::npos ? joined.size() : end;
+        cut = cutUntil > from + size;
+      }
     }
-    if (extent.open()) extent.read(",", 0);  // the comma it was cut at
     auto shown = [cut](std::string_view text) {
       return cut ? "(" + std::to_string(text.size()) + " bytes)" : forLog(text);
     };
