@@ -6,11 +6,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "platform/base/AppHome.h"
@@ -31,6 +33,35 @@ std::string sha256Hex(std::string_view bytes) {
 }
 
 std::size_t costOf(const Bitmap& image) { return image.pixels().size() + sizeof(Bitmap); }
+
+// The temporary files being written (their names), and the lock under which they are made and
+// removed, so that a removal never comes between a file's making and its taking. Never
+// destroyed: a download may still be written while the process ends.
+struct Writing {
+  std::mutex mutex;
+  std::set<std::string> names;
+};
+Writing& writing() {
+  static auto* files = new Writing;
+  return *files;
+}
+
+// `<name>.tmpXXXXXX`, as mkostemp names a temporary file.
+bool isTemporaryName(const std::string& name) {
+  constexpr std::string_view tmp = ".tmp";
+  if (name.size() <= tmp.size() + 6) return false;
+  const auto at = name.size() - tmp.size() - 6;
+  return name.compare(at, tmp.size(), tmp) == 0 &&
+         std::all_of(name.begin() + static_cast<std::ptrdiff_t>(at + tmp.size()), name.end(),
+                     [](unsigned char c) { return std::isalnum(c) != 0; });
+}
+
+// Removes the entry (a folder with what it holds) unless it is a temporary file being written.
+bool removeUnlessWritten(const std::filesystem::path& path, std::error_code& ec) {
+  std::lock_guard lock(writing().mutex);
+  if (writing().names.count(path.filename().string()) != 0) return false;
+  return std::filesystem::remove_all(path, ec) > 0;
+}
 
 }  // namespace
 
@@ -138,8 +169,8 @@ DecodedImage ImageCache::readFile(const std::filesystem::path& path, std::string
 void ImageCache::writeFile(const std::filesystem::path& path, std::string_view bytes) {
   // A name of its own beside the file, made with O_EXCL: a link planted in the folder is
   // never followed, and two writers of one URL never share a temporary file.
-  std::string temp = path.string() + ".tmpXXXXXX";
-  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  std::string temp;
+  const int fd = makeTemporaryFile(path, temp);
   if (fd < 0) {
     base::log("image cache: cannot write beside %s: %s", path.c_str(), std::strerror(errno));
     return;
@@ -148,6 +179,7 @@ void ImageCache::writeFile(const std::filesystem::path& path, std::string_view b
   if (::close(fd) != 0) written = false;
   if (!written) {
     ::unlink(temp.c_str());
+    releaseTemporaryFile(temp);
     base::log("image cache: cannot write %s", temp.c_str());
     return;
   }
@@ -155,6 +187,35 @@ void ImageCache::writeFile(const std::filesystem::path& path, std::string_view b
     ::unlink(temp.c_str());
     base::log("image cache: cannot store %s", path.c_str());
   }
+  releaseTemporaryFile(temp);
+}
+
+int ImageCache::makeTemporaryFile(const std::filesystem::path& path, std::string& temporary) {
+  temporary = path.string() + ".tmpXXXXXX";
+  std::lock_guard lock(writing().mutex);
+  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd >= 0) writing().names.insert(std::filesystem::path(temporary).filename().string());
+  return fd;
+}
+
+void ImageCache::releaseTemporaryFile(const std::string& temporary) {
+  std::lock_guard lock(writing().mutex);
+  writing().names.erase(std::filesystem::path(temporary).filename().string());
+}
+
+int ImageCache::removeLeftovers(const std::filesystem::path& directory) {
+  int removed = 0;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code fileError;
+    if (!isTemporaryName(it->path().filename().string()) || it->symlink_status(fileError).type() ==
+                                                                   std::filesystem::file_type::directory) {
+      continue;
+    }
+    removed += removeUnlessWritten(it->path(), fileError);
+  }
+  if (removed > 0) base::log("image cache: removed %d files left half written", removed);
+  return removed;
 }
 
 int ImageCache::pruneDisk(const std::filesystem::path& directory, std::chrono::seconds maxAge,
@@ -207,7 +268,7 @@ bool ImageCache::DiskPrune::step(std::size_t files) {
       continue;
     }
     std::error_code removeError;
-    if (std::filesystem::remove(file.path, removeError)) {
+    if (removeUnlessWritten(file.path, removeError)) {
       ++removed_;
       freed_ += file.size;
     } else {
@@ -233,7 +294,8 @@ void ImageCache::storeInMemory(const std::string& url, const std::shared_ptr<Bit
 
 void ImageCache::storeInMemory(const std::string& url, const DecodedImage& decoded) {
   if (!decoded.image) return;
-  const auto& image = decoded.image;
+  const std::size_t cost = costOf(*decoded.image);
+  if (cost > kMemoryCostLimit) return;  // one picture may not push out all others
   std::lock_guard lock(mutex_);
   if (auto it = memory_.find(url); it != memory_.end()) {
     if (it->second.decoded.eighths > decoded.eighths) return;  // a view may still need the larger one
@@ -241,8 +303,6 @@ void ImageCache::storeInMemory(const std::string& url, const DecodedImage& decod
     order_.erase(it->second.order);
     memory_.erase(it);
   }
-  const std::size_t cost = costOf(*image);
-  if (cost > kMemoryCostLimit) return;  // one picture may not push out all others
   order_.push_front(url);
   memory_.emplace(url, Entry{decoded, cost, order_.begin()});
   cost_ += cost;
@@ -270,7 +330,7 @@ void ImageCache::clearDisk() {
   std::error_code ec;
   for (std::filesystem::directory_iterator it(diskDirectory(), ec), end; !ec && it != end; it.increment(ec)) {
     std::error_code removeError;
-    std::filesystem::remove_all(it->path(), removeError);
+    removeUnlessWritten(it->path(), removeError);
   }
 }
 

@@ -3,7 +3,9 @@
 // the scale it was decoded at (the least recently used go first past a cost limit); disk holds each picture's bytes as they
 // came, one file per URL in Caches/images/ of the app home, named by the SHA-256 of the URL
 // so no URL ever becomes a path. A file's time is when it was last used; pruning drops the
-// files unused for a week and the least recently used past a size limit. Thread-safe.
+// files unused for a week and the least recently used past a size limit. Bytes on their way
+// to a file are written to `<name>.tmpXXXXXX` beside it first; while they are written, no
+// prune, clearDisk or removeLeftovers removes that file. Thread-safe.
 //
 //   auto& cache = media::ImageCache::shared();
 //   label->setText(std::to_string(cache.diskSize() / 1024) + "K");
@@ -53,7 +55,8 @@ class ImageCache {
   DecodedImage memoryEntry(const std::string& url);
   // Kept as decoded whole.
   void storeInMemory(const std::string& url, const std::shared_ptr<Bitmap>& image);
-  // Kept unless the picture is kept already at a larger scale.
+  // Kept unless the picture is kept already at a larger scale; one past the cost limit is not
+  // kept, and leaves what was kept as it was.
   void storeInMemory(const std::string& url, const DecodedImage& decoded);
   // Keeps the picture in memory and its bytes on disk.
   void store(const std::string& url, const std::shared_ptr<Bitmap>& image, std::string_view bytes);
@@ -69,6 +72,14 @@ class ImageCache {
   static std::optional<std::string> readBytes(int fd);
   // Writes the bytes whole or not at all. Any thread.
   static void writeFile(const std::filesystem::path& path, std::string_view bytes);
+  // A file for bytes on their way to `path`, made beside it as `<name>.tmpXXXXXX` with O_EXCL
+  // and 0600 (mkostemp), and held from every removal until released: its descriptor, or -1
+  // with errno set. Release it once it is renamed into place or removed.
+  static int makeTemporaryFile(const std::filesystem::path& path, std::string& temporary);
+  static void releaseTemporaryFile(const std::string& temporary);
+  // Removes the `.tmpXXXXXX` files of `directory` that no writer holds: what an app that was
+  // killed left (one app uses a home at a time). Returns the files removed.
+  static int removeLeftovers(const std::filesystem::path& directory);
   // Removes the files of `directory` unused for longer than `maxAge`, then the least recently
   // used until the rest hold `maxBytes` at most. Any thread; returns the files removed.
   static int pruneDisk(const std::filesystem::path& directory, std::chrono::seconds maxAge = kDiskMaxAge,
@@ -108,6 +119,7 @@ class ImageCache {
 
   // Bytes of the files in the disk cache.
   std::int64_t diskSize() const;
+  // Removes every file of the disk cache but those being written.
   void clearDisk();
   void clearMemory();
 

@@ -35,48 +35,169 @@ bool covers(const DecodedImage& decoded, const DecodeTarget& target) {
   return decoded.image && std::min(neededEighths(decoded.upright, target), decoded.mostEighths) <= decoded.eighths;
 }
 
-// A download's body on its way to the disk cache: a file of its own beside the cache file,
-// made with O_EXCL and 0600 (mkostemp) when the first byte comes, its descriptor closed as
-// the transfer ends. Written on the session's worker only.
-struct BodyFile {
-  std::string path;  // empty until the first byte
-  int fd = -1;
-  bool failed = false;
+// Places for bodies held in memory because the disk took none: ImageLoader::kHeldBodies.
+// A load that finds none free waits in line and is handed one as another body is done.
+// Never destroyed: a download may still end while the process does.
+struct HeldBodies {
+  std::mutex mutex;
+  int free = ImageLoader::kHeldBodies;
+  std::deque<std::function<void()>> waiting;  // each run once it holds a place
 
-  bool write(const std::filesystem::path& file, std::string_view piece) {
-    if (fd < 0) {
-      path = file.string() + ".tmpXXXXXX";
-      fd = ::mkostemp(path.data(), O_CLOEXEC);
+  bool take() {
+    std::lock_guard lock(mutex);
+    if (free == 0) return false;
+    --free;
+    return true;
+  }
+  // Runs `then` holding a place: now when one is free, else once one is given back.
+  void wait(std::function<void()> then) {
+    {
+      std::lock_guard lock(mutex);
+      if (free == 0) {
+        waiting.push_back(std::move(then));
+        return;
+      }
+      --free;
+    }
+    then();
+  }
+  void giveBack() {
+    std::function<void()> next;
+    {
+      std::lock_guard lock(mutex);
+      if (waiting.empty()) {
+        ++free;
+        return;
+      }
+      next = std::move(waiting.front());
+      waiting.pop_front();
+    }
+    next();
+  }
+};
+HeldBodies& heldBodies() {
+  static auto* held = new HeldBodies;
+  return *held;
+}
+
+// A download's body on its way to the disk cache: a file of its own beside the cache file
+// (ImageCache::makeTemporaryFile) made when the first byte comes, its descriptor closed as
+// the transfer ends. When the disk takes no more, the body is held in memory instead, if a
+// place is free. Written on the session's worker only.
+struct Body {
+  std::filesystem::path file;  // the disk-cache file it is for
+  std::string path;            // its temporary file; empty until the first byte, and once gone
+  int fd = -1;
+  std::size_t written = 0;  // bytes in the file
+  bool failed = false;      // neither the file nor memory holds it whole
+  bool held = false;        // holds a place for a body in memory
+  bool inMemory = false;
+  bool waits = false;   // the disk took none and no place was free
+  bool logged = false;  // why it is not cached
+  std::string bytes;    // the body, once in memory
+
+  explicit Body(std::filesystem::path to) : file(std::move(to)) {}
+  ~Body() { done(); }
+
+  bool write(std::string_view piece) {
+    if (inMemory) {
+      append(piece);
+      return true;
+    }
+    if (path.empty()) {
+      fd = ImageCache::makeTemporaryFile(file, path);
       if (fd < 0) {
-        base::log("image loader: cannot write beside %s: %s", file.c_str(), std::strerror(errno));
         path.clear();
-        return false;
+        return hold(piece, errno);
       }
     }
-    if (base::writeAll(fd, piece)) return true;
-    base::log("image loader: cannot write %s: %s", path.c_str(), std::strerror(errno));
-    failed = true;
-    return false;
+    if (base::writeAll(fd, piece)) {
+      written += piece.size();
+      return true;
+    }
+    return hold(piece, errno);
   }
-  // Closes the file; false when it was not written whole.
+  // Closes the file; false when the body is not held whole.
   bool close() {
-    if (fd < 0) return !failed;
-    const bool closed = ::close(fd) == 0;
-    fd = -1;
-    failed = failed || !closed;
+    if (fd >= 0) {
+      failed = (::close(fd) != 0 && !inMemory) || failed;
+      fd = -1;
+    }
     return !failed;
   }
-  void remove() {
-    if (!path.empty()) ::unlink(path.c_str());
+  // Its file removed, its memory and place given back.
+  void done() {
+    close();
+    removeFile();
+    std::string().swap(bytes);
+    if (held) {
+      held = false;
+      heldBodies().giveBack();
+    }
+  }
+  // Put in the disk cache's place: true when it is there.
+  bool keep() {
+    if (inMemory || path.empty() || ::rename(path.c_str(), file.c_str()) != 0) return false;
+    ImageCache::releaseTemporaryFile(path);
+    path.clear();
+    return true;
+  }
+
+ private:
+  // The disk took no more: what it took and `piece` are held in memory, when a place is.
+  bool hold(std::string_view piece, int error) {
+    const char* why = std::strerror(error);
+    if (!held && !(held = heldBodies().take())) {
+      if (!logged) base::log("image loader: cannot write beside %s (%s); shown once memory is free", file.c_str(), why);
+      logged = waits = true;
+      return false;
+    }
+    if (!logged) base::log("image loader: cannot write beside %s (%s); shown, not cached", file.c_str(), why);
+    logged = true;
+    reserve(written + piece.size());
+    bytes.resize(written);
+    for (std::size_t have = 0; have < written;) {
+      const ssize_t n = ::pread(fd, bytes.data() + have, written - have, static_cast<off_t>(have));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        failed = true;
+        return false;
+      }
+      have += static_cast<std::size_t>(n);
+    }
+    close();
+    removeFile();
+    inMemory = true;
+    append(piece);
+    return true;
+  }
+  void append(std::string_view piece) {
+    reserve(bytes.size() + piece.size());
+    bytes.append(piece);
+  }
+  // Room at least doubled, never past the largest body, so a body of up to 64 MiB is moved
+  // a few times and held in one piece.
+  void reserve(std::size_t need) {
+    if (need <= bytes.capacity()) return;
+    bytes.reserve(std::max(need, std::min(2 * bytes.capacity(), ImageCache::kMaxFileBytes)));
+  }
+  void removeFile() {
+    if (path.empty()) return;
+    ::unlink(path.c_str());
+    ImageCache::releaseTemporaryFile(path);
+    path.clear();
   }
 };
 
-// The body's file decoded; put in the disk cache's place only when it decodes, removed otherwise.
-DecodedImage decodeBody(BodyFile& body, const std::filesystem::path& file, const std::string& url,
-                        const DecodeTarget& target, bool keep) {
+// The body decoded; its file put in the disk cache's place only when it decodes (and
+// `keep`), removed otherwise.
+DecodedImage decodeBody(Body& body, const std::string& url, const DecodeTarget& target, bool keep) {
   DecodedImage decoded;
   std::size_t size = 0;
-  if (!body.path.empty()) {
+  if (body.inMemory) {
+    size = body.bytes.size();
+    decoded = decodeImageFor(body.bytes, target, url);
+  } else if (!body.path.empty()) {
     const int fd = ::open(body.path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd >= 0) {
       if (auto bytes = ImageCache::readBytes(fd)) {
@@ -87,9 +208,21 @@ DecodedImage decodeBody(BodyFile& body, const std::filesystem::path& file, const
     }
   }
   if (!decoded.image) base::log("image loader: undecodable picture (%zu bytes)", size);
-  if (decoded.image && keep && ::rename(body.path.c_str(), file.c_str()) == 0) return decoded;
-  body.remove();
+  if (decoded.image && keep) body.keep();
+  body.done();
   return decoded;
+}
+
+// What a view needs: its bounds in pixels and its content mode; with no size, the screen's
+// pixels with the picture fitted in them.
+DecodeTarget targetOf(const ui::ImageView& view) {
+  const double scale = ui::Screen::scale();
+  const ui::Rect bounds = view.bounds();
+  if (bounds.width() > 0 || bounds.height() > 0) {
+    return {{bounds.width() * scale, bounds.height() * scale}, view.contentMode()};
+  }
+  const ui::Rect screen = ui::Screen::mainBounds();
+  return {{screen.width() * scale, screen.height() * scale}, ui::ContentMode::ScaleAspectFit};
 }
 
 }  // namespace
@@ -185,28 +318,53 @@ void ImageLoader::setImage(const std::shared_ptr<ui::ImageView>& view, const std
   const auto generation = ++generation_;
   views_[view] = Current{url, generation};
   view->setImage(std::move(placeholder));
-  const ui::Rect bounds = view->bounds();
-  const double scale = ui::Screen::scale();
-  Waiter waiter{view, generation, std::move(completion),
-                shown.value_or(DecodeTarget{{bounds.width() * scale, bounds.height() * scale}, view->contentMode()}),
-                nullptr};
+  Waiter waiter{view, generation, std::move(completion), shown.value_or(targetOf(*view)), nullptr};
 
   if (url.empty()) {
     finishLater(std::move(waiter), nullptr);
     return;
   }
-  auto cached = ImageCache::shared().memoryEntry(url);
-  if (covers(cached, waiter.target)) {
-    view->setImage(cached.image);
-    finishLater(std::move(waiter), cached.image);
+  if (showKept(url, waiter, *view, true)) return;
+  if (shown) {
+    wait(url, std::move(waiter));
     return;
   }
-  if (cached.image) {
-    // Smaller than this view needs: shown until the picture is decoded again at its size.
-    view->setImage(cached.image);
-    waiter.shownMeanwhile = cached.image;
-  }
+  // The view's size is read on the next turn: the caller may lay it out after this call.
+  ++starting_;
+  base::MainQueue::shared().post([url, waiter = std::move(waiter), epoch = currentEpoch.load()]() mutable {
+    if (epoch != currentEpoch) return;
+    auto& loader = ImageLoader::shared();
+    --loader.starting_;
+    loader.begin(url, std::move(waiter));
+  });
+}
 
+bool ImageLoader::showKept(const std::string& url, Waiter& waiter, ui::ImageView& view, bool later) {
+  auto cached = ImageCache::shared().memoryEntry(url);
+  if (!cached.image) return false;
+  view.setImage(cached.image);
+  if (!covers(cached, waiter.target)) {
+    // Smaller than this view needs: shown until the picture is decoded again at its size.
+    waiter.shownMeanwhile = cached.image;
+    return false;
+  }
+  if (later) {
+    finishLater(std::move(waiter), cached.image);
+  } else {
+    finish(waiter, cached.image);
+  }
+  return true;
+}
+
+void ImageLoader::begin(const std::string& url, Waiter waiter) {
+  auto view = waiter.view.lock();
+  if (!view || !isCurrent(waiter)) return;
+  waiter.target = targetOf(*view);
+  if (showKept(url, waiter, *view, false)) return;
+  wait(url, std::move(waiter));
+}
+
+void ImageLoader::wait(const std::string& url, Waiter waiter) {
   auto& waiting = pending_[url];
   const DecodeTarget target = waiter.target;
   waiting.push_back(std::move(waiter));
@@ -243,12 +401,22 @@ std::string ImageLoader::imageURL(const std::shared_ptr<ui::ImageView>& view) co
 void ImageLoader::reset() {
   views_.clear();
   pending_.clear();
+  starting_ = 0;
   ++currentEpoch;
 }
 
 void ImageLoader::pruneDiskCache() {
-  auto prune = std::make_shared<ImageCache::DiskPrune>(ImageCache::diskDirectory());
-  worker_->postInBackground([prune] { return prune->step(kPruneStep); });
+  const auto dir = ImageCache::diskDirectory();
+  auto prune = std::make_shared<ImageCache::DiskPrune>(dir);
+  // Leftovers first, so that the prune counts none of them.
+  worker_->postInBackground([dir, prune, swept = false]() mutable {
+    if (!swept) {
+      ImageCache::removeLeftovers(dir);
+      swept = true;
+      return false;
+    }
+    return prune->step(kPruneStep);
+  });
 }
 
 bool ImageLoader::isCurrent(const Waiter& waiter) const {
@@ -269,7 +437,7 @@ void ImageLoader::finishLater(Waiter waiter, std::shared_ptr<Bitmap> image) {
 }
 
 void ImageLoader::fetch(std::weak_ptr<Worker> worker, const std::string& url, const std::filesystem::path& file,
-                        unsigned long long epoch, const DecodeTarget& target) {
+                        unsigned long long epoch, const DecodeTarget& target, bool held) {
   net::HttpRequest request;
   request.url = url;
   request.timeout = kTimeout;
@@ -277,27 +445,42 @@ void ImageLoader::fetch(std::weak_ptr<Worker> worker, const std::string& url, co
   // Pictures come compressed already; the limit and the decoder's byte rule count what came
   // over the wire, so a body sent in a content coding is not undone, and fails to decode.
   request.acceptsContentCoding = false;
-  auto body = std::make_shared<BodyFile>();
+  auto body = std::make_shared<Body>(file);
+  body->held = body->logged = held;
   // A load from before a reset (another app home, maybe) writes nothing more: it ends.
-  request.bodySink = [body, file, epoch](std::string_view piece) {
-    return epoch == currentEpoch && body->write(file, piece);
-  };
+  request.bodySink = [body, epoch](std::string_view piece) { return epoch == currentEpoch && body->write(piece); };
   net::HttpSession::shared().dataTask(std::move(request), [worker, url, file, epoch, target, body](net::HttpResult result) {
     // Closed at once: a picture waiting for the worker holds no descriptor.
-    const bool written = body->close();
+    const bool whole = body->close();
     auto decoder = worker.lock();
     if (!decoder || epoch != currentEpoch) {  // the process is ending, or a reset came
-      body->remove();
+      body->done();
       return;
     }
-    if (!result.response || result.error || result.response->status != 200 || !written) {
+    if (body->waits) {
+      // Neither the disk nor memory had room: fetched again once a body in memory is done.
+      body->done();
+      heldBodies().wait([worker, url, file, epoch, target] {
+        auto again = worker.lock();
+        if (!again) return;  // the process is ending
+        again->post([worker, url, file, epoch, target] {
+          if (epoch != currentEpoch) {
+            heldBodies().giveBack();
+            return;
+          }
+          fetch(worker, url, file, epoch, target, true);
+        });
+      });
+      return;
+    }
+    if (!result.response || result.error || result.response->status != 200 || !whole) {
       logFailure(result);
-      body->remove();
+      body->done();
       base::MainQueue::shared().post([url, epoch] { ImageLoader::shared().loaded(url, epoch, {}); });
       return;
     }
-    decoder->post([url, file, epoch, target, body] {
-      auto decoded = decodeBody(*body, file, url, target, epoch == currentEpoch);
+    decoder->post([url, epoch, target, body] {
+      auto decoded = decodeBody(*body, url, target, epoch == currentEpoch);
       base::MainQueue::shared().post([url, epoch, decoded] { ImageLoader::shared().loaded(url, epoch, decoded); });
     });
   });

@@ -9,15 +9,22 @@
 // wins over loads still under way. Main thread only.
 //
 // A picture is decoded for the size it is shown at: the view's bounds in pixels (times
-// ui::Screen::scale()) and its content mode when the URL is set, or the size the caller
-// gives (media::DecodeTarget says how). The memory cache keeps what was decoded with its
-// scale: a view that needs no more is served from it at once; one that needs more gets it
-// meanwhile, and then the picture decoded again from the disk cache at its own size.
+// ui::Screen::scale()) and its content mode as they are on the main queue's next turn, so a
+// view laid out just after its URL is set (a cell filled, then laid out) is decoded for its
+// frame; or the size the caller gives (media::DecodeTarget says how). A view with no size
+// even then is decoded for the screen's pixels, fitted: only a caller that asks for more
+// gets more. The memory cache keeps what was decoded with its scale: a view that needs no
+// more is served from it at once; one that needs more gets it meanwhile, and then the
+// picture decoded again from the disk cache at its own size (once for all the views then
+// waiting, at the size the largest of them needs).
 //
 // A download's body goes straight into a temporary file beside its disk-cache file (its
 // descriptor open only while the body comes in); the worker then reads that file, one at a
 // time, decodes it and puts it in place only when it decodes. However many pictures are
-// asked at once, the bodies held in memory are the one being decoded.
+// asked at once, the bodies held in memory are the one being decoded. When the disk takes no
+// body (full, a quota, a write error), at its first byte or midway, the picture is still
+// shown: its body is held in memory, decoded and not cached, and the log says why. At most
+// kHeldBodies such bodies are held at once; a picture past them is fetched again in turn.
 //
 //   media::setImageWithURL(avatarView, url, ui::Image::named("head_moren"));
 //   media::setImageWithURL(photoView, url, nullptr, [](std::shared_ptr<media::Bitmap> image) {
@@ -58,6 +65,9 @@ class ImageLoader {
  public:
   // Seconds a picture's GET may take.
   static constexpr double kTimeout = 15;
+  // Bodies held in memory at once when the disk takes none, each of up to
+  // ImageCache::kMaxFileBytes.
+  static constexpr int kHeldBodies = 2;
 
   static ImageLoader& shared();
 
@@ -68,11 +78,14 @@ class ImageLoader {
   // Forgets every view and waiting load (tests, between cases); answers still under way
   // then change nothing.
   void reset();
-  // Prunes the disk cache on the loader's worker (ImageCache::DiskPrune), a few files at a
-  // time between the pictures asked for, which go first; the app calls it at start-up.
+  // On the loader's worker: removes the body files an app that was killed left
+  // (ImageCache::removeLeftovers), then prunes the disk cache (ImageCache::DiskPrune), a few
+  // files at a time between the pictures asked for, which go first; the app calls it at
+  // start-up.
   void pruneDiskCache();
-  // Loads not yet delivered to their views (fetching, decoding or waiting for the main queue).
-  std::size_t loadsUnderWay() const { return pending_.size(); }
+  // Loads not yet delivered to their views (starting, fetching, decoding or waiting for the
+  // main queue).
+  std::size_t loadsUnderWay() const { return pending_.size() + starting_; }
 
   ImageLoader(const ImageLoader&) = delete;
   ImageLoader& operator=(const ImageLoader&) = delete;
@@ -94,6 +107,13 @@ class ImageLoader {
   };
 
   bool isCurrent(const Waiter& waiter) const;
+  // Shows the picture the memory cache keeps for the URL; true when it covers the waiter's
+  // target, which is then answered (later: on a turn to come).
+  bool showKept(const std::string& url, Waiter& waiter, ui::ImageView& view, bool later);
+  // The next turn after the URL was set: the view's size read, then served or waiting.
+  void begin(const std::string& url, Waiter waiter);
+  // Joins the URL's load, starting it when none is under way.
+  void wait(const std::string& url, Waiter waiter);
   void finish(const Waiter& waiter, const std::shared_ptr<Bitmap>& image);
   void finishLater(Waiter waiter, std::shared_ptr<Bitmap> image);
   struct Worker;
@@ -102,9 +122,9 @@ class ImageLoader {
   void startLoad(const std::string& url, const DecodeTarget& target);
   // Off the main queue: the GET, its body written to a file as it comes, then decoded and put
   // in the disk cache on the loader's worker, so no picture holds up the session's other
-  // transfers.
+  // transfers. `held`: it holds a place for a body in memory already (it waited for one).
   static void fetch(std::weak_ptr<Worker> worker, const std::string& url, const std::filesystem::path& file,
-                    unsigned long long epoch, const DecodeTarget& target);
+                    unsigned long long epoch, const DecodeTarget& target, bool held = false);
   static void logFailure(const net::HttpResult& result);
   // Main queue: the load's picture (no image: none) for the views waiting for it.
   void loaded(const std::string& url, unsigned long long epoch, const DecodedImage& decoded);
@@ -116,6 +136,7 @@ class ImageLoader {
   std::map<std::weak_ptr<ui::ImageView>, Current, std::owner_less<>> views_;
   std::map<std::string, std::vector<Waiter>> pending_;  // one load a URL, however many views wait
   unsigned long long generation_ = 0;
+  std::size_t starting_ = 0;  // views whose load begins on the next turn
 };
 
 }  // namespace media

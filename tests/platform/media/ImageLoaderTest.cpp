@@ -3,152 +3,37 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <malloc.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <new>
 #include <set>
 
-#include "platform/media/ImageCache.h"
-#include "platform/media/ImageCodec.h"
-#include "tests/platform/media/JpegSamples.h"
+#include "tests/platform/media/LoaderFixture.h"
 #include "tests/platform/media/PngSamples.h"
-#include "tests/support/CountsAllocations.h"
-#include "tests/support/DescriptorLimit.h"
-#include "tests/support/FakeHttpServer.h"
 #include "tests/support/GzipBody.h"
-#include "tests/support/TestEnvironment.h"
-
-
-// What the whole program allocates with new (every thread: the loader's worker, the HTTP
-// session's, the loopback server's), what of it is held, and the most held at once.
-namespace {
-std::atomic<long long> allocatedBytes{0}, heldBytes{0}, mostHeldBytes{0};
-}  // namespace
-
-#if PELORIN_COUNTS_ALLOCATIONS
-// The replacements below pair malloc with free themselves; g++ cannot see that where it inlines them.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-void* operator new(std::size_t size) {
-  void* p = std::malloc(size == 0 ? 1 : size);
-  if (!p) throw std::bad_alloc();
-  const auto usable = static_cast<long long>(::malloc_usable_size(p));
-  allocatedBytes.fetch_add(usable, std::memory_order_relaxed);
-  const long long held = heldBytes.fetch_add(usable, std::memory_order_relaxed) + usable;
-  for (long long most = mostHeldBytes.load(std::memory_order_relaxed);
-       held > most && !mostHeldBytes.compare_exchange_weak(most, held, std::memory_order_relaxed);) {
-  }
-  return p;
-}
-void operator delete(void* p) noexcept {
-  if (!p) return;
-  heldBytes.fetch_sub(static_cast<long long>(::malloc_usable_size(p)), std::memory_order_relaxed);
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
-#endif
 
 namespace {
 
-// Allocations from its making on: bytes allocated, and the most held at once above what was
-// held then.
-class AllocationWatch {
- public:
-  AllocationWatch() : allocatedAtStart_(allocatedBytes.load()), heldAtStart_(heldBytes.load()) {
-    mostHeldBytes.store(heldAtStart_);
-  }
-  long long allocated() const { return allocatedBytes.load() - allocatedAtStart_; }
-  long long mostHeld() const { return mostHeldBytes.load() - heldAtStart_; }
-
- private:
-  long long allocatedAtStart_, heldAtStart_;
-};
-
-// A phone's 108 MP photo, 12000 x 9000, made once for the program. Less noisy than one as
-// uploaded (about 22 MB, not 41), so that each decode of it costs a test less time.
-const std::string& photo108() {
-  static const std::string photo = jpegsamples::photo(12000, 9000, 5);
-  return photo;
-}
-
-// The most the loader may hold for pictures at once, bitmaps and bodies together.
-constexpr long long kPictureBudget = 300LL << 20;
-
+using loadertest::AllocationWatch;
+using loadertest::ImageLoaderTest;
+using loadertest::padded;
+using loadertest::pngOf;
 using testsupport::FakeAnswer;
-
-// A JPEG grown to `size` bytes by comment segments (4 to 65,537 bytes each) after its start.
-std::string padded(const std::string& jpeg, std::size_t size) {
-  std::string file = jpeg.substr(0, 2);
-  file.reserve(size);
-  for (std::size_t left = size - jpeg.size(); left > 0;) {
-    const std::size_t whole = 0x10001;
-    const std::size_t segment = left <= whole ? left : left - whole >= 4 ? whole : left - 4;
-    file += "\xFF\xFE";
-    file += static_cast<char>((segment - 2) >> 8);
-    file += static_cast<char>((segment - 2) & 0xFF);
-    file.append(segment - 4, 'c');
-    left -= segment;
-  }
-  return file + jpeg.substr(2);
-}
-
-std::string pngOf(int width, int height) {
-  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4, 0x7F);
-  media::Bitmap bitmap(ui::Size{double(width), double(height)}, width, height, media::Bitmap::PixelFormat::rgba,
-                       std::move(pixels));
-  return *media::encodePNG(bitmap);
-}
 
 double mainThreadCpuSeconds() {
   timespec t{};
   ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
-
-class ImageLoaderTest : public testsupport::AppTest {
- protected:
-  std::shared_ptr<ui::ImageView> newView() { return std::make_shared<ui::ImageView>(ui::Rect(0, 0, 70, 70)); }
-
-  // The loaded picture on the view (nullptr while it shows something else).
-  static std::shared_ptr<media::Bitmap> bitmapOn(const ui::ImageView& view) {
-    return std::dynamic_pointer_cast<media::Bitmap>(view.image());
-  }
-
-  // Loads and waits for the completion, `seconds` at most; returns what it reported.
-  std::shared_ptr<media::Bitmap> load(const std::shared_ptr<ui::ImageView>& view, const std::string& url,
-                                      double seconds = 10) {
-    bool done = false;
-    std::shared_ptr<media::Bitmap> reported;
-    media::setImageWithURL(view, url, placeholder_, [&](std::shared_ptr<media::Bitmap> image) {
-      EXPECT_TRUE(queue().isMainThread());
-      done = true;
-      reported = std::move(image);
-    });
-    EXPECT_TRUE(queue().runUntil([&] { return done; }, seconds));
-    return reported;
-  }
-
-  media::ImageCache& cache() { return media::ImageCache::shared(); }
-
-  testsupport::FakeHttpServer server_;
-  ui::ImagePtr placeholder_ = ui::Image::named("head_moren");
-  std::string png_ = pngOf(6, 4);
-  std::string jpeg_ = jpegsamples::encode(48, 32, 3, true);
-};
 
 TEST_F(ImageLoaderTest, LooksInMemoryThenOnDiskThenAsksTheNetwork) {
   server_.answer("GET", "/a.png", {200, {{"Content-Type", "image/png"}}, png_});
@@ -264,9 +149,9 @@ TEST_F(ImageLoaderTest, AFailedOrUndecodableAnswerKeepsThePlaceholderAndCachesNo
   for (const auto& request : server_.requests()) EXPECT_FALSE(request.header("Accept-Encoding")) << request.path;
 }
 
-// A phone's 50 MP photo as it was uploaded, 8160 x 6120 in more than 16 MiB, into a view with
-// no size yet: fetched whole, shown at half its size in its own proportions, kept on disk as
-// it came and read from there again. Its body is held once, on the way in and from the disk:
+// A phone's 50 MP photo as it was uploaded, 8160 x 6120 in more than 16 MiB, asked as large as
+// the bounds allow (a viewer that zooms): fetched whole, shown at half its size in its own
+// proportions, kept on disk as it came and read from there again. Its body is held once, on the way in and from the disk:
 // the loader allocates no more than the body and the bitmap.
 TEST_F(ImageLoaderTest, AFullResolutionPhonePhotoIsShownScaled) {
   const std::string photo = jpegsamples::photo(8160, 6120, 14);
@@ -279,7 +164,7 @@ TEST_F(ImageLoaderTest, AFullResolutionPhonePhotoIsShownScaled) {
   constexpr long long kBitmap = 4080LL * 3060 * 4;
   auto view = std::make_shared<ui::ImageView>();
   AllocationWatch downloaded;
-  auto loaded = load(view, url, kSeconds);
+  auto loaded = load(view, url, kSeconds, media::DecodeTarget{});
   ASSERT_NE(loaded, nullptr);
   if (PELORIN_COUNTS_ALLOCATIONS) {
     EXPECT_LT(downloaded.allocated(), static_cast<long long>(photo.size()) + kBitmap + (1 << 20));
@@ -294,7 +179,7 @@ TEST_F(ImageLoaderTest, AFullResolutionPhonePhotoIsShownScaled) {
 
   cache().clearMemory();
   AllocationWatch read;
-  auto fromDisk = load(std::make_shared<ui::ImageView>(), url, kSeconds);
+  auto fromDisk = load(std::make_shared<ui::ImageView>(), url, kSeconds, media::DecodeTarget{});
   ASSERT_NE(fromDisk, nullptr);
   if (PELORIN_COUNTS_ALLOCATIONS) {
     EXPECT_LT(read.allocated(), static_cast<long long>(photo.size()) + kBitmap + (1 << 20));
@@ -488,9 +373,10 @@ TEST_F(ImageLoaderTest, PicturesAreDecodedOffTheMainQueue) {
   for (const char* from : {"the network", "the disk cache"}) {
     SCOPED_TRACE(from);
     cache().clearMemory();
-    auto view = std::make_shared<ui::ImageView>();  // no size yet: decoded whole
+    auto view = std::make_shared<ui::ImageView>();
     const double before = mainThreadCpuSeconds();
-    auto loaded = load(view, url);  // the completion checks it runs on the main thread
+    // Asked whole; the completion checks it runs on the main thread.
+    auto loaded = load(view, url, 10, media::DecodeTarget{});
     const double onMain = mainThreadCpuSeconds() - before;
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->width(), 2000);
@@ -570,142 +456,72 @@ TEST_F(ImageLoaderTest, APictureShownFromTheDiskCacheCountsAsUsed) {
   EXPECT_TRUE(std::filesystem::exists(file));
 }
 
-// Twelve phone photos of 108 MP (the same photo under twelve URLs) asked at once into
-// thumbnails that keep them: all shown, each decoded at the eighth that covers a 70 x 70
-// view (1500 x 1125), and the bodies waiting for the worker are files, not memory.
-TEST_F(ImageLoaderTest, TwelveLargePhotosAtOnceIntoThumbnailsStayWithinTheBudget) {
-  if (!PELORIN_COUNTS_ALLOCATIONS) GTEST_SKIP() << "allocations are not counted under ThreadSanitizer";
-  testsupport::DescriptorLimit limit(1024);  // the common default
-  ASSERT_TRUE(limit.ok());
-  server_.answer("GET", "/p108.jpg", {200, {{"Content-Type", "image/jpeg"}}, photo108()});
-  constexpr int kPhotos = 12;
-  std::vector<std::shared_ptr<ui::ImageView>> views;
-  int answered = 0, shown = 0;
-  AllocationWatch watch;
-  for (int i = 0; i < kPhotos; ++i) {
-    views.push_back(newView());
-    media::setImageWithURL(views.back(), server_.url("/p108.jpg?" + std::to_string(i)), placeholder_,
-                           [&](std::shared_ptr<media::Bitmap> image) {
-                             ++answered;
-                             shown += image != nullptr;
-                           });
-  }
-  // 260 MB through loopback and twelve decodes: room for a loaded sanitizer run.
-  ASSERT_TRUE(queue().runUntil([&] { return answered == kPhotos; }, 240));
-  EXPECT_EQ(shown, kPhotos);
-  for (const auto& view : views) {
-    auto bitmap = bitmapOn(*view);
-    ASSERT_NE(bitmap, nullptr);
-    EXPECT_EQ(bitmap->width(), 1500);
-    EXPECT_EQ(bitmap->height(), 1125);
-    EXPECT_EQ(bitmap->size(), (ui::Size{1500, 1125}));
-  }
-  EXPECT_EQ(server_.requests().size(), static_cast<std::size_t>(kPhotos));
-  EXPECT_LT(watch.mostHeld(), kPictureBudget) << "most held: " << (watch.mostHeld() >> 20) << " MiB";
-}
-
-// Six files as large as a download may be (a small picture behind 64 MiB of comments) asked
-// at once: all shown, the bodies held one at a time.
-TEST_F(ImageLoaderTest, SixFilesOfTheLargestSizeAtOnceStayWithinTheBudget) {
-  if (!PELORIN_COUNTS_ALLOCATIONS) GTEST_SKIP() << "allocations are not counted under ThreadSanitizer";
-  testsupport::DescriptorLimit limit(1024);  // the common default
-  ASSERT_TRUE(limit.ok());
-  std::string file = padded(jpeg_, media::ImageCache::kMaxFileBytes);
-  ASSERT_EQ(file.size(), media::ImageCache::kMaxFileBytes);
-  server_.answer("GET", "/large.jpg", {200, {{"Content-Type", "image/jpeg"}}, std::move(file)});
-  constexpr int kFiles = 6;
-  std::vector<std::shared_ptr<ui::ImageView>> views;
-  int answered = 0, shown = 0;
-  AllocationWatch watch;
-  for (int i = 0; i < kFiles; ++i) {
-    views.push_back(newView());
-    media::setImageWithURL(views.back(), server_.url("/large.jpg?" + std::to_string(i)), placeholder_,
-                           [&](std::shared_ptr<media::Bitmap> image) {
-                             ++answered;
-                             shown += image != nullptr;
-                           });
-  }
-  ASSERT_TRUE(queue().runUntil([&] { return answered == kFiles; }, 120));
-  EXPECT_EQ(shown, kFiles);
-  for (const auto& view : views) {
-    ASSERT_NE(bitmapOn(*view), nullptr);
-    EXPECT_EQ(bitmapOn(*view)->width(), 48);
-  }
-  EXPECT_LT(watch.mostHeld(), kPictureBudget) << "most held: " << (watch.mostHeld() >> 20) << " MiB";
-}
-
-// A 108 MP photo shown again in a view of the same size comes from memory at once: nothing
-// is decoded (nothing allocated). In a larger view it is decoded once more, from the disk
-// cache (the file read once, the bitmap at the larger scale), and then serves both sizes.
-TEST_F(ImageLoaderTest, ALargePhotoShownAgainDecodesNothingAndInALargerViewOnce) {
-  server_.answer("GET", "/again.jpg", {200, {{"Content-Type", "image/jpeg"}}, photo108()});
-  const std::string url = server_.url("/again.jpg");
-  auto thumbnail = load(newView(), url, 60);
-  ASSERT_NE(thumbnail, nullptr);
-  EXPECT_EQ(thumbnail->width(), 1500);
-
-  for (int again = 0; again < 3; ++again) {
-    AllocationWatch watch;
-    auto view = newView();
-    media::setImageWithURL(view, url, placeholder_);
-    EXPECT_EQ(bitmapOn(*view), thumbnail);  // at once
-    queue().runUntilIdle();
-    if (PELORIN_COUNTS_ALLOCATIONS) {
-    EXPECT_LT(watch.allocated(), 64 << 10);
-  }
-  }
-
-  // 1000 x 800 points: 2000 x 1600 pixels, which 2/8 of the photo covers.
-  AllocationWatch watch;
-  auto large = load(std::make_shared<ui::ImageView>(ui::Rect(0, 0, 1000, 800)), url, 60);
-  ASSERT_NE(large, nullptr);
-  EXPECT_EQ(large->width(), 3000);
-  EXPECT_EQ(large->height(), 2250);
-  EXPECT_EQ(large->size(), (ui::Size{3000, 2250}));
-  constexpr long long kLargeBitmap = 3000LL * 2250 * 4;
-  if (PELORIN_COUNTS_ALLOCATIONS) {
-    EXPECT_LT(watch.allocated(), static_cast<long long>(photo108().size()) + kLargeBitmap + (1 << 20));
-  }
-  EXPECT_EQ(server_.requests().size(), 1u);
-
-  AllocationWatch after;
-  auto small = newView();
-  media::setImageWithURL(small, url, placeholder_);
-  EXPECT_EQ(bitmapOn(*small), large);
-  if (PELORIN_COUNTS_ALLOCATIONS) {
-    EXPECT_LT(after.allocated(), 64 << 10);
-  }
-}
-
-// Two views of one picture at different sizes at once: one download, and the view that needs
-// more is shown the smaller picture meanwhile, then its own, decoded from the disk cache.
-TEST_F(ImageLoaderTest, TwoViewsOfOnePictureAtDifferentSizesEachGetTheirOwn) {
+// Views of one picture at three sizes at once: one download, decoded first for the view asked
+// first; the two that need more are shown it meanwhile, then one picture decoded again from
+// the disk cache for the larger of them, which serves both.
+TEST_F(ImageLoaderTest, ViewsOfOnePictureAtThreeSizesShareOneDecodeForTheLargest) {
   server_.answer("GET", "/two.jpg", {200, {{"Content-Type", "image/jpeg"}}, jpegsamples::encode(2400, 1800, 3, false)});
   const std::string url = server_.url("/two.jpg");
-  auto small = newView();
-  auto large = std::make_shared<ui::ImageView>(ui::Rect(0, 0, 1000, 700));  // 2000/2400 of it: 7/8
-  std::shared_ptr<media::Bitmap> smallReported, largeReported;
+  const std::shared_ptr<ui::ImageView> views[] = {
+      newView(),                                                      // 140/2400 of it: 1/8
+      std::make_shared<ui::ImageView>(ui::Rect(0, 0, 500, 300)),   // 1000/2400: 4/8
+      std::make_shared<ui::ImageView>(ui::Rect(0, 0, 1000, 700)),  // 2000/2400: 7/8
+  };
+  std::shared_ptr<media::Bitmap> reported[3];
   int reports = 0;
-  media::setImageWithURL(small, url, placeholder_, [&](auto image) {
-    smallReported = image;
-    ++reports;
-  });
-  media::setImageWithURL(large, url, placeholder_, [&](auto image) {
-    largeReported = image;
-    ++reports;
-  });
-  ASSERT_TRUE(queue().runUntil([&] { return reports == 2; }, 20));
+  for (int i = 0; i < 3; ++i) {
+    media::setImageWithURL(views[i], url, placeholder_, [&, i](auto image) {
+      reported[i] = image;
+      ++reports;
+    });
+  }
+  ASSERT_TRUE(queue().runUntil([&] { return reports == 3; }, 20));
   queue().runUntilIdle();
-  EXPECT_EQ(reports, 2);  // once each
-  ASSERT_NE(smallReported, nullptr);
-  ASSERT_NE(largeReported, nullptr);
-  EXPECT_EQ(smallReported->width(), 300);
-  EXPECT_EQ(largeReported->width(), 2100);
-  EXPECT_EQ(largeReported->height(), 1575);
-  EXPECT_EQ(bitmapOn(*small), smallReported);
-  EXPECT_EQ(bitmapOn(*large), largeReported);
+  EXPECT_EQ(reports, 3);  // once each
+  for (const auto& image : reported) ASSERT_NE(image, nullptr);
+  EXPECT_EQ(reported[0]->width(), 300);
+  EXPECT_EQ(reported[2]->width(), 2100);
+  EXPECT_EQ(reported[2]->height(), 1575);
+  EXPECT_EQ(reported[1], reported[2]);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(bitmapOn(*views[i]), reported[i]);
   EXPECT_EQ(server_.requests().size(), 1u);
-  EXPECT_EQ(cache().memoryImage(url), largeReported);
+  EXPECT_EQ(cache().memoryImage(url), reported[2]);
+}
+
+// A view is decoded for its size as it is on the main queue's next turn: laid out after its
+// URL is set (a cell filled, then laid out), for that frame; with no size even then, for the
+// screen (750 x 1334 pixels, the picture fitted: 3/8 of 2400); as large as the bounds allow
+// only when the caller asks.
+TEST_F(ImageLoaderTest, AViewIsDecodedForItsSizeOnceLaidOutAndForTheScreenWithNone) {
+  server_.answer("GET", "/sized.jpg", {200, {{"Content-Type", "image/jpeg"}}, jpegsamples::encode(2400, 1800, 3, false)});
+  struct Case {
+    const char* name;
+    std::optional<ui::Rect> laidOut;
+    std::optional<media::DecodeTarget> asked;
+    int width;
+  };
+  const Case cases[] = {
+      {"laid out after its URL", ui::Rect(0, 0, 70, 70), std::nullopt, 300},
+      {"no size", std::nullopt, std::nullopt, 900},
+      {"no size, asked whole", std::nullopt, media::DecodeTarget{}, 2400},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    cache().clearMemory();
+    auto view = std::make_shared<ui::ImageView>();
+    std::shared_ptr<media::Bitmap> reported;
+    bool done = false;
+    media::setImageWithURL(view, server_.url("/sized.jpg"), placeholder_, [&](auto image) {
+      reported = image;
+      done = true;
+    }, c.asked);
+    if (c.laidOut) view->setFrame(*c.laidOut);
+    ASSERT_TRUE(queue().runUntil([&] { return done; }, 20));
+    ASSERT_NE(reported, nullptr);
+    EXPECT_EQ(reported->width(), c.width);
+    EXPECT_EQ(bitmapOn(*view), reported);
+  }
+  EXPECT_EQ(server_.requests().size(), 1u);
 }
 
 // A camera shot stored 400 x 200 with its top-left quadrant red, tagged with each Exif
