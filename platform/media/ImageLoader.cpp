@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <condition_variable>
@@ -175,11 +176,10 @@ struct Body {
     reserve(bytes.size() + piece.size());
     bytes.append(piece);
   }
-  // Room at least doubled, never past the largest body, so a body of up to 64 MiB is moved
-  // a few times and held in one piece.
+  // Room in powers of two from 64 KiB, so a body of up to 64 MiB (itself one) is held in one
+  // piece no larger than twice what it holds, and moved a few times.
   void reserve(std::size_t need) {
-    if (need <= bytes.capacity()) return;
-    bytes.reserve(std::max(need, std::min(2 * bytes.capacity(), ImageCache::kMaxFileBytes)));
+    if (need > bytes.capacity()) bytes.reserve(std::bit_ceil(std::max<std::size_t>(need, 64 << 10)));
   }
   void removeFile() {
     if (path.empty()) return;

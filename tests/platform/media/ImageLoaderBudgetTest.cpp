@@ -2,58 +2,129 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "tests/platform/media/LoaderFixture.h"
 #include "tests/support/DescriptorLimit.h"
+#include "tests/support/FileSizeLimit.h"
 
 namespace {
 
 using loadertest::AllocationWatch;
-using loadertest::ImageLoaderTest;
+using loadertest::kPictureBudget;
 using loadertest::padded;
 using loadertest::photo108;
-using loadertest::kPictureBudget;
+using testsupport::FakeAnswer;
+
+// Each body held once, in its file or in memory, never in both.
+constexpr long long kTwelvePhotosBudget = 150LL << 20;
+constexpr long long kLargestBody = media::ImageCache::kMaxFileBytes;
+
+class ImageLoaderBudgetTest : public loadertest::ImageLoaderTest {
+ protected:
+  // `count` URLs of the path asked at once into 70 x 70 views, waited for `seconds` at most;
+  // the views, and how many were shown.
+  std::vector<std::shared_ptr<ui::ImageView>> askAtOnce(const std::string& path, int count, double seconds,
+                                                         int& shown) {
+    std::vector<std::shared_ptr<ui::ImageView>> views;
+    int answered = 0;
+    shown = 0;
+    for (int i = 0; i < count; ++i) {
+      views.push_back(newView());
+      media::setImageWithURL(views.back(), server_.url(path + "?" + std::to_string(i)), placeholder_,
+                             [&](std::shared_ptr<media::Bitmap> image) {
+                               ++answered;
+                               shown += image != nullptr;
+                             });
+    }
+    EXPECT_TRUE(queue().runUntil([&] { return answered == count; }, seconds));
+    return views;
+  }
+  // Temporary body files in the cache folder.
+  static int bodyFiles() {
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(media::ImageCache::diskDirectory())) {
+      files += entry.path().filename().string().find(".tmp") != std::string::npos;
+    }
+    return files;
+  }
+  // Looks every few milliseconds, running the main queue meanwhile, 10 s at most: a file
+  // written or removed posts nothing to the main queue.
+  bool poll(const std::function<bool()>& done) {
+    for (int tries = 0; tries < 2000; ++tries) {
+      if (done()) return true;
+      queue().runUntil([] { return false; }, 0.005);
+    }
+    return done();
+  }
+  int logged(const std::string& text) const {
+    int lines = 0;
+    for (const auto& line : logLines()) lines += line.find(text) != std::string::npos;
+    return lines;
+  }
+};
+
+// A disk that takes every byte, and one that takes none (a file size limit of 0: EFBIG, as a
+// full disk's ENOSPC).
+struct Disk {
+  const char* name;
+  std::optional<rlim_t> fileSizeLimit;
+  long long budget;
+};
 
 // Twelve phone photos of 108 MP (the same photo under twelve URLs) asked at once into
-// thumbnails that keep them: all shown, each decoded at the eighth that covers a 70 x 70
-// view (1500 x 1125), and the bodies waiting for the worker are files, not memory.
-TEST_F(ImageLoaderTest, TwelveLargePhotosAtOnceIntoThumbnailsStayWithinTheBudget) {
+// thumbnails that keep them: all shown, each decoded at the eighth that covers a 70 x 70 view
+// (1500 x 1125). The bodies waiting for the worker are files, not memory; when the disk takes
+// none, two are held in memory at a time and the others fetched again in turn.
+TEST_F(ImageLoaderBudgetTest, TwelveLargePhotosAtOnceIntoThumbnailsStayWithinTheBudget) {
   if (!PELORIN_COUNTS_ALLOCATIONS) GTEST_SKIP() << "allocations are not counted under ThreadSanitizer";
   testsupport::DescriptorLimit limit(1024);  // the common default
   ASSERT_TRUE(limit.ok());
   server_.answer("GET", "/p108.jpg", {200, {{"Content-Type", "image/jpeg"}}, photo108()});
   constexpr int kPhotos = 12;
-  std::vector<std::shared_ptr<ui::ImageView>> views;
-  int answered = 0, shown = 0;
-  AllocationWatch watch;
-  for (int i = 0; i < kPhotos; ++i) {
-    views.push_back(newView());
-    media::setImageWithURL(views.back(), server_.url("/p108.jpg?" + std::to_string(i)), placeholder_,
-                           [&](std::shared_ptr<media::Bitmap> image) {
-                             ++answered;
-                             shown += image != nullptr;
-                           });
+  const Disk disks[] = {{"a disk that takes them", std::nullopt, kTwelvePhotosBudget},
+                        {"a disk that takes no byte", 0, kPictureBudget}};
+  std::size_t asked = 0;
+  for (const auto& disk : disks) {
+    SCOPED_TRACE(disk.name);
+    cache().clearMemory();
+    cache().clearDisk();
+    std::optional<testsupport::FileSizeLimit> full;
+    if (disk.fileSizeLimit) ASSERT_TRUE(full.emplace(*disk.fileSizeLimit).ok());
+    AllocationWatch watch;
+    int shown = 0;
+    // 260 MB through loopback and twelve decodes: room for a loaded sanitizer run.
+    auto views = askAtOnce("/p108.jpg", kPhotos, 240, shown);
+    EXPECT_EQ(shown, kPhotos);
+    for (const auto& view : views) {
+      auto bitmap = bitmapOn(*view);
+      ASSERT_NE(bitmap, nullptr);
+      EXPECT_EQ(bitmap->width(), 1500);
+      EXPECT_EQ(bitmap->height(), 1125);
+      EXPECT_EQ(bitmap->size(), (ui::Size{1500, 1125}));
+    }
+    EXPECT_LT(watch.mostHeld(), disk.budget) << "most held: " << (watch.mostHeld() >> 20) << " MiB";
+    const auto requests = server_.requests().size() - asked;
+    asked += requests;
+    if (disk.fileSizeLimit) {
+      EXPECT_GE(requests, static_cast<std::size_t>(kPhotos));  // some asked again, in turn
+      EXPECT_EQ(cache().diskSize(), 0);
+    } else {
+      EXPECT_EQ(requests, static_cast<std::size_t>(kPhotos));
+      EXPECT_EQ(cache().diskSize(), static_cast<std::int64_t>(kPhotos * photo108().size()));
+    }
   }
-  // 260 MB through loopback and twelve decodes: room for a loaded sanitizer run.
-  ASSERT_TRUE(queue().runUntil([&] { return answered == kPhotos; }, 240));
-  EXPECT_EQ(shown, kPhotos);
-  for (const auto& view : views) {
-    auto bitmap = bitmapOn(*view);
-    ASSERT_NE(bitmap, nullptr);
-    EXPECT_EQ(bitmap->width(), 1500);
-    EXPECT_EQ(bitmap->height(), 1125);
-    EXPECT_EQ(bitmap->size(), (ui::Size{1500, 1125}));
-  }
-  EXPECT_EQ(server_.requests().size(), static_cast<std::size_t>(kPhotos));
-  EXPECT_LT(watch.mostHeld(), kPictureBudget) << "most held: " << (watch.mostHeld() >> 20) << " MiB";
 }
 
 // Six files as large as a download may be (a small picture behind 64 MiB of comments) asked
-// at once: all shown, the bodies held one at a time.
-TEST_F(ImageLoaderTest, SixFilesOfTheLargestSizeAtOnceStayWithinTheBudget) {
+// at once: all shown, the bodies held one at a time; when the disk takes none, two at most.
+TEST_F(ImageLoaderBudgetTest, SixFilesOfTheLargestSizeAtOnceStayWithinTheBudget) {
   if (!PELORIN_COUNTS_ALLOCATIONS) GTEST_SKIP() << "allocations are not counted under ThreadSanitizer";
   testsupport::DescriptorLimit limit(1024);  // the common default
   ASSERT_TRUE(limit.ok());
@@ -61,35 +132,124 @@ TEST_F(ImageLoaderTest, SixFilesOfTheLargestSizeAtOnceStayWithinTheBudget) {
   ASSERT_EQ(file.size(), media::ImageCache::kMaxFileBytes);
   server_.answer("GET", "/large.jpg", {200, {{"Content-Type", "image/jpeg"}}, std::move(file)});
   constexpr int kFiles = 6;
-  std::vector<std::shared_ptr<ui::ImageView>> views;
-  int answered = 0, shown = 0;
-  AllocationWatch watch;
-  for (int i = 0; i < kFiles; ++i) {
-    views.push_back(newView());
-    media::setImageWithURL(views.back(), server_.url("/large.jpg?" + std::to_string(i)), placeholder_,
-                           [&](std::shared_ptr<media::Bitmap> image) {
-                             ++answered;
-                             shown += image != nullptr;
-                           });
+  const Disk disks[] = {{"a disk that takes them", std::nullopt, 2 * kLargestBody},
+                        {"a disk that takes no byte", 0, 3 * kLargestBody}};
+  for (const auto& disk : disks) {
+    SCOPED_TRACE(disk.name);
+    cache().clearMemory();
+    cache().clearDisk();
+    std::optional<testsupport::FileSizeLimit> full;
+    if (disk.fileSizeLimit) ASSERT_TRUE(full.emplace(*disk.fileSizeLimit).ok());
+    AllocationWatch watch;
+    int shown = 0;
+    auto views = askAtOnce("/large.jpg", kFiles, 120, shown);
+    EXPECT_EQ(shown, kFiles);
+    for (const auto& view : views) {
+      ASSERT_NE(bitmapOn(*view), nullptr);
+      EXPECT_EQ(bitmapOn(*view)->width(), 48);
+    }
+    EXPECT_LT(watch.mostHeld(), disk.budget) << "most held: " << (watch.mostHeld() >> 20) << " MiB";
   }
-  ASSERT_TRUE(queue().runUntil([&] { return answered == kFiles; }, 120));
-  EXPECT_EQ(shown, kFiles);
-  for (const auto& view : views) {
-    ASSERT_NE(bitmapOn(*view), nullptr);
-    EXPECT_EQ(bitmapOn(*view)->width(), 48);
+}
+
+// A disk that refuses the body at its first byte or midway (a file size limit: EFBIG, as a
+// full disk's ENOSPC): the picture is still shown, from the body held in memory, and is not
+// cached; the log says why, once.
+TEST_F(ImageLoaderBudgetTest, APictureTheDiskRefusesIsShownAndNotCached) {
+  const std::string picture = padded(jpeg_, 3 << 20);
+  server_.answer("GET", "/refused.jpg", {200, {{"Content-Type", "image/jpeg"}}, picture});
+  const struct {
+    const char* name;
+    rlim_t fileSizeLimit;
+  } cases[] = {{"at the first byte", 0}, {"midway", 1 << 20}};
+  int asked = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string url = server_.url("/refused.jpg?" + std::to_string(asked++));
+    const int before = logged("shown, not cached");
+    testsupport::FileSizeLimit limit(c.fileSizeLimit);
+    ASSERT_TRUE(limit.ok());
+    auto view = newView();
+    auto loaded = load(view, url);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->width(), 48);
+    EXPECT_EQ(bitmapOn(*view), loaded);
+    EXPECT_EQ(cache().memoryImage(url), loaded);
+    EXPECT_EQ(cache().diskSize(), 0);
+    EXPECT_EQ(bodyFiles(), 0);
+    EXPECT_EQ(logged("shown, not cached") - before, 1);
   }
-  EXPECT_LT(watch.mostHeld(), kPictureBudget) << "most held: " << (watch.mostHeld() >> 20) << " MiB";
+  EXPECT_EQ(server_.requests().size(), 2u);
+}
+
+// A body file being written is kept by the start-up prune (the leftovers it removes first, and
+// the prune itself), by a prune with no room at all, and by clearDisk: the download goes on,
+// and its picture is shown and cached.
+TEST_F(ImageLoaderBudgetTest, ABodyFileBeingWrittenOutlivesAPruneAndClearDisk) {
+  const auto dir = media::ImageCache::diskDirectory();
+  const std::string halves[] = {jpeg_.substr(0, jpeg_.size() / 2), jpeg_.substr(jpeg_.size() / 2)};
+  // The rest of the body a second after its first half: the removal comes between.
+  server_.answer("GET", "/coming.jpg", FakeAnswer::trickled(200, {halves[0], halves[1]}, 1));
+  const struct {
+    const char* name;
+    std::function<void()> remove;
+  } cases[] = {
+      {"the start-up prune",
+       [&] {
+         const auto leftover = media::ImageCache::diskPath("left") += ".tmpAbC123";
+         const auto old = dir / "old";
+         std::ofstream(leftover) << "x";
+         std::ofstream(old) << "x";
+         std::filesystem::last_write_time(old, std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 8));
+         media::ImageLoader::shared().pruneDiskCache();
+         ASSERT_TRUE(poll([&] { return !std::filesystem::exists(leftover) && !std::filesystem::exists(old); }));
+       }},
+      {"a prune with no room", [&] { media::ImageCache::pruneDisk(dir, std::chrono::seconds(0), 0); }},
+      {"clearDisk", [&] { cache().clearDisk(); }},
+  };
+  int asked = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string url = server_.url("/coming.jpg?" + std::to_string(asked++));
+    bool done = false;
+    std::shared_ptr<media::Bitmap> loaded;
+    auto view = newView();
+    media::setImageWithURL(view, url, placeholder_, [&](auto image) {
+      loaded = image;
+      done = true;
+    });
+    ASSERT_TRUE(poll([&] { return done || bodyFiles() == 1; }));
+    ASSERT_FALSE(done);
+    c.remove();
+    ASSERT_EQ(bodyFiles(), 1);
+    ASSERT_FALSE(done);  // the second half has not come yet
+    ASSERT_TRUE(queue().runUntil([&] { return done; }, 10));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->width(), 48);
+    EXPECT_TRUE(std::filesystem::exists(media::ImageCache::diskPath(url)));
+    EXPECT_EQ(bodyFiles(), 0);
+    cache().clearDisk();
+  }
 }
 
 // A 108 MP photo shown again in a view of the same size comes from memory at once: nothing
-// is decoded (nothing allocated). In a larger view it is decoded once more, from the disk
-// cache (the file read once, the bitmap at the larger scale), and then serves both sizes.
-TEST_F(ImageLoaderTest, ALargePhotoShownAgainDecodesNothingAndInALargerViewOnce) {
+// is decoded (nothing allocated). In a view that needs more than the memory cache keeps, it is
+// decoded again, and the thumbnail stays kept. In a larger view it is decoded once more, from
+// the disk cache (the file read once, the bitmap at the larger scale), and then serves both
+// sizes.
+TEST_F(ImageLoaderBudgetTest, ALargePhotoShownAgainDecodesNothingAndInALargerViewOnce) {
   server_.answer("GET", "/again.jpg", {200, {{"Content-Type", "image/jpeg"}}, photo108()});
   const std::string url = server_.url("/again.jpg");
   auto thumbnail = load(newView(), url, 60);
   ASSERT_NE(thumbnail, nullptr);
   EXPECT_EQ(thumbnail->width(), 1500);
+
+  // 3000 x 2250 points: the most the bounds allow, 6000 x 4500 pixels (108 MB), not kept.
+  auto whole = load(std::make_shared<ui::ImageView>(ui::Rect(0, 0, 3000, 2250)), url, 60);
+  ASSERT_NE(whole, nullptr);
+  EXPECT_EQ(whole->width(), 6000);
+  whole.reset();
+  EXPECT_EQ(cache().memoryImage(url), thumbnail);
 
   for (int again = 0; again < 3; ++again) {
     AllocationWatch watch;
@@ -98,8 +258,8 @@ TEST_F(ImageLoaderTest, ALargePhotoShownAgainDecodesNothingAndInALargerViewOnce)
     EXPECT_EQ(bitmapOn(*view), thumbnail);  // at once
     queue().runUntilIdle();
     if (PELORIN_COUNTS_ALLOCATIONS) {
-    EXPECT_LT(watch.allocated(), 64 << 10);
-  }
+      EXPECT_LT(watch.allocated(), 64 << 10);
+    }
   }
 
   // 1000 x 800 points: 2000 x 1600 pixels, which 2/8 of the photo covers.
