@@ -160,4 +160,7 @@ void VKTVideoTableViewCell::fill(const VideoModel& record) {
   const std::string cover = record.mainPic.empty() ? "" : CommonHelper::qiNiuWith(record.mainPic, 2 * w, 2 * w * 3 / 5);
   media::setImageWithURL(mediaImageView, cover, placeholder);
   storeNameLab->setText(record.shopName);
+  // Laid out in the turn it is filled: the loader reads the views' frames on the next turn,
+  // so the logo and the cover are decoded for them.
+  layoutIfNeeded();
 }

@@ -89,18 +89,19 @@ TEST_F(PhotoPagerTest, PicturesShowAsTheirOwnLoadsAnswerInAnyOrder) {
 }
 
 // A page shows its picture fitted to its width, unzoomed: decoded to no more pixels across
-// than that needs (351 points at 2 pixels a point: 3/8 of 2000), in its true proportions.
+// than that needs (351 points at 2 pixels a point: 2/8 of 2900, where the screen's 750 would
+// take 3/8), in its true proportions.
 TEST_F(PhotoPagerTest, APictureIsDecodedForThePageWidth) {
-  const media::Bitmap flat({2000, 1000}, 2000, 1000, media::Bitmap::PixelFormat::grey,
-                           std::vector<std::uint8_t>(std::size_t(2000) * 1000, 90));
+  const media::Bitmap flat({2900, 1450}, 2900, 1450, media::Bitmap::PixelFormat::grey,
+                           std::vector<std::uint8_t>(std::size_t(2900) * 1450, 90));
   server_.answer("GET", "/p/wide.jpg", {200, {{"Content-Type", "image/jpeg"}}, *media::encodeJPEG(flat, 0.9)});
   auto page = open({server_.url("/p/wide.jpg")});
   ASSERT_TRUE(page);
   ASSERT_TRUE(queue().runUntil([&] { return picture(*page, 0)->image() != nullptr; }, 5));
   auto shown = std::dynamic_pointer_cast<media::Bitmap>(picture(*page, 0)->image());
   ASSERT_TRUE(shown);
-  EXPECT_EQ(shown->width(), 750);
-  EXPECT_EQ(shown->height(), 375);
+  EXPECT_EQ(shown->width(), 725);
+  EXPECT_EQ(shown->height(), 363);
   EXPECT_EQ(picture(*page, 0)->frame(), ui::Rect(12, 0, 351, 175.5));
 }
 

@@ -4,6 +4,8 @@
 #include "content/VKTTrendsDetailViewController.h"
 #include "core/app/AppServices.h"
 #include "content/VideoModel.h"
+#include "platform/media/Bitmap.h"
+#include "platform/media/ImageCodec.h"
 #include "platform/sdk/SocialKit.h"
 #include "platform/sdk/WeChatApi.h"
 #include "tests/content/VideoFixture.h"
@@ -16,6 +18,34 @@ using videotest::kList;
 using videotest::videos;
 
 class VideoListTest : public videotest::VideoFixture {};
+
+std::string flatJpeg(int width, int height) {
+  const media::Bitmap flat({double(width), double(height)}, width, height, media::Bitmap::PixelFormat::grey,
+                           std::vector<std::uint8_t>(std::size_t(width) * height, 90));
+  return *media::encodeJPEG(flat, 0.9);
+}
+
+// A fresh card is filled before it is laid out: its store's logo (the store's upload as it
+// came, 800 x 800) and its cover (2880 x 1728) are decoded for the frames they then get, 26 x 26
+// and 345 x 207 points at 2 pixels a point, neither whole nor for the screen.
+TEST_F(VideoListTest, AFreshCardsLogoAndCoverAreDecodedForTheirFrames) {
+  const json list = json::array({{{"id", 1}, {"title", "视频"}, {"mainPic", server_.url("/cover.jpg")},
+                                  {"avatar", server_.url("/logo.jpg")}, {"shopName", "一号店"},
+                                  {"media", "https://media.test/1.mp4"}}});
+  server_.answer("GET", kList, {200, {}, json{{"data", list}}.dump()});
+  server_.answer("GET", "/cover.jpg", {200, {{"Content-Type", "image/jpeg"}}, flatJpeg(2880, 1728)});
+  server_.answer("GET", "/logo.jpg", {200, {{"Content-Type", "image/jpeg"}}, flatJpeg(800, 800)});
+  open();
+  answered(1, rows(1));
+  auto cell = card(0);
+  ASSERT_TRUE(cell);
+  auto shown = [](const ui::ImageView& view) { return std::dynamic_pointer_cast<media::Bitmap>(view.image()); };
+  ASSERT_TRUE(queue().runUntil([&] { return shown(*cell->logoImageView) && shown(*cell->mediaImageView); }, 10));
+  EXPECT_EQ(cell->logoImageView->frame().size, (ui::Size{26, 26}));
+  EXPECT_EQ(shown(*cell->logoImageView)->width(), 100);  // 52 of 800: 1/8
+  EXPECT_EQ(cell->mediaImageView->frame().size, (ui::Size{345, 207}));
+  EXPECT_EQ(shown(*cell->mediaImageView)->width(), 720);  // 690 of 2880: 2/8 (the screen's 750, 3/8)
+}
 
 TEST_F(VideoListTest, SevenVideosEndTheListUntilTheNextTurnThenAPullAsksPageTwo) {
   server_.answerInTurn("GET", kList, {videos(1, 7), videos(8, 0)});

@@ -294,19 +294,25 @@ TEST_F(AppDelegateTest, Status412PushesTheLoginScreenOnTheSelectedTab) {
   EXPECT_EQ(outer()->viewControllers().size(), 1u);
 }
 
-TEST_F(AppDelegateTest, StartUpPrunesTheImageCache) {
+// Start-up removes the body files a killed app left half written (fresh as they are), then
+// prunes what is unused for a week; a cached picture beside them is kept.
+TEST_F(AppDelegateTest, StartUpRemovesLeftBodyFilesAndPrunesTheImageCache) {
   const auto dir = media::ImageCache::diskDirectory();
-  std::ofstream(dir / "stale").put('x');
-  std::ofstream(dir / "recent").put('x');
+  const auto picture = media::ImageCache::diskPath("https://img.pelorin.test/a.jpg");
+  auto leftover = picture;
+  leftover += ".tmp4xQz9b";
+  for (const auto& file : {dir / "stale", picture, leftover}) std::ofstream(file).put('x');
   std::filesystem::last_write_time(dir / "stale",
                                    std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 8));
   launch();
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (std::filesystem::exists(dir / "stale") && std::chrono::steady_clock::now() < deadline) {
+  while ((std::filesystem::exists(dir / "stale") || std::filesystem::exists(leftover)) &&
+         std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   EXPECT_FALSE(std::filesystem::exists(dir / "stale"));
-  EXPECT_TRUE(std::filesystem::exists(dir / "recent"));
+  EXPECT_FALSE(std::filesystem::exists(leftover));
+  EXPECT_TRUE(std::filesystem::exists(picture));
 }
 
 }  // namespace

@@ -40,6 +40,32 @@ TEST_F(ImageCacheTest, MemoryDropsTheLeastRecentlyUsedPastItsLimitAndDiskKeepsAl
   EXPECT_EQ(cache.memoryImage("a"), nullptr);
 }
 
+// A picture decoded at several scales keeps the largest that fits the cost limit: a smaller
+// decode never replaces it, and one past the limit leaves it as it was.
+TEST_F(ImageCacheTest, MemoryKeepsTheLargestDecodeThatFitsItsLimit) {
+  auto decodedAt = [](int eighths, int side) {
+    media::DecodedImage decoded;
+    decoded.image = std::make_shared<media::Bitmap>(ui::Size{double(side), double(side)}, side, side,
+                                                    media::Bitmap::PixelFormat::rgba,
+                                                    std::vector<std::uint8_t>(static_cast<std::size_t>(side) * side * 4));
+    decoded.eighths = eighths;
+    decoded.mostEighths = 8;
+    decoded.upright = {8.0 * side / eighths, 8.0 * side / eighths};
+    return decoded;
+  };
+  auto& cache = media::ImageCache::shared();
+  const auto thumbnail = decodedAt(1, 500);
+  cache.storeInMemory("p", thumbnail);
+  cache.storeInMemory("p", decodedAt(8, 4100));  // 67 MB: past the limit
+  EXPECT_EQ(cache.memoryImage("p"), thumbnail.image);
+  const auto larger = decodedAt(2, 1000);
+  cache.storeInMemory("p", larger);
+  EXPECT_EQ(cache.memoryImage("p"), larger.image);
+  cache.storeInMemory("p", decodedAt(1, 500));
+  EXPECT_EQ(cache.memoryImage("p"), larger.image);
+  EXPECT_EQ(cache.memoryEntry("p").eighths, 2);
+}
+
 // Pruning a real cache folder whose files carry sizes (sparse, so nothing is written) and
 // times of last use.
 TEST_F(ImageCacheTest, PruningDropsFilesUnusedForAWeekThenTheLeastRecentlyUsedPastTheLimit) {
