@@ -35,6 +35,7 @@
 #include "platform/ui/ImageView.h"
 #include "tests/platform/media/JpegSamples.h"
 #include "tests/platform/media/PngSamples.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/FullBacklog.h"
 
 namespace {
@@ -94,14 +95,17 @@ void loadPhoto(benchmark::State& state, bool fromDisk) {
   auto& cache = media::ImageCache::shared();
   cache.clearDisk();
   cache.clearMemory();
-  auto view = std::make_shared<ui::ImageView>();  // no size: decoded whole
+  auto view = std::make_shared<ui::ImageView>();
   auto loadOnce = [&] {
     bool done = false;
     std::shared_ptr<media::Bitmap> loaded;
-    media::setImageWithURL(view, w.url, nullptr, [&](std::shared_ptr<media::Bitmap> image) {
-      loaded = std::move(image);
-      done = true;
-    });
+    media::setImageWithURL(
+        view, w.url, nullptr,
+        [&](std::shared_ptr<media::Bitmap> image) {
+          loaded = std::move(image);
+          done = true;
+        },
+        media::DecodeTarget{});  // asked whole
     queue.runUntil([&] { return done; }, 10);
     if (!loaded || loaded->width() != 2000) state.SkipWithError("not loaded");
   };
@@ -385,15 +389,18 @@ void BM_LoaderPhonePhoto(benchmark::State& state) {
     state.PauseTiming();
     cache.clearDisk();
     cache.clearMemory();
-    auto view = std::make_shared<ui::ImageView>();  // no size: as large as the bounds allow
+    auto view = std::make_shared<ui::ImageView>();
     state.ResumeTiming();
     touched = std::max(touched, residentGrowth([&] {
       bool done = false;
-      media::setImageWithURL(view, photo.url, nullptr, [&](std::shared_ptr<media::Bitmap> image) {
-        if (image) size = std::to_string(image->width()) + " x " + std::to_string(image->height());
-        if (!image) state.SkipWithError("not loaded");
-        done = true;
-      });
+      media::setImageWithURL(
+          view, photo.url, nullptr,
+          [&](std::shared_ptr<media::Bitmap> image) {
+            if (image) size = std::to_string(image->width()) + " x " + std::to_string(image->height());
+            if (!image) state.SkipWithError("not loaded");
+            done = true;
+          },
+          media::DecodeTarget{});  // as large as the bounds allow
       queue.runUntil([&] { return done; }, 60);
       if (!done) state.SkipWithError("not loaded in time");
       state.PauseTiming();
@@ -468,6 +475,15 @@ void BM_LoaderPhonePhotoAgain(benchmark::State& state) {
   auto first = std::make_shared<ui::ImageView>(ui::Rect(0, 0, 70, 70));
   if (!showOn(first, photo.url)) state.SkipWithError("not loaded");
   for (auto _ : state) {
+    // 1: each time after a view of 3000 x 2250 points, whose 6000 x 4500 pixels the memory
+    // cache cannot keep.
+    if (state.range(0) == 1) {
+      state.PauseTiming();
+      if (!showOn(std::make_shared<ui::ImageView>(ui::Rect(0, 0, 3000, 2250)), photo.url)) {
+        state.SkipWithError("not loaded");
+      }
+      state.ResumeTiming();
+    }
     auto view = std::make_shared<ui::ImageView>(ui::Rect(0, 0, 70, 70));
     if (!showOn(view, photo.url)) state.SkipWithError("not loaded");
   }
@@ -488,6 +504,9 @@ void BM_LoaderTwelvePhonePhotos(benchmark::State& state) {
     cache.clearMemory();
     std::vector<std::shared_ptr<ui::ImageView>> views;
     for (int i = 0; i < 12; ++i) views.push_back(std::make_shared<ui::ImageView>(ui::Rect(0, 0, 70, 70)));
+    // 1: a disk that takes no byte (a file size limit of 0, SIGXFSZ ignored: EFBIG, as ENOSPC).
+    std::optional<testsupport::FileSizeLimit> full;
+    if (state.range(0) == 1) full.emplace(0);
     state.ResumeTiming();
     touched = std::max(touched, residentGrowth([&] {
       int answered = 0, shown = 0;
@@ -524,8 +543,9 @@ BENCHMARK(BM_LoaderPhotoBehindFlatJpegs)->Iterations(3)->UseRealTime()->Unit(ben
 BENCHMARK(BM_DecodePhonePhoto)->Arg(50)->Arg(108)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoaderPhonePhoto)->Arg(50)->Arg(108)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoaderPhonePhotoShown)->Arg(0)->Arg(1)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoaderPhonePhotoAgain)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoaderTwelvePhonePhotos)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoaderPhonePhotoAgain)->Arg(0)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoaderPhonePhotoAgain)->Arg(1)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoaderTwelvePhonePhotos)->Arg(0)->Arg(1)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CachedPictureWhilePruning)->Arg(100'000)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
