@@ -26,25 +26,43 @@ using testsupport::FakeAnswer;
 constexpr long long kTwelvePhotosBudget = 150LL << 20;
 constexpr long long kLargestBody = media::ImageCache::kMaxFileBytes;
 
+// A disk that takes every byte, and one that takes none (a file size limit of 0: EFBIG, as a
+// full disk's ENOSPC).
+struct Disk {
+  const char* name;
+  std::optional<rlim_t> fileSizeLimit;
+  long long budget;
+};
+
 class ImageLoaderBudgetTest : public loadertest::ImageLoaderTest {
  protected:
-  // `count` URLs of the path asked at once into 70 x 70 views, waited for `seconds` at most;
-  // the views, and how many were shown.
-  std::vector<std::shared_ptr<ui::ImageView>> askAtOnce(const std::string& path, int count, double seconds,
-                                                         int& shown) {
+  struct Asked {
     std::vector<std::shared_ptr<ui::ImageView>> views;
+    int shown = 0;
+    long long mostHeld = 0;
+  };
+  // `count` URLs of the path asked at once into 70 x 70 views on that disk, both caches
+  // emptied first, waited for `seconds` at most: the views, how many were shown and the most
+  // held meanwhile.
+  Asked askAtOnce(const Disk& disk, const std::string& path, int count, double seconds) {
+    cache().clearMemory();
+    cache().clearDisk();
+    std::optional<testsupport::FileSizeLimit> full;
+    if (disk.fileSizeLimit) EXPECT_TRUE(full.emplace(*disk.fileSizeLimit).ok());
+    AllocationWatch watch;
+    Asked asked;
     int answered = 0;
-    shown = 0;
     for (int i = 0; i < count; ++i) {
-      views.push_back(newView());
-      media::setImageWithURL(views.back(), server_.url(path + "?" + std::to_string(i)), placeholder_,
+      asked.views.push_back(newView());
+      media::setImageWithURL(asked.views.back(), server_.url(path + "?" + std::to_string(i)), placeholder_,
                              [&](std::shared_ptr<media::Bitmap> image) {
                                ++answered;
-                               shown += image != nullptr;
+                               asked.shown += image != nullptr;
                              });
     }
     EXPECT_TRUE(queue().runUntil([&] { return answered == count; }, seconds));
-    return views;
+    asked.mostHeld = watch.mostHeld();
+    return asked;
   }
   // Temporary body files in the cache folder.
   static int bodyFiles() {
@@ -70,14 +88,6 @@ class ImageLoaderBudgetTest : public loadertest::ImageLoaderTest {
   }
 };
 
-// A disk that takes every byte, and one that takes none (a file size limit of 0: EFBIG, as a
-// full disk's ENOSPC).
-struct Disk {
-  const char* name;
-  std::optional<rlim_t> fileSizeLimit;
-  long long budget;
-};
-
 // Twelve phone photos of 108 MP (the same photo under twelve URLs) asked at once into
 // thumbnails that keep them: all shown, each decoded at the eighth that covers a 70 x 70 view
 // (1500 x 1125). The bodies waiting for the worker are files, not memory; when the disk takes
@@ -90,28 +100,22 @@ TEST_F(ImageLoaderBudgetTest, TwelveLargePhotosAtOnceIntoThumbnailsStayWithinThe
   constexpr int kPhotos = 12;
   const Disk disks[] = {{"a disk that takes them", std::nullopt, kTwelvePhotosBudget},
                         {"a disk that takes no byte", 0, kPictureBudget}};
-  std::size_t asked = 0;
+  std::size_t before = 0;  // requests
   for (const auto& disk : disks) {
     SCOPED_TRACE(disk.name);
-    cache().clearMemory();
-    cache().clearDisk();
-    std::optional<testsupport::FileSizeLimit> full;
-    if (disk.fileSizeLimit) ASSERT_TRUE(full.emplace(*disk.fileSizeLimit).ok());
-    AllocationWatch watch;
-    int shown = 0;
     // 260 MB through loopback and twelve decodes: room for a loaded sanitizer run.
-    auto views = askAtOnce("/p108.jpg", kPhotos, 240, shown);
-    EXPECT_EQ(shown, kPhotos);
-    for (const auto& view : views) {
+    const auto asked = askAtOnce(disk, "/p108.jpg", kPhotos, 240);
+    EXPECT_EQ(asked.shown, kPhotos);
+    for (const auto& view : asked.views) {
       auto bitmap = bitmapOn(*view);
       ASSERT_NE(bitmap, nullptr);
       EXPECT_EQ(bitmap->width(), 1500);
       EXPECT_EQ(bitmap->height(), 1125);
       EXPECT_EQ(bitmap->size(), (ui::Size{1500, 1125}));
     }
-    EXPECT_LT(watch.mostHeld(), disk.budget) << "most held: " << (watch.mostHeld() >> 20) << " MiB";
-    const auto requests = server_.requests().size() - asked;
-    asked += requests;
+    EXPECT_LT(asked.mostHeld, disk.budget) << "most held: " << (asked.mostHeld >> 20) << " MiB";
+    const auto requests = server_.requests().size() - before;
+    before += requests;
     if (disk.fileSizeLimit) {
       EXPECT_GE(requests, static_cast<std::size_t>(kPhotos));  // some asked again, in turn
       EXPECT_EQ(cache().diskSize(), 0);
@@ -136,19 +140,13 @@ TEST_F(ImageLoaderBudgetTest, SixFilesOfTheLargestSizeAtOnceStayWithinTheBudget)
                         {"a disk that takes no byte", 0, 3 * kLargestBody}};
   for (const auto& disk : disks) {
     SCOPED_TRACE(disk.name);
-    cache().clearMemory();
-    cache().clearDisk();
-    std::optional<testsupport::FileSizeLimit> full;
-    if (disk.fileSizeLimit) ASSERT_TRUE(full.emplace(*disk.fileSizeLimit).ok());
-    AllocationWatch watch;
-    int shown = 0;
-    auto views = askAtOnce("/large.jpg", kFiles, 120, shown);
-    EXPECT_EQ(shown, kFiles);
-    for (const auto& view : views) {
+    const auto asked = askAtOnce(disk, "/large.jpg", kFiles, 120);
+    EXPECT_EQ(asked.shown, kFiles);
+    for (const auto& view : asked.views) {
       ASSERT_NE(bitmapOn(*view), nullptr);
       EXPECT_EQ(bitmapOn(*view)->width(), 48);
     }
-    EXPECT_LT(watch.mostHeld(), disk.budget) << "most held: " << (watch.mostHeld() >> 20) << " MiB";
+    EXPECT_LT(asked.mostHeld, disk.budget) << "most held: " << (asked.mostHeld >> 20) << " MiB";
   }
 }
 
