@@ -696,17 +696,31 @@ TEST(ImageCodecTest, APngIsDecodedWholeForAnyView) {
   EXPECT_EQ(decoded.mostEighths, 8);
 }
 
-// The Exif block is read from the first APP1 segment that starts "Exif\0\0" only, and at most
-// one segment's bytes are kept whatever the file holds; a tag missing, broken or out of range
-// leaves the picture as stored, and a broken block costs no more than a sound one.
-TEST(ImageCodecTest, ExifOrientationIsReadSafely) {
-  // 400 x 200, its top-left quadrant red: turned, the red is elsewhere and the sides swap.
-  const std::string shot = jpegsamples::encode(400, 200, 3, false, false, {}, 90, {}, [](int y, JSAMPLE* row) {
+// 400 x 200, its top-left quadrant red: turned, the red is elsewhere and the sides swap.
+std::string redCornerShot() {
+  return jpegsamples::encode(400, 200, 3, false, false, {}, 90, {}, [](int y, JSAMPLE* row) {
     for (int x = 0; x < 400; ++x) {
       row[x * 3] = 255;
       row[x * 3 + 1] = row[x * 3 + 2] = x < 200 && y < 100 ? 0 : 255;
     }
   });
+}
+
+// The red corner shot decoded as stored, or a quarter turn clockwise (6): 200 x 400, red top right.
+void expectShown(const media::Bitmap& decoded, bool turned) {
+  EXPECT_EQ(decoded.width(), turned ? 200 : 400);
+  EXPECT_EQ(decoded.height(), turned ? 400 : 200);
+  const int x = turned ? 150 : 100, y = 50;  // the middle of the red quadrant
+  const auto* p = decoded.pixels().data() + (static_cast<std::size_t>(y) * decoded.width() + x) * 4;
+  EXPECT_GT(p[0], 200);
+  EXPECT_LT(p[1], 60);
+}
+
+// The Exif block is read from the first APP1 segment that starts "Exif\0\0" only, and at most
+// one segment's bytes are kept whatever the file holds; a tag missing, broken or out of range
+// leaves the picture as stored, and a broken block costs no more than a sound one.
+TEST(ImageCodecTest, ExifOrientationIsReadSafely) {
+  const std::string shot = redCornerShot();
   using jpegsamples::app1;
   using jpegsamples::exifOrientationBlock;
   auto exif = [](unsigned value) { return app1(exifOrientationBlock(value)); };
@@ -755,15 +769,53 @@ TEST(ImageCodecTest, ExifOrientationIsReadSafely) {
       continue;
     }
     ASSERT_NE(decoded, nullptr);
-    EXPECT_EQ(decoded->width(), c.turned ? 200 : 400);
-    EXPECT_EQ(decoded->height(), c.turned ? 400 : 200);
-    const int x = c.turned ? 150 : 100, y = 50;  // the middle of the red quadrant
-    const auto* p = decoded->pixels().data() + (static_cast<std::size_t>(y) * decoded->width() + x) * 4;
-    EXPECT_GT(p[0], 200);
-    EXPECT_LT(p[1], 60);
+    expectShown(*decoded, c.turned);
     // The pixels, once more when turned, the one block kept and libjpeg's rows.
     const std::size_t pixels = decoded->pixels().size();
     EXPECT_LT(cost.allocatedBytes, 2 * pixels + (512u << 10)) << cost.allocatedBytes;
+  }
+}
+
+// IFD0's Orientation is read in one pass over IFD0's table, nothing IFD0 points to followed:
+// pointers back at IFD0, IFD0 named as the IFD after itself and the largest table a segment
+// holds are shown as their Orientation says, and the entries looked at never outnumber what
+// the block's bytes hold, 12 an entry. Smallest first: a reader that follows the pointers is
+// stopped at the first case instead of spending minutes on the larger ones.
+TEST(ImageCodecTest, ExifCostsWhatItsBytesHold) {
+  using jpegsamples::exifBlock;
+  using jpegsamples::orientationEntry;
+  using jpegsamples::pointersToIfd0;
+  const std::string shot = redCornerShot();
+  const auto fan = [](int pointers, bool orientationFirst, bool bigEndian = false) {
+    auto entries = pointersToIfd0(pointers);
+    entries.insert(orientationFirst ? entries.begin() : entries.end(), orientationEntry(6));
+    return exifBlock(entries, 0, bigEndian);
+  };
+  auto claimedPastTheSegment = pointersToIfd0(5458);  // 5,459 whole entries fit a segment
+  claimedPastTheSegment.push_back(orientationEntry(6));
+  const struct {
+    const char* name;
+    std::string block;
+    bool turned;
+  } cases[] = {
+      {"20 pointers, then the Orientation", fan(20, false), true},
+      {"the Orientation, then 200 pointers", fan(200, true), true},
+      {"200 pointers, then the Orientation", fan(200, false), true},
+      {"the Orientation, then 1,000 pointers", fan(1000, true), true},
+      {"1,000 pointers, then the Orientation, big-endian", fan(1000, false, true), true},
+      {"IFD0 naming itself as next", exifBlock({orientationEntry(6)}, 8), true},
+      {"IFD0 naming itself as next, pointers and no Orientation", exifBlock(pointersToIfd0(3), 8), false},
+      {"5,460 entries claimed in a full segment, the Orientation the last whole one",
+       exifBlock(claimedPastTheSegment, 0, false, 5460, 65533), true},
+      {"the worst: 5,458 pointers, the Orientation, IFD0 its own next", jpegsamples::worstExifBlock(6), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    media::DecodeCost cost;
+    auto decoded = media::decodeImage(jpegsamples::withSegments(shot, jpegsamples::app1(c.block)), {}, &cost);
+    ASSERT_LE(cost.exifEntries, c.block.size() / 12);
+    ASSERT_NE(decoded, nullptr);
+    expectShown(*decoded, c.turned);
   }
 }
 
