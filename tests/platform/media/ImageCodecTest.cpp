@@ -836,4 +836,50 @@ TEST(ImageCodecTest, TheDataRuleCountsTheWholePictureWhateverTheScale) {
   }
 }
 
+// The data-size rule counts the blocks of every component, not only of those in the first scan:
+// a 4096 x 4096 flat colour file whose first scan is its grey (Y) alone, cut after that scan,
+// holds a bit for every Y block but not for the colours' blocks, and is refused before the
+// decode starts (which would first allocate the whole picture's coefficients, 50 to 100 MB).
+TEST(ImageCodecTest, TheDataRuleCountsTheBlocksOfEveryComponent) {
+  const auto optimized = [](bool chromaFull) {
+    return [chromaFull](jpeg_compress_struct& info) {
+      info.optimize_coding = TRUE;
+      if (chromaFull) info.comp_info[0].h_samp_factor = info.comp_info[0].v_samp_factor = 1;
+    };
+  };
+  // Progressive, 4:2:0, its first scan Y's DC alone (a bit a block); sequential, 4:4:4, a scan
+  // a component (two bits a block: DC and end of block).
+  const std::vector<jpeg_scan_info> dcByComponent = {
+      {1, {0, 0, 0, 0}, 0, 0, 0, 0}, {1, {1, 0, 0, 0}, 0, 0, 0, 0}, {1, {2, 0, 0, 0}, 0, 0, 0, 0}};
+  const std::vector<jpeg_scan_info> scanByComponent = {
+      {1, {0, 0, 0, 0}, 0, 63, 0, 0}, {1, {1, 0, 0, 0}, 0, 63, 0, 0}, {1, {2, 0, 0, 0}, 0, 63, 0, 0}};
+  constexpr std::uint64_t kYBlocks = 512 * 512;
+  const struct {
+    const char* name;
+    std::string file;
+    std::uint64_t blocks;  // of all three components
+  } cases[] = {
+      {"progressive 4:2:0, Y's DC first",
+       jpegsamples::encode(4096, 4096, 3, true, true, dcByComponent, 90, optimized(false)), kYBlocks * 3 / 2},
+      {"sequential 4:4:4, a scan a component",
+       jpegsamples::encode(4096, 4096, 3, false, true, scanByComponent, 90, optimized(true)), kYBlocks * 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto parts = jpegsamples::segments(c.file);
+    const auto scan = std::find_if(parts.begin(), parts.end(), [](const auto& s) { return s.marker == 0xDA; });
+    ASSERT_NE(scan, parts.end());
+    const std::string cut = c.file.substr(0, scan->end) + "\xFF\xD9";
+    // From the first scan's data on: enough bits for Y's blocks, too few for all of them.
+    const std::uint64_t header = 2 + (std::uint64_t{static_cast<unsigned char>(c.file[scan->begin + 2])} << 8 |
+                                      static_cast<unsigned char>(c.file[scan->begin + 3]));
+    const std::uint64_t bits = (cut.size() - scan->begin - header) * 8;
+    ASSERT_GE(bits, kYBlocks * media::kLeastJpegBitsPerBlock);
+    ASSERT_LT(bits, c.blocks * media::kLeastJpegBitsPerBlock);
+    media::DecodeCost cost;
+    EXPECT_EQ(media::decodeImage(cut, {}, &cost), nullptr);
+    EXPECT_LT(cost.allocatedBytes, 64u << 10);
+  }
+}
+
 }  // namespace
