@@ -368,10 +368,14 @@ boolean readApp1(j_decompress_ptr info) {
       r.exif.reserve(sizeof kExif + static_cast<std::size_t>(left));
       r.cost->allocatedBytes += r.exif.capacity();
       r.exif.assign(start, start + sizeof kExif);
-      for (; left > 0; --left) {
-        unsigned value = 0;
-        if (!nextByte(info, value)) return FALSE;
-        r.exif.push_back(static_cast<char>(value));
+      jpeg_source_mgr* src = info->src;
+      while (left > 0) {  // as nextByte does, a run of the source's bytes at a time
+        if (src->bytes_in_buffer == 0 && !src->fill_input_buffer(info)) return FALSE;
+        const std::size_t run = std::min(static_cast<std::size_t>(left), src->bytes_in_buffer);
+        r.exif.append(reinterpret_cast<const char*>(src->next_input_byte), run);
+        src->next_input_byte += run;
+        src->bytes_in_buffer -= run;
+        left -= static_cast<long>(run);
       }
     }
   }
