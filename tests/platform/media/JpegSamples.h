@@ -1,14 +1,15 @@
 #pragma once
 // JPEG files written here with libjpeg itself, for the decoder's tests and benchmark: plain,
 // progressive, multi-scan and arithmetic-coded pictures, a phone photo's stand-in, a
-// progressive file of endless identical scans, and the headers of a huge picture with no data
-// behind them.
+// progressive file of endless identical scans, the headers of a huge picture with no data
+// behind them, and Exif blocks of any IFD0 table.
 //
 //   auto photo = jpegsamples::encode(48, 32, 3, /*progressive=*/true);
 //   auto phone = jpegsamples::photo(8160, 6120, 14);   // 50 MP, about 22 MB
 //   auto bomb = jpegsamples::scanBomb(4096, 4096, 2000);
 //   auto empty = jpegsamples::headerOnly(16384, 2441, false);
 //   auto turned = jpegsamples::withExifOrientation(photo, 6);   // shown a quarter turn clockwise
+//   auto fan = jpegsamples::exifBlock(jpegsamples::pointersToIfd0(200));  // IFD0 of 200 pointers at itself
 
 // clang-format off
 #include <cstdio>
