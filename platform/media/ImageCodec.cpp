@@ -386,8 +386,8 @@ boolean readApp1(j_decompress_ptr info) {
 // IFD0's Orientation in the Exif block ("Exif\0\0", then TIFF data whose offsets count from
 // its first byte): 1 to 8 as the Exif standard numbers them; 1 (as stored) when missing,
 // broken or out of range. One pass over IFD0's entry table, 12 bytes an entry, stopping at the
-// first Orientation, each counted in `entries`; an entry the block cuts is not read, and
-// nothing IFD0 points to is followed. Our own: libexif follows every pointer IFD0 holds.
+// first intact Orientation, each counted in `entries`; an entry the block cuts is not read,
+// and nothing IFD0 points to is followed. Our own: libexif follows every pointer IFD0 holds.
 int orientationOf(std::string_view block, std::size_t& entries) {
   if (block.size() < 6 + 8) return 1;
   const std::string_view tiff = block.substr(6);
@@ -411,11 +411,10 @@ int orientationOf(std::string_view block, std::size_t& entries) {
   for (std::size_t i = 0; i < count; ++i) {
     ++entries;
     const std::size_t at = ifd0 + 2 + 12 * i;
-    if (u16(at) != 0x0112) continue;
     // A SHORT, one of it, whose value sits first in the entry's four value bytes.
-    if (u16(at + 2) != 3 || u32(at + 4) != 1) return 1;
+    if (u16(at) != 0x0112 || u16(at + 2) != 3 || u32(at + 4) != 1) continue;
     const unsigned value = u16(at + 8);
-    return value >= 1 && value <= 8 ? static_cast<int>(value) : 1;
+    if (value >= 1 && value <= 8) return static_cast<int>(value);
   }
   return 1;
 }

@@ -57,6 +57,8 @@ TEST(ImageCodecTest, ExifOrientationIsReadSafely) {
       {"9", exif(9), true, false},
       {"65535", exif(65535), true, false},
       {"6 as a LONG", app1(exifOrientationBlock(6, false, 4)), true, false},
+      {"6 as a LONG, then 9, then 6: the intact one",
+       app1(jpegsamples::exifBlock({{0x0112, 4, 1, 6}, {0x0112, 3, 1, 9}, {0x0112, 3, 1, 6}})), true, true},
       {"no Exif header", app1("Exig" + exifOrientationBlock(6).substr(4)), true, false},
       {"only the header", app1(header), true, false},
       {"IFD0 past the block", app1(header + std::string("II*\0\xF0\xFF\xFF\x7F", 8)), true, false},
