@@ -196,7 +196,8 @@ inline IfdEntry orientationEntry(unsigned value) { return {0x0112, 3, 1, value};
 // the IFD after it (0: none). `claimed`, when given, is the entry count written instead of
 // theirs; `size`, when given, pads or cuts the block to that many bytes.
 inline std::string exifBlock(const std::vector<IfdEntry>& entries, std::uint32_t next = 0, bool bigEndian = false,
-                             std::optional<unsigned> claimed = std::nullopt, std::optional<std::size_t> size = std::nullopt) {
+                             std::optional<unsigned> claimed = std::nullopt,
+                             std::optional<std::size_t> size = std::nullopt) {
   std::string out("Exif\0\0", 6);
   auto put16 = [&](unsigned v) {
     const char hi = static_cast<char>(v >> 8 & 0xFF), lo = static_cast<char>(v & 0xFF);
