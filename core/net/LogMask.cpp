@@ -40,6 +40,9 @@ constexpr std::size_t kLeastEmbeddedBytes = 1 << 20;
 
 // The most of a text one log line shows: its start, then its size.
 constexpr std::size_t kMostShown = 4096;
+// The most of a URL or form read to mask it: room for many long secrets, each shown in five
+// bytes, and still a bound on what one line reads whatever the size of the text.
+constexpr std::size_t kMostRead = 16 * kMostShown;
 
 std::string lengthOnly(std::size_t size) { return "(" + std::to_string(size) + " bytes)"; }
 
@@ -277,13 +280,15 @@ std::pair<std::size_t, std::size_t> userPart(std::string_view text) {
 // is no form.
 bool addForm(Shown& out, std::string_view text, Spent* nested, int level) {
   if (!readsAsForm(text, out.roomLeft())) return false;
-  addMaskedPairs(out, text, "&", nested, level);
+  addMaskedPairs(out, text.substr(0, kMostRead), "&", nested, level);
+  if (text.size() > kMostRead) out.add("...");
   return true;
 }
 
 // A URL with its user part's password and the secret fields of its ";" parameters, query and
-// fragment masked.
-void addUrl(Shown& out, std::string_view text, Spent* nested, int level) {
+// fragment masked. What lies past the part read shows as "...".
+void addUrl(Shown& out, std::string_view whole, Spent* nested, int level) {
+  std::string_view text = whole.substr(0, kMostRead);
   auto [userEnd, passwordStart] = userPart(text);
   out.add(text.substr(0, passwordStart));
   if (userEnd > 0) {
@@ -306,6 +311,7 @@ void addUrl(Shown& out, std::string_view text, Spent* nested, int level) {
     out.add('#');
     addMaskedPairs(out, fragment, "&;?", nested, level);
   }
+  if (whole.size() > kMostRead) out.add("...");
 }
 
 bool startsAsJson(std::string_view text) {
