@@ -172,6 +172,8 @@ bool isMaskedOrEmpty(std::string_view value) {
 // Whether `text` shows a secret field's name (any case, escapes decoded) followed by "=" or
 // ":" (its quotes and blanks between) and then a value that is not masked. One pass.
 bool showsSecret(std::string_view text) {
+  // "=" and ":" follow a name as they are or escaped: a text with none of them shows none.
+  if (text.find_first_of("=:%\\") == std::string_view::npos) return false;
   const std::string decoded = decodedForNames(text);
   const std::string_view read = decoded;
   constexpr std::string_view kBetween = " \"'\\";
@@ -514,7 +516,7 @@ void addParsed(Shown& out, const Json& value, Spent& spent, int level, bool inSe
     out.add('"');
     // JSON, a URL or a form sent as a text value carries secrets of its own.
     const Reading reading = inSecret ? Reading::Plain : readingOf(text, out.roomLeft());
-    if (inSecret) {
+    if (inSecret || (reading == Reading::Plain && !showsSecret(text.substr(0, out.roomLeft())))) {
       addText<Json>(out, text);
     } else if (reading == Reading::Json) {
       addEmbedded(out, text, spent, level);
