@@ -57,7 +57,10 @@ class Shown {
   std::size_t roomLeft() const { return room_ - bytes_.size(); }
   void add(std::string_view text) {
     text = text.substr(0, roomLeft());
-    if (!escapesControls_) return bytes_.append(text), void();
+    if (!escapesControls_) {
+      bytes_.append(text);
+      return;
+    }
     std::size_t run = 0;
     for (std::size_t i = 0; i < text.size() && !full(); ++i) {
       if (!isControl(text[i])) continue;
@@ -283,12 +286,12 @@ std::pair<std::size_t, std::size_t> userPart(std::string_view text) {
 bool addForm(Shown& out, std::string_view text, Spent* nested, int level) {
   if (!readsAsForm(text, out.roomLeft())) return false;
   addMaskedPairs(out, text.substr(0, kMostRead), "&", nested, level);
-  if (text.size() > kMostRead) out.add("...");
+  if (text.size() > kMostRead) out.add("... " + lengthOnly(text.size()));
   return true;
 }
 
 // A URL with its user part's password and the secret fields of its ";" parameters, query and
-// fragment masked. What lies past the part read shows as "...".
+// fragment masked. What lies past the part read shows as "... (N bytes)".
 void addUrl(Shown& out, std::string_view whole, Spent* nested, int level) {
   std::string_view text = whole.substr(0, kMostRead);
   auto [userEnd, passwordStart] = userPart(text);
@@ -313,7 +316,7 @@ void addUrl(Shown& out, std::string_view whole, Spent* nested, int level) {
     out.add('#');
     addMaskedPairs(out, fragment, "&;?", nested, level);
   }
-  if (whole.size() > kMostRead) out.add("...");
+  if (whole.size() > kMostRead) out.add("... " + lengthOnly(whole.size()));
 }
 
 bool startsAsJson(std::string_view text) {

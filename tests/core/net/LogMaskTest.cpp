@@ -440,6 +440,11 @@ TEST(LogMaskTest, HeaderBlocksUrlsAndFormsShowTheirFirst4KiBAndTheirSize) {
   };
   EXPECT_EQ(logmask::url(cases[0].text), cases[0].logged);
   EXPECT_EQ(logmask::form(cases[1].text), cases[1].logged);
+  // A URL or form is read up to 64 KiB: a secret that runs past it is masked, and the size
+  // of what was not read says there was more.
+  const std::string longSecret(70000, 's');
+  EXPECT_EQ(logmask::url("http://h/?token=" + longSecret + "&id=1"), "http://h/?token=ss***... (70021 bytes)");
+  EXPECT_EQ(logmask::form("token=" + longSecret + "&id=1"), "token=ss***... (70011 bytes)");
 }
 
 TEST(LogMaskTest, AParsedAnswerIsWrittenAsItsDumpWithOnlyItsShownStartVisited) {
