@@ -5,7 +5,8 @@
 // or refused, alone and through the loader ahead of a photo; the time a picture already on disk takes to show while the loader prunes a
 // disk cache of 100,000 files; and phones' full-resolution photos of 50 and 108 MP, decoded
 // scaled alone and through the loader, their time and the memory they take at their peak;
-// a 108 MP photo into a thumbnail, into the viewer and shown again, and twelve at once.
+// a 108 MP photo into a thumbnail, into the viewer and shown again, and twelve at once; and
+// a small JPEG carrying a plain Exif block or one of pointers back at IFD0.
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>
@@ -170,6 +171,33 @@ void BM_DecodeHeaderOnlyPng(benchmark::State& state) {
   }
   state.counters["file_bytes"] = static_cast<double>(png.size());
   state.counters["refused"] = refused ? 1 : 0;
+}
+
+// A 16 x 8 JPEG carrying an Exif block, decoded whole and turned (6) to 8 x 16: a plain one (its IFD0 the Orientation
+// alone), IFD0's Orientation followed by 200 or 1,000 pointers back at IFD0, and the worst
+// 64 KB block (5,458 such pointers, the Orientation, IFD0 named as the IFD after itself).
+void BM_DecodeExif(benchmark::State& state) {
+  const auto fan = [](int pointers) {
+    auto entries = jpegsamples::pointersToIfd0(pointers);
+    entries.insert(entries.begin(), jpegsamples::orientationEntry(6));
+    return jpegsamples::exifBlock(entries);
+  };
+  const std::string block = state.range(0) == 0   ? jpegsamples::exifOrientationBlock(6)
+                            : state.range(0) == 1 ? fan(200)
+                            : state.range(0) == 2 ? fan(1000)
+                                                  : jpegsamples::worstExifBlock(6);
+  static const std::string picture = jpegsamples::encode(16, 8, 3, false);
+  const std::string file = jpegsamples::withSegments(picture, jpegsamples::app1(block));
+  bool turned = true;
+  media::DecodeCost cost;
+  for (auto _ : state) {
+    auto image = media::decodeImage(file, {}, &cost);
+    turned = turned && image && image->size() == ui::Size{8, 16} && cost.exifEntries <= block.size() / 12;
+    benchmark::DoNotOptimize(image);
+  }
+  state.counters["block_bytes"] = static_cast<double>(block.size());
+  state.counters["entries_read"] = static_cast<double>(cost.exifEntries);
+  state.counters["turned"] = turned ? 1 : 0;
 }
 
 // The growth of the peak resident set while `work` runs (writing 5 to clear_refs resets the
@@ -538,6 +566,7 @@ BENCHMARK(BM_DecodeScanBomb)
     ->Args({16384, 2441, 20000})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeHeaderOnlyPng)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DecodeExif)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DecodeFlat)->DenseRange(0, 8)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoaderPhotoBehindFlatJpegs)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodePhonePhoto)->Arg(50)->Arg(108)->Iterations(3)->Unit(benchmark::kMillisecond);

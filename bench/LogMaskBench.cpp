@@ -3,7 +3,8 @@
 // text values (read as JSON again where the line shows them), a push batch holding both, text
 // values nested eight deep within a batch's 4 MiB, a 16 MiB answer and a full 4 MiB batch. Each
 // case parses the text and writes the line to the (quiet) log, as the clients do; two write the
-// line of a 16 MiB answer already parsed, as the request singletons do.
+// line of a 16 MiB answer already parsed, as the request singletons do, and one the lines of
+// answers whose one text is long and nested.
 
 #include <benchmark/benchmark.h>
 
@@ -107,12 +108,28 @@ void BM_LineOfParsedAnswer(benchmark::State& state) {
   for (auto _ : state) base::log("%s", logmask::parsed(answer).c_str());
 }
 
-// The same line when the answer's first text is a form of 16 MiB: it is read whole once, to
-// tell whether it is one (a text that is no form logs its length).
+// The same line when the answer's first text is a form of 16 MiB: only the start the line
+// shows is read to tell whether it is one; the secret value is found to its end (one memchr).
 void BM_LineOfParsedLongForm(benchmark::State& state) {
   base::Log::setQuiet(true);
   const nlohmann::json answer = {{"orderInfo", "partner=1&sign=" + std::string(16 << 20, 'x')}};
   for (auto _ : state) base::log("%s", logmask::parsed(answer).c_str());
+}
+
+// The lines of three answers whose one text is long: plain words of 16 MiB with "=" in them,
+// a URL whose query value is a percent-escaped URL of 16 MiB, a form whose value is
+// percent-escaped JSON of 16 MiB. Each line shows 4 KiB at most and reads what it shows.
+void BM_LinesOfParsedLongNestedTexts(benchmark::State& state) {
+  base::Log::setQuiet(true);
+  std::string plain;
+  while (plain.size() < (16u << 20)) plain += "x=1, y=2 ";
+  const nlohmann::json answers[] = {
+      {{"msg", plain}},
+      {{"url", "https://a.example/go?next=https%3A%2F%2Fb.example%2Fcb%3Fq%3D" + std::string(16 << 20, 'q')}},
+      {{"orderInfo", "biz=1&data=%7B%22q%22%3A%22" + std::string(16 << 20, 'q') + "%22%7D"}}};
+  for (auto _ : state) {
+    for (const auto& answer : answers) base::log("%s", logmask::parsed(answer).c_str());
+  }
 }
 
 void BM_VersionAnswer(benchmark::State& state) { parseAndLog(state, versionAnswer()); }
@@ -138,5 +155,6 @@ BENCHMARK(BM_PushBatch4MiB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainParsePushBatch4MiB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LineOfParsedAnswer)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LineOfParsedLongForm)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LinesOfParsedLongNestedTexts)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -5,8 +5,9 @@
 // account identities, card, payment and receipt numbers, push signatures and keys), their names
 // compared as a server decodes them. A text value of JSON is masked as what it reads as: JSON,
 // a URL or a form (see text()). It fails closed: a body that cannot be read as JSON or as a
-// form, or that holds a NUL byte, is logged as its length only. JSON is written from the
-// library's parsed value.
+// form, or that holds a NUL byte, is logged as its length only, and so is a text in which a
+// secret field's name is still followed by an unmasked value once it is masked. JSON is
+// written from the library's parsed value; a line that is not JSON escapes its control bytes.
 //
 // Every line shows its first 4 KiB, then "... (N bytes)" with the size of what it was written
 // from; only that start is masked and written, so a line costs the same whatever the size.
@@ -30,8 +31,11 @@ std::string form(std::string_view text);
 std::string url(std::string_view text);
 // A text masked as what it reads as: JSON when it starts with "{" or "[" (as answer() writes a
 // text received, "(N bytes)" when it does not parse), a URL when a "://", "?" or "#" comes
-// before any "=" (as url()), a form when an "=" comes first (as form()); plain words as they
-// are. The same reading masks the text values of JSON.
+// before any "=" (as url()), a strict form when an "=" comes first (as form()); else plain
+// words as they are. A query or form value that is a URL, form or JSON, percent-escaped or
+// not, is masked as such; a secret name (any case, escapes decoded) still followed by an
+// unmasked value ("name=", "name:", "\"name\":") after that logs the text's length. The
+// same reading masks the text values of JSON and header values.
 std::string text(std::string_view text);
 
 // What writing one line of JSON cost: the texts held in text values that it parsed, counted
@@ -63,8 +67,9 @@ std::string request(const nlohmann::ordered_json& value, std::size_t bodyBytes);
 // then "... (more than 4096 bytes)"; the texts it parses again hold 1 MiB in all at most. Its
 // size is in the line that logged the answer as received.
 std::string parsed(const nlohmann::json& value, Cost* cost = nullptr);
-// "{Name: value, ...}" with the token, authorization and cookie headers masked; its size is
-// that of the block as received.
+// "{Name: value, ...}" with the token, authorization and cookie headers masked, Location and
+// Content-Location masked as URLs, other values as plain texts; its size is that of the block
+// as received.
 std::string headers(const net::HeaderList& headers);
 
 }  // namespace logmask

@@ -117,18 +117,19 @@ std::size_t jsonStart(std::string_view text, std::size_t from) {
 
 // One piece of a bridge text for the log: the quotes, brackets and blanks around it as they
 // are, what lies between masked as what it reads as (logmask::text). A percent-escaped one
-// (the photo list, a share's title, JSON from encodeURIComponent) is masked, and shown,
-// decoded when masking it changes it.
+// (the photo list, a share's title, JSON from encodeURIComponent) that would log its length
+// only is masked, and shown, decoded when that shows more of it.
 std::string maskedPiece(std::string_view piece) {
   const std::size_t begin = piece.find_first_not_of(" '\"");
   const std::size_t last = piece.find_last_not_of(" '\")");
   if (begin == std::string_view::npos || last == std::string_view::npos || last < begin) return std::string(piece);
   const std::string_view text = piece.substr(begin, last + 1 - begin);
   std::string masked = logmask::text(text);
-  if (text.find('%') != std::string_view::npos) {
+  const std::string lengthOnly = "(" + std::to_string(text.size()) + " bytes)";
+  if (masked == lengthOnly && text.find('%') != std::string_view::npos) {
     if (auto decoded = net::percentDecode(text); decoded && *decoded != text) {
       std::string maskedDecoded = logmask::text(*decoded);
-      if (maskedDecoded != base::text::startAndSize(*decoded, kMostShown)) masked = std::move(maskedDecoded);
+      if (maskedDecoded != "(" + std::to_string(decoded->size()) + " bytes)") masked = std::move(maskedDecoded);
     }
   }
   return std::string(piece.substr(0, begin)) + masked + std::string(piece.substr(last + 1));

@@ -2,7 +2,6 @@
 
 #include <jpeglib.h>
 #include <jerror.h>
-#include <libexif/exif-data.h>
 #include <png.h>
 
 #include <algorithm>
@@ -252,7 +251,7 @@ struct JpegRead {
   std::vector<std::uint8_t> pixels;
   int width = 0, height = 0, components = 0;
   ui::Size size;  // in points
-  std::vector<unsigned char> exif;  // the first APP1 block that starts "Exif\0\0", when there is one
+  std::string exif;  // the first APP1 block that starts "Exif\0\0", when there is one
   int orientation = 1;
   int eighths = 8, mostEighths = 8;
 };
@@ -369,10 +368,14 @@ boolean readApp1(j_decompress_ptr info) {
       r.exif.reserve(sizeof kExif + static_cast<std::size_t>(left));
       r.cost->allocatedBytes += r.exif.capacity();
       r.exif.assign(start, start + sizeof kExif);
-      for (; left > 0; --left) {
-        unsigned value = 0;
-        if (!nextByte(info, value)) return FALSE;
-        r.exif.push_back(static_cast<unsigned char>(value));
+      jpeg_source_mgr* src = info->src;
+      while (left > 0) {  // as nextByte does, a run of the source's bytes at a time
+        if (src->bytes_in_buffer == 0 && !src->fill_input_buffer(info)) return FALSE;
+        const std::size_t run = std::min(static_cast<std::size_t>(left), src->bytes_in_buffer);
+        r.exif.append(reinterpret_cast<const char*>(src->next_input_byte), run);
+        src->next_input_byte += run;
+        src->bytes_in_buffer -= run;
+        left -= static_cast<long>(run);
       }
     }
   }
@@ -380,44 +383,40 @@ boolean readApp1(j_decompress_ptr info) {
   return TRUE;
 }
 
-// libexif allocates through these, so that what it holds of a block is counted too. It has
-// no place for a caller's pointer: the decode on this thread sets it.
-thread_local DecodeCost* exifCost = nullptr;
-
-void* exifAlloc(ExifLong size) {
-  if (exifCost) exifCost->allocatedBytes += size;
-  return std::calloc(size, 1);  // libexif expects zeroed memory
-}
-
-void* exifRealloc(void* memory, ExifLong size) {
-  if (exifCost) exifCost->allocatedBytes += size;
-  return std::realloc(memory, size);
-}
-
-void exifFree(void* memory) { std::free(memory); }
-
-// IFD0's Orientation in the Exif block, read by libexif in the block's own byte order: 1 to 8
-// as the Exif standard numbers them; 1 (as stored) when missing, broken or out of range.
-int orientationOf(const std::vector<unsigned char>& block, DecodeCost& cost) {
-  if (block.empty()) return 1;
-  exifCost = &cost;
-  ExifMem* memory = exif_mem_new(exifAlloc, exifRealloc, exifFree);
-  ExifData* data = memory ? exif_data_new_mem(memory) : nullptr;
-  exif_mem_unref(memory);
-  int orientation = 1;
-  if (data) {
-    // Read as stored: libexif would otherwise rewrite entries it finds irregular as it loads them.
-    exif_data_unset_option(data, EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
-    exif_data_load_data(data, block.data(), static_cast<unsigned>(block.size()));
-    const ExifEntry* entry = exif_content_get_entry(data->ifd[EXIF_IFD_0], EXIF_TAG_ORIENTATION);
-    if (entry && entry->format == EXIF_FORMAT_SHORT && entry->components == 1 && entry->data && entry->size >= 2) {
-      const int value = exif_get_short(entry->data, exif_data_get_byte_order(data));
-      if (value >= 1 && value <= 8) orientation = value;
-    }
-    exif_data_unref(data);
+// IFD0's Orientation in the Exif block ("Exif\0\0", then TIFF data whose offsets count from
+// its first byte): 1 to 8 as the Exif standard numbers them; 1 (as stored) when missing,
+// broken or out of range. One pass over IFD0's entry table, 12 bytes an entry, stopping at the
+// first intact Orientation, each counted in `entries`; an entry the block cuts is not read,
+// and nothing IFD0 points to is followed. Our own: libexif follows every pointer IFD0 holds.
+int orientationOf(std::string_view block, std::size_t& entries) {
+  if (block.size() < 6 + 8) return 1;
+  const std::string_view tiff = block.substr(6);
+  bool big = false;
+  if (tiff.substr(0, 4) == std::string_view("MM\0*", 4)) {
+    big = true;
+  } else if (tiff.substr(0, 4) != std::string_view("II*\0", 4)) {
+    return 1;
   }
-  exifCost = nullptr;
-  return orientation;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(tiff.data());
+  const auto u16 = [&](std::size_t at) {
+    return big ? unsigned{bytes[at]} << 8 | bytes[at + 1] : unsigned{bytes[at + 1]} << 8 | bytes[at];
+  };
+  const auto u32 = [&](std::size_t at) {
+    return big ? std::uint32_t{u16(at)} << 16 | u16(at + 2) : std::uint32_t{u16(at + 2)} << 16 | u16(at);
+  };
+  const std::uint32_t ifd0 = u32(4);
+  if (ifd0 > tiff.size() || tiff.size() - ifd0 < 2) return 1;
+  const std::size_t whole = (tiff.size() - ifd0 - 2) / 12;
+  const std::size_t count = std::min<std::size_t>(u16(ifd0), whole);
+  for (std::size_t i = 0; i < count; ++i) {
+    ++entries;
+    const std::size_t at = ifd0 + 2 + 12 * i;
+    // A SHORT, one of it, whose value sits first in the entry's four value bytes.
+    if (u16(at) != 0x0112 || u16(at + 2) != 3 || u32(at + 4) != 1) continue;
+    const unsigned value = u16(at + 8);
+    if (value >= 1 && value <= 8) return static_cast<int>(value);
+  }
+  return 1;
 }
 
 bool runJpegRead(JpegRead& r, std::string_view bytes) {
@@ -457,7 +456,7 @@ bool runJpegRead(JpegRead& r, std::string_view bytes) {
       r.components = 4;
       break;
   }
-  r.orientation = orientationOf(r.exif, *r.cost);
+  r.orientation = orientationOf(r.exif, r.cost->exifEntries);
   r.mostEighths = mostEighthsOf(r.info);
   if (r.mostEighths == 0) {
     jpeg_destroy_decompress(&r.info);

@@ -83,6 +83,7 @@ int neededEighths(ui::Size upright, const DecodeTarget& target);
 // included.
 struct DecodeCost {
   std::size_t allocatedBytes = 0;
+  std::size_t exifEntries = 0;  // IFD0 entries read for the orientation: at most the block's bytes / 12
 };
 
 // Grey or RGBA (alpha kept) as an 8-bit PNG; nullopt for CMYK or a malformed bitmap.
@@ -109,9 +110,9 @@ struct DecodedImage {
 };
 
 // decodeImage at the scale `target` needs (a PNG: whole, as decodeImage). A JPEG's Exif
-// Orientation (1 to 8, read from its first "Exif" APP1 block through libexif) is applied, to
-// its pixels and its point size, by both; a tag missing, broken or out of range leaves the
-// picture as stored.
+// Orientation (1 to 8, IFD0's entry in its first "Exif" APP1 block, read in one pass over
+// IFD0's table and nothing IFD0 points to) is applied, to its pixels and its point size, by
+// both; a tag missing, broken or out of range leaves the picture as stored.
 DecodedImage decodeImageFor(std::string_view bytes, const DecodeTarget& target, std::string name = {},
                             DecodeCost* cost = nullptr);
 

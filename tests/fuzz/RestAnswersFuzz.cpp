@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -94,10 +95,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::size_t values = 0;
   const auto parsed = base::parseAnswer(response.body, &values);
-  (void)logmask::answer(parsed ? &*parsed : nullptr, response.body.size(), values);
-  (void)logmask::form(response.body);
-  (void)logmask::url(response.body);
-  (void)logmask::headers(response.headers);
+  const std::string lengthOnly = "(" + std::to_string(response.body.size()) + " bytes)";
+  const std::string answerLine = logmask::answer(parsed ? &*parsed : nullptr, response.body.size(), values);
+  // An answer that parsed is never logged as its length only; no line passes its 4 KiB and
+  // its size, and no plain line holds a line break.
+  if (parsed && answerLine == lengthOnly) std::abort();
+  const std::string lines[] = {answerLine, logmask::form(response.body), logmask::url(response.body),
+                               logmask::text(response.body), logmask::headers(response.headers)};
+  for (const auto& shown : lines) {
+    if (shown.size() > 4096 + std::string("... (more than 4096 bytes)").size() + 20) std::abort();
+  }
+  for (std::size_t i = 1; i < std::size(lines); ++i) {
+    if (lines[i].find_first_of("\r\n") != std::string::npos) std::abort();
+  }
 
   bool answered = false;
   if (pushService) {

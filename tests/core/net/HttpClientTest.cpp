@@ -623,6 +623,19 @@ TEST_F(HttpClientTest, ARedirectToAnotherServerFailsWithNothingSentThere) {
   EXPECT_EQ(settings().string(keys::kToken), "tok-1");
 }
 
+TEST_F(HttpClientTest, ALocationHeaderIsLoggedMaskedAsAUrl) {
+  // Answers that say where what they made, or what they hold, lives.
+  server_.answer("GET", "/v1/user/shopList", {201, {{"Location", server_.url("/cb?id=7&token=SECRETlocation")}}, "{}"});
+  server_.answer("GET", "/v1/user/check", {200, {{"Content-Location", "/h5/x#/pay?code=SECRETcode"}}, "{}"});
+  send("GET", "user/shopList", {});
+  send("GET", "user/check", {});
+  std::string all;
+  for (const auto& line : logLines()) all += line + "\n";
+  EXPECT_NE(all.find("Location: " + server_.url("/cb?id=7&token=SE***")), std::string::npos) << all;
+  EXPECT_NE(all.find("Content-Location: /h5/x#/pay?code=SE***"), std::string::npos) << all;
+  EXPECT_EQ(all.find("SECRET"), std::string::npos) << all;
+}
+
 TEST_F(HttpClientTest, APostRedirectedOnTheSameServerGoesOnAsAGet) {
   server_.answer("GET", "/v1/user/result", {200, {}, R"({"ok":1})"});
   // A length kept from the POST would leave the server waiting for a body until the timeout.

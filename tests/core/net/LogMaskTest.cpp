@@ -132,6 +132,81 @@ TEST(LogMaskTest, ATextIsMaskedAsWhatItReadsAs) {
   for (const auto& c : cases) EXPECT_EQ(logmask::text(c.text), c.logged) << c.text;
 }
 
+// `text` as every line reads it: on its own (a bridge piece), and as the text value of an
+// answer, of a parsed answer and of a request body.
+void expectShownAs(const std::string& text, const std::string& shown) {
+  SCOPED_TRACE(text);
+  EXPECT_EQ(logmask::text(text), shown);
+  const std::string inAnswer = R"({"msg":)" + asText(shown) + "}";
+  const nlohmann::json value = {{"msg", text}};
+  EXPECT_EQ(json(value.dump()), inAnswer);
+  EXPECT_EQ(logmask::parsed(value), inAnswer);
+  EXPECT_EQ(logmask::request(value, value.dump().size()), inAnswer);
+}
+
+TEST(LogMaskTest, SecretsNestedInATextAreMaskedOrTheTextLogsItsLength) {
+  const Case cases[] = {
+      // A URL in a URL's query value, plain and percent-escaped (escaped again as it came).
+      {"https://a.example/go?next=https://b.example/cb?token=abcdefgh12",
+       "https://a.example/go?next=https://b.example/cb?token=ab***"},
+      {"https://a.example/login?redirect=https%3A%2F%2Fb.example%2Fcb%3Ftoken%3Dabcdefgh12",
+       "https://a.example/login?redirect=https%3A%2F%2Fb.example%2Fcb%3Ftoken%3Dab***"},
+      // Percent-escaped JSON and a form in a form value.
+      {"biz=1&data=%7B%22token%22%3A%22abcdefgh12%22%2C%22n%22%3A1%7D",
+       "biz=1&data=%7B%22n%22%3A1%2C%22token%22%3A%22ab***%22%7D"},
+      {"biz=1&extra=a%3D1%26password%3Dhunter22pass", "biz=1&extra=a%3D1%26password%3Dhu***"},
+      {"https://h/p?data={\"token\":\"abcdefgh12\"}", "https://h/p?data={\"token\":\"ab***\"}"},
+      // What no reading takes apart logs its length: JSON encoded twice, JSON after a prefix,
+      // words with a "?" first, a name escaped or in any case, a nested text two levels
+      // down (its value's length).
+      {R"("{\"token\":\"abcdefgh12\"}")", "(28 bytes)"},
+      {R"(result: {"token":"abcdefgh12"})", "(30 bytes)"},
+      {"What? password=hunter22pass", "(27 bytes)"},
+      {"note: PASS%77ORD = hunter22pass", "(31 bytes)"},
+      {R"(x {\u0074oken: abcdefgh12})", "(26 bytes)"},
+      {"https://a/?r=https%3A%2F%2Fb%2F%3Fr%3Dhttps%253A%252F%252Fc%252F%253Ftoken%253Dabcdefgh12",
+       "https://a/?r=(76 bytes)"},
+      // Nothing of the secret follows its name: shown.
+      {"https://h/?token=&next=https://b/cb", "https://h/?token=&next=https://b/cb"},
+  };
+  for (const auto& c : cases) expectShownAs(c.text, c.logged);
+}
+
+TEST(LogMaskTest, PlainTextsWithAnEqualsSignAreShownAsTheyAre) {
+  const std::string texts[] = {
+      "x=1, y=2",
+      "YWJj/ZGVm+Z2g==",
+      "满100=减20",
+      "token expired, please log in again",
+      R"(partner="2088"&subject="会员卡"&total_fee="0.01")",
+      "a=1&b=2 and c=3",
+      "用户名或password错误",
+  };
+  for (const auto& text : texts) expectShownAs(text, text);
+}
+
+TEST(LogMaskTest, HeadersThatReadAsUrlsAreMaskedAsUrls) {
+  const net::HeaderList headers = {{"Location", "https://h/cb?id=1&token=abcdefgh12"},
+                                   {"content-location", "/h5/x#/order?code=123456"},
+                                   {"X-Debug", "token=abcdefgh12"},
+                                   {"X-Note", "a\r\nb"}};
+  EXPECT_EQ(logmask::headers(headers),
+            "{Location: https://h/cb?id=1&token=ab***, content-location: /h5/x#/order?code=***, "
+            "X-Debug: (16 bytes), X-Note: a\\r\\nb}");
+}
+
+TEST(LogMaskTest, ControlBytesOfAPlainTextAreEscaped) {
+  EXPECT_EQ(logmask::text("a\nb\r\tc\x1b\x7f"), "a\\nb\\r\\tc\\x1b\\x7f");
+  EXPECT_EQ(logmask::url("http://h/p?a=1\n2023 fake line"), "http://h/p?a=1\\n2023 fake line");
+  EXPECT_EQ(logmask::text("https://h/?next=a%0Ab"), "https://h/?next=a%0Ab");
+  // Within JSON the dump's own escapes do it, once.
+  EXPECT_EQ(json(R"({"msg":"a\nb"})"), R"({"msg":"a\nb"})");
+  // Escaping does not take the line past its 4 KiB.
+  std::string escaped;
+  for (int i = 0; i < 2048; ++i) escaped += "\\n";
+  EXPECT_EQ(logmask::text(std::string(5000, '\n')), escaped + "... (5000 bytes)");
+}
+
 TEST(LogMaskTest, AHugeBodyLogsItsStartAndItsSize) {
   std::string many = "[0";
   for (int i = 0; i < 100000; ++i) many += ",0";  // 100,002 values
@@ -365,6 +440,11 @@ TEST(LogMaskTest, HeaderBlocksUrlsAndFormsShowTheirFirst4KiBAndTheirSize) {
   };
   EXPECT_EQ(logmask::url(cases[0].text), cases[0].logged);
   EXPECT_EQ(logmask::form(cases[1].text), cases[1].logged);
+  // A URL or form is read up to 64 KiB: a secret that runs past it is masked, and the size
+  // of what was not read says there was more.
+  const std::string longSecret(70000, 's');
+  EXPECT_EQ(logmask::url("http://h/?token=" + longSecret + "&id=1"), "http://h/?token=ss***... (70021 bytes)");
+  EXPECT_EQ(logmask::form("token=" + longSecret + "&id=1"), "token=ss***... (70011 bytes)");
 }
 
 TEST(LogMaskTest, AParsedAnswerIsWrittenAsItsDumpWithOnlyItsShownStartVisited) {

@@ -461,6 +461,16 @@ TEST_F(JavascriptHelperTest, SecretsInParametersAreMaskedInEveryLine) {
       {R"(testParamNoReturn({"n":1,"token":"SECRETtoken",x)", "cb", "testParamNoReturn((30 bytes)"},  // never closed
       // A URL or form within JSON, as in an answer.
       {R"(testParamNoReturn({"u":"https://h/?token=SECRETtoken"}))", "cb", R"({"u":"https://h/?token=SE***"})"},
+      // Secrets nested one level down: masked as what they are, or the parameter's length.
+      {"testParamNoReturn('https://a.example/go?next=https://b.example/cb?token=SECRETone')", "cb",
+       "'https://a.example/go?next=https://b.example/cb?token=SE***'"},
+      {"testParamNoReturn('https://a.example/login?redirect=https%3A%2F%2Fb.example%2Fcb%3Ftoken%3DSECRETtwo')", "cb",
+       "'https://a.example/login?redirect=https%3A%2F%2Fb.example%2Fcb%3Ftoken%3DSE***'"},
+      {"testParamNoReturn(biz=1&data=%7B%22token%22%3A%22SECRETthree%22%7D)", "cb",
+       "(biz=1&data=%7B%22token%22%3A%22SE***%22%7D)"},
+      {R"(testParamNoReturn("{\"token\":\"SECRETfour\"}"))", "cb", "(\"(26 bytes)\")"},
+      {R"(testParamNoReturn(result: {"token":"SECRETfive"}))", "cb", "((30 bytes))"},
+      {"testParamNoReturn('What? password=SECRETsix')", "cb", "('(24 bytes)')"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.cmd + "," + c.callback);
@@ -475,6 +485,18 @@ TEST_F(JavascriptHelperTest, SecretsInParametersAreMaskedInEveryLine) {
         << ::testing::PrintToString(lines);
     for (const auto& line : lines) EXPECT_EQ(line.find("SECRET"), std::string::npos) << line;
   }
+}
+
+TEST_F(JavascriptHelperTest, ANewlineInAParameterWritesNoLineOfItsOwn) {
+  useTable("<key>testParamNoReturn</key><integer>2</integer>");
+  const std::size_t before = logLines().size();
+  run("testParamNoReturn(x=1\n2026-12-14 [INFO] forged line,'a\r\nb')", "cb\nforged");
+  const Strings all = logLines();
+  const Strings lines(all.begin() + static_cast<long>(before), all.end());
+  for (const auto& line : lines) EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << line;
+  EXPECT_TRUE(logged("获取jsapi传递的参数1,经过处理后,为x=1\\n2026-12-14 [INFO] forged line"))
+      << ::testing::PrintToString(lines);
+  EXPECT_TRUE(logged("获取jsapi传递的回调名称为cb\\nforged")) << ::testing::PrintToString(lines);
 }
 
 TEST_F(JavascriptHelperTest, EscapesLikeThePagesUnescape) {

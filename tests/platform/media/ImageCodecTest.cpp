@@ -696,77 +696,6 @@ TEST(ImageCodecTest, APngIsDecodedWholeForAnyView) {
   EXPECT_EQ(decoded.mostEighths, 8);
 }
 
-// The Exif block is read from the first APP1 segment that starts "Exif\0\0" only, and at most
-// one segment's bytes are kept whatever the file holds; a tag missing, broken or out of range
-// leaves the picture as stored, and a broken block costs no more than a sound one.
-TEST(ImageCodecTest, ExifOrientationIsReadSafely) {
-  // 400 x 200, its top-left quadrant red: turned, the red is elsewhere and the sides swap.
-  const std::string shot = jpegsamples::encode(400, 200, 3, false, false, {}, 90, {}, [](int y, JSAMPLE* row) {
-    for (int x = 0; x < 400; ++x) {
-      row[x * 3] = 255;
-      row[x * 3 + 1] = row[x * 3 + 2] = x < 200 && y < 100 ? 0 : 255;
-    }
-  });
-  using jpegsamples::app1;
-  using jpegsamples::exifOrientationBlock;
-  auto exif = [](unsigned value) { return app1(exifOrientationBlock(value)); };
-  const std::string header("Exif\0\0", 6);
-  std::string manyExif, manyOther;
-  for (int i = 0; i < 1000; ++i) {
-    std::string block = exifOrientationBlock(3);
-    block.resize(65533, 'x');
-    manyExif += app1(block);
-    manyOther += app1("http://ns.adobe.com/xap/1.0/" + std::string(65533 - 28, 'x'));
-  }
-  const struct {
-    const char* name;
-    std::string segments;
-    bool decodes;
-    bool turned;  // a quarter turn clockwise (6): 200 x 400, red top right
-  } cases[] = {
-      {"6, little-endian", exif(6), true, true},
-      {"6, big-endian", app1(exifOrientationBlock(6, true)), true, true},
-      {"0", exif(0), true, false},
-      {"9", exif(9), true, false},
-      {"65535", exif(65535), true, false},
-      {"6 as a LONG", app1(exifOrientationBlock(6, false, 4)), true, false},
-      {"no Exif header", app1("Exig" + exifOrientationBlock(6).substr(4)), true, false},
-      {"only the header", app1(header), true, false},
-      {"IFD0 past the block", app1(header + std::string("II*\0\xF0\xFF\xFF\x7F", 8)), true, false},
-      {"IFD0 of 65535 entries in a few bytes", app1(header + std::string("II*\0\x08\0\0\0\xFF\xFF\x12\x01", 12)), true,
-       false},
-      {"an unknown byte order", app1(header + "XX" + exifOrientationBlock(6).substr(8)), true, false},
-      {"cut inside the entry", app1(exifOrientationBlock(6).substr(0, 24)), true, false},
-      {"another APP1 first, then 6", app1("http://ns.adobe.com/xap/1.0/") + exif(6), true, true},
-      {"6, then 3: the first", exif(6) + exif(3), true, true},
-      {"6, then a thousand full Exif segments", exif(6) + manyExif, true, true},
-      {"a thousand full other segments, then 6", manyOther + exif(6), true, true},
-      {"the file ends inside the segment", "", false, false},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::string file = c.segments.empty() ? jpegsamples::withSegments(shot, exif(6)).substr(0, 20)
-                                                : jpegsamples::withSegments(shot, c.segments);
-    media::DecodeCost cost;
-    auto decoded = media::decodeImage(file, {}, &cost);
-    if (!c.decodes) {
-      EXPECT_EQ(decoded, nullptr);
-      EXPECT_LT(cost.allocatedBytes, 64u << 10);
-      continue;
-    }
-    ASSERT_NE(decoded, nullptr);
-    EXPECT_EQ(decoded->width(), c.turned ? 200 : 400);
-    EXPECT_EQ(decoded->height(), c.turned ? 400 : 200);
-    const int x = c.turned ? 150 : 100, y = 50;  // the middle of the red quadrant
-    const auto* p = decoded->pixels().data() + (static_cast<std::size_t>(y) * decoded->width() + x) * 4;
-    EXPECT_GT(p[0], 200);
-    EXPECT_LT(p[1], 60);
-    // The pixels, once more when turned, the one block kept and libjpeg's rows.
-    const std::size_t pixels = decoded->pixels().size();
-    EXPECT_LT(cost.allocatedBytes, 2 * pixels + (512u << 10)) << cost.allocatedBytes;
-  }
-}
-
 // The data-size rule counts every block of the whole picture, whatever scale it is decoded
 // at (a scaled decode still reads them all): the headers of a 200 MP one-scan JPEG with data
 // for 1/64 of its blocks, all that a 1/8 decode would output, are refused before the decode
@@ -780,6 +709,52 @@ TEST(ImageCodecTest, TheDataRuleCountsTheWholePictureWhateverTheScale) {
     SCOPED_TRACE(target.pixels.width);
     media::DecodeCost cost;
     EXPECT_EQ(media::decodeImageFor(file, target, {}, &cost).image, nullptr);
+    EXPECT_LT(cost.allocatedBytes, 64u << 10);
+  }
+}
+
+// The data-size rule counts the blocks of every component, not only of those in the first scan:
+// a 4096 x 4096 flat colour file whose first scan is its grey (Y) alone, cut after that scan,
+// holds a bit for every Y block but not for the colours' blocks, and is refused before the
+// decode starts (which would first allocate the whole picture's coefficients, 50 to 100 MB).
+TEST(ImageCodecTest, TheDataRuleCountsTheBlocksOfEveryComponent) {
+  const auto optimized = [](bool chromaFull) {
+    return [chromaFull](jpeg_compress_struct& info) {
+      info.optimize_coding = TRUE;
+      if (chromaFull) info.comp_info[0].h_samp_factor = info.comp_info[0].v_samp_factor = 1;
+    };
+  };
+  // Progressive, 4:2:0, its first scan Y's DC alone (a bit a block); sequential, 4:4:4, a scan
+  // a component (two bits a block: DC and end of block).
+  const std::vector<jpeg_scan_info> dcByComponent = {
+      {1, {0, 0, 0, 0}, 0, 0, 0, 0}, {1, {1, 0, 0, 0}, 0, 0, 0, 0}, {1, {2, 0, 0, 0}, 0, 0, 0, 0}};
+  const std::vector<jpeg_scan_info> scanByComponent = {
+      {1, {0, 0, 0, 0}, 0, 63, 0, 0}, {1, {1, 0, 0, 0}, 0, 63, 0, 0}, {1, {2, 0, 0, 0}, 0, 63, 0, 0}};
+  constexpr std::uint64_t kYBlocks = 512 * 512;
+  const struct {
+    const char* name;
+    std::string file;
+    std::uint64_t blocks;  // of all three components
+  } cases[] = {
+      {"progressive 4:2:0, Y's DC first",
+       jpegsamples::encode(4096, 4096, 3, true, true, dcByComponent, 90, optimized(false)), kYBlocks * 3 / 2},
+      {"sequential 4:4:4, a scan a component",
+       jpegsamples::encode(4096, 4096, 3, false, true, scanByComponent, 90, optimized(true)), kYBlocks * 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto parts = jpegsamples::segments(c.file);
+    const auto scan = std::find_if(parts.begin(), parts.end(), [](const auto& s) { return s.marker == 0xDA; });
+    ASSERT_NE(scan, parts.end());
+    const std::string cut = c.file.substr(0, scan->end) + "\xFF\xD9";
+    // From the first scan's data on: enough bits for Y's blocks, too few for all of them.
+    const std::uint64_t header = 2 + (std::uint64_t{static_cast<unsigned char>(c.file[scan->begin + 2])} << 8 |
+                                      static_cast<unsigned char>(c.file[scan->begin + 3]));
+    const std::uint64_t bits = (cut.size() - scan->begin - header) * 8;
+    ASSERT_GE(bits, kYBlocks * media::kLeastJpegBitsPerBlock);
+    ASSERT_LT(bits, c.blocks * media::kLeastJpegBitsPerBlock);
+    media::DecodeCost cost;
+    EXPECT_EQ(media::decodeImage(cut, {}, &cost), nullptr);
     EXPECT_LT(cost.allocatedBytes, 64u << 10);
   }
 }

@@ -1,14 +1,15 @@
 #pragma once
 // JPEG files written here with libjpeg itself, for the decoder's tests and benchmark: plain,
 // progressive, multi-scan and arithmetic-coded pictures, a phone photo's stand-in, a
-// progressive file of endless identical scans, and the headers of a huge picture with no data
-// behind them.
+// progressive file of endless identical scans, the headers of a huge picture with no data
+// behind them, and Exif blocks of any IFD0 table.
 //
 //   auto photo = jpegsamples::encode(48, 32, 3, /*progressive=*/true);
 //   auto phone = jpegsamples::photo(8160, 6120, 14);   // 50 MP, about 22 MB
 //   auto bomb = jpegsamples::scanBomb(4096, 4096, 2000);
 //   auto empty = jpegsamples::headerOnly(16384, 2441, false);
 //   auto turned = jpegsamples::withExifOrientation(photo, 6);   // shown a quarter turn clockwise
+//   auto fan = jpegsamples::exifBlock(jpegsamples::pointersToIfd0(200));  // IFD0 of 200 pointers at itself
 
 // clang-format off
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -173,9 +175,29 @@ inline std::string app1(const std::string& payload) {
   return std::string("\xFF\xE1") + static_cast<char>(length >> 8) + static_cast<char>(length & 0xFF) + payload;
 }
 
-// An Exif block ("Exif\0\0", a TIFF header, IFD0) whose IFD0 holds one entry: Orientation
-// (0x0112) as a SHORT of `value`, or of the given type, in the byte order given.
-inline std::string exifOrientationBlock(unsigned value, bool bigEndian = false, unsigned type = 3) {
+// One entry of an IFD's table: its tag, type and count, and its four value bytes as a number
+// (a SHORT's value sits first, in the block's byte order).
+struct IfdEntry {
+  unsigned tag, type;
+  std::uint32_t count, value;
+};
+
+// IFD0's pointers to the Exif, GPS and Interoperability IFDs, each at IFD0 itself (8).
+inline std::vector<IfdEntry> pointersToIfd0(int count) {
+  static constexpr unsigned kPointers[3] = {0x8769, 0x8825, 0xA005};
+  std::vector<IfdEntry> out;
+  for (int i = 0; i < count; ++i) out.push_back({kPointers[i % 3], 4, 1, 8});
+  return out;
+}
+
+inline IfdEntry orientationEntry(unsigned value) { return {0x0112, 3, 1, value}; }
+
+// An Exif block whose IFD0, right after the TIFF header, holds `entries` and names `next` as
+// the IFD after it (0: none). `claimed`, when given, is the entry count written instead of
+// theirs; `size`, when given, pads or cuts the block to that many bytes.
+inline std::string exifBlock(const std::vector<IfdEntry>& entries, std::uint32_t next = 0, bool bigEndian = false,
+                             std::optional<unsigned> claimed = std::nullopt,
+                             std::optional<std::size_t> size = std::nullopt) {
   std::string out("Exif\0\0", 6);
   auto put16 = [&](unsigned v) {
     const char hi = static_cast<char>(v >> 8 & 0xFF), lo = static_cast<char>(v & 0xFF);
@@ -183,29 +205,42 @@ inline std::string exifOrientationBlock(unsigned value, bool bigEndian = false, 
     out += bigEndian ? lo : hi;
   };
   auto put32 = [&](std::uint32_t v) {
-    if (bigEndian) {
-      put16(v >> 16);
-      put16(v & 0xFFFF);
-    } else {
-      put16(v & 0xFFFF);
-      put16(v >> 16);
-    }
+    put16(bigEndian ? v >> 16 : v & 0xFFFF);
+    put16(bigEndian ? v & 0xFFFF : v >> 16);
   };
   out += bigEndian ? "MM" : "II";
   put16(42);
-  put32(8);  // IFD0 right after the header
-  put16(1);  // one entry
-  put16(0x0112);
-  put16(type);
-  put32(1);
-  if (type == 3) {
-    put16(value);  // a SHORT sits first in the four value bytes
-    put16(0);
-  } else {
-    put32(value);
+  put32(8);
+  put16(claimed.value_or(static_cast<unsigned>(entries.size())));
+  for (const auto& e : entries) {
+    put16(e.tag);
+    put16(e.type);
+    put32(e.count);
+    if (e.type == 3) {
+      put16(e.value);
+      put16(0);
+    } else {
+      put32(e.value);
+    }
   }
-  put32(0);  // no next IFD
+  put32(next);
+  if (size) out.resize(*size, '\0');
   return out;
+}
+
+// An Exif block whose IFD0 holds one entry: Orientation (0x0112) as a SHORT of `value`, or of
+// the given type, in the byte order given.
+inline std::string exifOrientationBlock(unsigned value, bool bigEndian = false, unsigned type = 3) {
+  return exifBlock({{0x0112, type, 1, value}}, 0, bigEndian);
+}
+
+// The largest Exif block a segment holds (65,533 bytes) at its worst for a reader that follows
+// pointers: IFD0 of 5,459 entries, the most that fit, all pointers back at IFD0 but the last,
+// Orientation `value`, and IFD0 named as the IFD after itself.
+inline std::string worstExifBlock(unsigned value) {
+  auto entries = pointersToIfd0(5458);
+  entries.push_back(orientationEntry(value));
+  return exifBlock(entries, 8, false, std::nullopt, 65533);
 }
 
 // The file with these segments put right after its start marker.

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <list>
 #include <mutex>
@@ -298,12 +299,17 @@ class HttpSessionQueueTest : public testsupport::AppTest {
     return session_.inFlight() == 0;
   }
 
+  // Answers the test's requests are counted in. They outlive the session, which ends first: a
+  // test cut short by a failed assertion leaves requests out, whose completions still count.
+  Answers& newAnswers() { return answers_.emplace_back(); }
+
+  std::deque<Answers> answers_;
   net::HttpSession session_;
 };
 
 TEST_F(HttpSessionQueueTest, KeepsSixConnectionsToASlowHostAndAnswersEveryRequest) {
   SlowServer server(1, 0.01);
-  Answers answers;
+  Answers& answers = newAnswers();
   for (int i = 0; i < 300; ++i) get(server.url("/v1/user/info?i=" + std::to_string(i)), answers, "x");
 
   ASSERT_TRUE(answers.waitFor(300));
@@ -316,7 +322,7 @@ TEST_F(HttpSessionQueueTest, KeepsSixConnectionsToASlowHostAndAnswersEveryReques
 
 TEST_F(HttpSessionQueueTest, StartsWaitingRequestsInTheOrderSentAndCountsThemInFlight) {
   SlowServer server(1, 0, /*held=*/true);
-  Answers answers;
+  Answers& answers = newAnswers();
   for (int i = 0; i < 12; ++i) get(server.url("/r" + std::to_string(i)), answers, "x");
 
   ASSERT_TRUE(server.waitFor([](const SlowServer& s) { return s.pendingNow() == 6; }));
@@ -348,7 +354,7 @@ TEST_F(HttpSessionQueueTest, ARequestWaitingBehindSlowAnswersDoesNotTimeOutForIt
   // Each answer trickles for twice the idle timeout, never idle for it; the seventh request on
   // waits for a connection that long.
   SlowServer server(20, 0.05);
-  Answers answers;
+  Answers& answers = newAnswers();
   for (int i = 0; i < 12; ++i) get(server.url("/slow"), answers, std::string(20, 'x'), /*timeout=*/0.5);
 
   ASSERT_TRUE(answers.waitFor(12));
@@ -367,7 +373,7 @@ TEST_F(HttpSessionQueueTest, ARequestRedirectedToABusyHostWaitsItsTurnThereWitho
   front.answer("GET", "/moved", {302, {{"Location", slow.url("/there")}}, ""});
   front.answer("GET", "/witness", testsupport::FakeAnswer::held({200, {}, "w"}));
   const std::string body(20, 'x');
-  Answers busy, redirected, queued, witness;
+  Answers &busy = newAnswers(), &redirected = newAnswers(), &queued = newAnswers(), &witness = newAnswers();
   for (int i = 0; i < 6; ++i) get(slow.url("/busy"), busy, body, /*timeout=*/60);
   ASSERT_TRUE(slow.waitFor([](const SlowServer& s) { return s.pendingNow() == 6; }));
 
@@ -412,7 +418,7 @@ TEST_F(HttpSessionQueueTest, RedirectedRequestsWaitingAtAFullHostGetTheirClocksB
   testsupport::FakeHttpServer front;
   front.answer("GET", "/moved", {302, {{"Location", slow.url("/there")}}, ""});
   front.answer("GET", "/witness", testsupport::FakeAnswer::held({200, {}, "w"}));
-  Answers busy, stalled, redirected, witness;
+  Answers &busy = newAnswers(), &stalled = newAnswers(), &redirected = newAnswers(), &witness = newAnswers();
   for (int i = 0; i < 6; ++i) get(slow.url("/busy"), busy, "x", /*timeout=*/60);
   ASSERT_TRUE(slow.waitFor([](const SlowServer& s) { return s.pendingNow() == 6; }));
   get(stalledFront.url("/moved"), stalled, "x", /*timeout=*/1.0);
@@ -446,7 +452,7 @@ TEST_F(HttpSessionQueueTest, RedirectedRequestsWaitingAtAFullHostGetTheirClocksB
 TEST_F(HttpSessionQueueTest, KeepsABoundedTotalOverManyHosts) {
   std::vector<std::unique_ptr<SlowServer>> servers;
   for (int i = 0; i < 5; ++i) servers.push_back(std::make_unique<SlowServer>(1, 0, /*held=*/true));
-  Answers answers;
+  Answers& answers = newAnswers();
   for (int i = 0; i < 10; ++i) {
     for (auto& server : servers) get(server->url("/p" + std::to_string(i)), answers, "x");
   }
@@ -483,7 +489,7 @@ TEST_F(HttpSessionQueueTest, TheOldestWaitingRequestGoesFirstAcrossHosts) {
   std::sort(servers.begin(), servers.end(), [](const auto& x, const auto& y) { return x->url("/") > y->url("/"); });
   SlowServer& a = *servers[0];
   SlowServer& b = *servers[1];
-  Answers answers;
+  Answers& answers = newAnswers();
   for (int i = 0; i < 3; ++i) {
     get(a.url("/early"), answers, "x");
     get(b.url("/early"), answers, "x");
@@ -516,7 +522,7 @@ TEST_F(HttpSessionQueueTest, AFloodOfRequestsDoesNotRunOutOfDescriptors) {
   DescriptorLimit limit(1024);
   ASSERT_TRUE(limit.ok());
   SlowServer server(1, 0.002);
-  Answers answers;
+  Answers& answers = newAnswers();
   for (int i = 0; i < 2000; ++i) get(server.url("/v1/user/goldBalance?i=" + std::to_string(i)), answers, "x");
 
   ASSERT_TRUE(answers.waitFor(2000));
@@ -528,7 +534,7 @@ TEST_F(HttpSessionQueueTest, AFloodOfRequestsDoesNotRunOutOfDescriptors) {
 
 TEST_F(HttpSessionQueueTest, RefusesAHostLongerThanADnsName) {
   const std::string host = std::string(net::kMostHostBytes - 4, 'a') + ".com.";
-  Answers answers;
+  Answers& answers = newAnswers();
   const auto before = logLines().size();
   get("http://" + host + "/x", answers, "x");
   ASSERT_TRUE(answers.waitFor(1));
