@@ -376,7 +376,7 @@ TEST_F(ImageLoaderTest, PicturesAreDecodedOffTheMainQueue) {
     auto view = std::make_shared<ui::ImageView>();
     const double before = mainThreadCpuSeconds();
     // Asked whole; the completion checks it runs on the main thread.
-    auto loaded = load(view, url, 10, media::DecodeTarget{});
+    auto loaded = load(view, url, 60, media::DecodeTarget{});
     const double onMain = mainThreadCpuSeconds() - before;
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->width(), 2000);

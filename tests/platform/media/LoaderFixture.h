@@ -62,9 +62,10 @@ class ImageLoaderTest : public testsupport::AppTest {
     return std::dynamic_pointer_cast<media::Bitmap>(view.image());
   }
 
-  // Loads and waits for the completion, `seconds` at most; returns what it reported.
+  // Loads and waits for the completion, `seconds` at most (a bound on a hang, roomy enough for
+  // a loaded sanitizer run); returns what it reported.
   std::shared_ptr<media::Bitmap> load(const std::shared_ptr<ui::ImageView>& view, const std::string& url,
-                                      double seconds = 10, std::optional<media::DecodeTarget> shown = std::nullopt) {
+                                      double seconds = 60, std::optional<media::DecodeTarget> shown = std::nullopt) {
     bool done = false;
     std::shared_ptr<media::Bitmap> reported;
     media::setImageWithURL(view, url, placeholder_, [&](std::shared_ptr<media::Bitmap> image) {
