@@ -214,7 +214,7 @@ int ImageCache::removeLeftovers(const std::filesystem::path& directory) {
     }
     removed += removeUnlessWritten(it->path(), fileError);
   }
-  if (removed > 0) base::log("image cache: removed %d files left half written", removed);
+  if (removed > 0) base::log("image cache: removed %d file%s left half written", removed, removed == 1 ? "" : "s");
   return removed;
 }
 
