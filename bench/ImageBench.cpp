@@ -36,7 +36,7 @@
 #include "platform/ui/ImageView.h"
 #include "tests/platform/media/JpegSamples.h"
 #include "tests/platform/media/PngSamples.h"
-#include "tests/support/FileSizeLimit.h"
+#include "tests/support/ResourceLimit.h"
 #include "tests/support/FullBacklog.h"
 
 namespace {

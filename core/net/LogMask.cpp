@@ -44,8 +44,6 @@ constexpr std::size_t kMostShown = 4096;
 // bytes, and still a bound on what one line reads whatever the size of the text.
 constexpr std::size_t kMostRead = 16 * kMostShown;
 
-std::string lengthOnly(std::size_t size) { return "(" + std::to_string(size) + " bytes)"; }
-
 // The start of a log line as it is written: what passes `room` is dropped, and writers stop
 // producing once it is full, so a line costs the same to write whatever the size of its text.
 // A line written as plain text escapes its control bytes, so no text it shows can start a log
@@ -116,21 +114,14 @@ bool isNameByte(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || base::text::isAsciiDigit(c) || c == '_' || c == '-';
 }
 
-int hexValue(char c) {
-  if (base::text::isAsciiDigit(c)) return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // `text` as a server or page reads the names in it: percent escapes decoded, then backslash
 // escapes (a \u escape of no ASCII character reads as a blank); what does not decode stays.
 std::string decodedForNames(std::string_view text) {
   std::string percent;
   percent.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const int high = text[i] == '%' && i + 2 < text.size() ? hexValue(text[i + 1]) : -1;
-    const int low = high >= 0 ? hexValue(text[i + 2]) : -1;
+    const int high = text[i] == '%' && i + 2 < text.size() ? base::text::hexDigitValue(text[i + 1]) : -1;
+    const int low = high >= 0 ? base::text::hexDigitValue(text[i + 2]) : -1;
     if (low < 0) {
       percent += text[i];
       continue;
@@ -148,8 +139,8 @@ std::string decodedForNames(std::string_view text) {
     const char next = percent[++i];
     int code = 0;
     for (std::size_t digit = 1; next == 'u' && digit <= 4 && code >= 0; ++digit) {
-      code = i + digit < percent.size() && hexValue(percent[i + digit]) >= 0 ? code * 16 + hexValue(percent[i + digit])
-                                                                             : -1;
+      const int value = i + digit < percent.size() ? base::text::hexDigitValue(percent[i + digit]) : -1;
+      code = value < 0 ? -1 : code * 16 + value;
     }
     if (next == 'u' && code >= 0) {
       decoded += code < 0x80 ? static_cast<char>(code) : ' ';
@@ -553,6 +544,8 @@ bool isOneOf(std::string_view name, std::span<const std::string_view> names) {
 }
 
 }  // namespace
+
+std::string lengthOnly(std::size_t size) { return "(" + std::to_string(size) + " bytes)"; }
 
 bool isSecretField(std::string_view key) {
   for (auto secret : kSecretFields) {

@@ -22,6 +22,8 @@
 
 namespace logmask {
 
+// "(N bytes)": what a line shows of a text it cannot show masked.
+std::string lengthOnly(std::size_t size);
 // Field names whose values never reach the log, compared without case.
 bool isSecretField(std::string_view key);
 // "a=1&password=se***" from a form text; "(N bytes)" when the text is no form.

@@ -125,11 +125,10 @@ std::string maskedPiece(std::string_view piece) {
   if (begin == std::string_view::npos || last == std::string_view::npos || last < begin) return std::string(piece);
   const std::string_view text = piece.substr(begin, last + 1 - begin);
   std::string masked = logmask::text(text);
-  const std::string lengthOnly = "(" + std::to_string(text.size()) + " bytes)";
-  if (masked == lengthOnly && text.find('%') != std::string_view::npos) {
+  if (masked == logmask::lengthOnly(text.size()) && text.find('%') != std::string_view::npos) {
     if (auto decoded = net::percentDecode(text); decoded && *decoded != text) {
       std::string maskedDecoded = logmask::text(*decoded);
-      if (maskedDecoded != "(" + std::to_string(decoded->size()) + " bytes)") masked = std::move(maskedDecoded);
+      if (maskedDecoded != logmask::lengthOnly(decoded->size())) masked = std::move(maskedDecoded);
     }
   }
   return std::string(piece.substr(0, begin)) + masked + std::string(piece.substr(last + 1));
@@ -409,7 +408,7 @@ void JavascriptHelper::convertParams(std::vector<std::string>& params) {
       }
     }
     auto shown = [cut](std::string_view text) {
-      return cut ? "(" + std::to_string(text.size()) + " bytes)" : forLog(text);
+      return cut ? logmask::lengthOnly(text.size()) : forLog(text);
     };
     if (logged) base::log("获取到jsapi传递的参数%d为%s,准备处理...", number, shown(param).c_str());
     if (param == "''" || param == "\"\"") {

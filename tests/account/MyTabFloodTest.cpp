@@ -12,7 +12,7 @@
 #include "push/socket/VKTShortSocketService.h"
 #include "push/store/VKTMessageSqliteEngine.h"
 #include "tests/account/ProfileFixture.h"
-#include "tests/support/DescriptorLimit.h"
+#include "tests/support/ResourceLimit.h"
 #include "tests/support/FakePushServer.h"
 
 namespace {

@@ -11,8 +11,7 @@
 #include <vector>
 
 #include "tests/platform/media/LoaderFixture.h"
-#include "tests/support/DescriptorLimit.h"
-#include "tests/support/FileSizeLimit.h"
+#include "tests/support/ResourceLimit.h"
 
 namespace {
 
@@ -48,7 +47,9 @@ class ImageLoaderBudgetTest : public loadertest::ImageLoaderTest {
     cache().clearMemory();
     cache().clearDisk();
     std::optional<testsupport::FileSizeLimit> full;
-    if (disk.fileSizeLimit) EXPECT_TRUE(full.emplace(*disk.fileSizeLimit).ok());
+    if (disk.fileSizeLimit) {
+      EXPECT_TRUE(full.emplace(*disk.fileSizeLimit).ok());
+    }
     AllocationWatch watch;
     Asked asked;
     int answered = 0;

@@ -22,7 +22,7 @@
 
 #include "platform/net/HttpSession.h"
 #include "platform/net/Url.h"
-#include "tests/support/DescriptorLimit.h"
+#include "tests/support/ResourceLimit.h"
 #include "tests/support/FakeHttpServer.h"
 #include "tests/support/FullBacklog.h"
 #include "tests/support/TestEnvironment.h"
