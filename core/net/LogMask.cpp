@@ -16,8 +16,8 @@ namespace logmask {
 
 namespace {
 
-// Names of the fields whose values are masked, compared without case; add a name here to
-// keep its values out.
+// Names whose values are masked wherever they stand, compared whole without case: the
+// project's own, which no word of theirs gives away.
 constexpr std::string_view kSecretFields[] = {
     "password", "oldPassword", "newPassword", "confirmPassword", "code", "token",
     // Account values: the push token, a social identity (it alone logs an account in), the
@@ -28,9 +28,22 @@ constexpr std::string_view kSecretFields[] = {
     // The push service's device token, request signature and socket key.
     "deviceToken", "sign", "secret_key"};
 
-// Headers whose values are credentials, besides those named as a secret field.
-constexpr std::string_view kSecretHeaders[] = {"Token", "Authorization", "Proxy-Authorization", "Cookie",
-                                               "Set-Cookie"};
+// Any other name is read by its words, as error-reporting services scrub theirs: words that
+// make it secret wherever they stand in it...
+constexpr std::string_view kSecretWords[] = {"password", "pwd",        "passwd", "secret", "token",  "auth",
+                                             "authorization", "credential", "credentials", "bearer", "cookie"};
+// ...as its last word ("session_id" is no session)...
+constexpr std::string_view kSecretLastWords[] = {"session", "sid"};
+// ...before a "key" ("api_key", "privateKey"; "key" alone, or "publicKey", says nothing)...
+constexpr std::string_view kKeyOwners[] = {"api", "access", "private", "secret", "client"};
+// ...and held in its letters run together ("pass_word", "uptoken"; not "author").
+constexpr std::string_view kSecretRuns[] = {"password", "passwd", "secret", "token", "credential", "bearer"};
+
+// Whether `name` is one of `names`, in any case.
+bool isOneOf(std::string_view name, std::span<const std::string_view> names) {
+  return std::any_of(names.begin(), names.end(),
+                     [&](std::string_view one) { return base::text::equalsIgnoringCase(name, one); });
+}
 
 // Text values are read as JSON again this many levels down; deeper ones log their length.
 constexpr int kMaxEmbeddedJson = 8;
@@ -61,10 +74,12 @@ class Shown {
     }
     std::size_t run = 0;
     for (std::size_t i = 0; i < text.size() && !full(); ++i) {
-      if (!isControl(text[i])) continue;
+      const std::size_t length = lineBreakAt(text, i);
+      if (!length) continue;
       bytes_.append(text.substr(run, std::min(i - run, roomLeft())));
-      addEscape(text[i]);
-      run = i + 1;
+      addEscape(text.substr(i, length));
+      run = i + length;
+      i = run - 1;
     }
     if (run < text.size()) bytes_.append(text.substr(run, roomLeft()));
   }
@@ -72,12 +87,24 @@ class Shown {
   const std::string& bytes() const { return bytes_; }
 
  private:
-  static bool isControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
-  void addEscape(char c) {
+  // The length of a control byte at `at`, or of a character that breaks a line as one does
+  // (U+0085, U+2028, U+2029); 0 for any other.
+  static std::size_t lineBreakAt(std::string_view text, std::size_t at) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    if (byte < 0x20 || byte == 0x7F) return 1;
+    const std::string_view next = text.substr(at, 3);
+    if (next.starts_with("\xC2\x85")) return 2;
+    return next == "\xE2\x80\xA8" || next == "\xE2\x80\xA9" ? 3 : 0;
+  }
+  void addEscape(std::string_view character) {
     constexpr char kHex[] = "0123456789abcdef";
-    const auto byte = static_cast<unsigned char>(c);
-    const std::string escape = c == '\n' ? "\\n" : c == '\r' ? "\\r" : c == '\t' ? "\\t"
-                               : std::string("\\x") + kHex[byte >> 4] + kHex[byte & 0xF];
+    const auto byte = static_cast<unsigned char>(character[0]);
+    const std::string escape = character.size() == 2   ? std::string("\\u0085")
+                               : character.size() == 3 ? (character[2] == '\xA8' ? "\\u2028" : "\\u2029")
+                               : byte == '\n'          ? "\\n"
+                               : byte == '\r'          ? "\\r"
+                               : byte == '\t'          ? "\\t"
+                                                       : std::string("\\x") + kHex[byte >> 4] + kHex[byte & 0xF];
     bytes_.append(std::string_view(escape).substr(0, roomLeft()));
   }
 
@@ -105,87 +132,217 @@ bool isSecretKey(std::string_view key) {
   return !decoded || isSecretField(*decoded);
 }
 
-// ---- A secret name still followed by its value ----
-//
-// Whatever a text was read as, a secret field's name in what its line shows, followed by a
-// value that is not masked, means that reading missed a secret: the text logs its length.
+// ---- A URL's user part ----
 
-bool isNameByte(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || base::text::isAsciiDigit(c) || c == '_' || c == '-';
+// Where an authority ends: at its path, query or fragment, or where the words around a URL
+// in a text take over.
+bool endsAuthority(char c) {
+  return std::string_view("/?#<>\"'\\ ").find(c) != std::string_view::npos || static_cast<unsigned char>(c) < 0x20 ||
+         c == 0x7F;
 }
 
-// `text` as a server or page reads the names in it: percent escapes decoded, then backslash
-// escapes (a \u escape of no ASCII character reads as a blank); what does not decode stays.
-std::string decodedForNames(std::string_view text) {
-  std::string percent;
-  percent.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const int high = text[i] == '%' && i + 2 < text.size() ? base::text::hexDigitValue(text[i + 1]) : -1;
-    const int low = high >= 0 ? base::text::hexDigitValue(text[i + 2]) : -1;
-    if (low < 0) {
-      percent += text[i];
-      continue;
+struct UserPart {
+  std::size_t password = 0;  // where its password starts
+  std::size_t end = 0;       // one past its "@"; 0 when the authority has no password
+};
+
+// The "user:password@" of the authority starting at `at` (just past "://" or "//").
+UserPart userPartAt(std::string_view text, std::size_t at) {
+  std::size_t end = at;
+  while (end < text.size() && !endsAuthority(text[end])) ++end;
+  const std::string_view authority = text.substr(at, end - at);
+  const std::size_t sign = authority.rfind('@');
+  if (sign == std::string_view::npos) return {};
+  const std::size_t colon = authority.substr(0, sign).find(':');
+  if (colon == std::string_view::npos) return {};
+  return {at + colon + 1, at + sign + 1};
+}
+
+// ---- A secret name still followed by its value ----
+//
+// Whatever a text was read as, a secret name in what its line shows (by isSecretField, as the
+// mask reads names), followed by a mark and then by anything but the mask itself, means that
+// reading missed a secret: the text logs its length. So does a URL's password that is not the
+// mask. The text is read again as each decoding a reader may apply shows it.
+
+// A text is decoded again this many times at most; one still changing then logs its length.
+constexpr int kMostDecodings = 4;
+
+bool isControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
+
+bool isNameByte(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || base::text::isAsciiDigit(c) || c == '_' || c == '-' ||
+         c == '.' || c == '[' || c == ']';
+}
+
+// The length of a control byte written as an escape at `at` ("\n", "\x1b", "\u001b"), or 0.
+std::size_t escapedControlAt(std::string_view text, std::size_t at) {
+  if (text[at] != '\\' || at + 1 >= text.size()) return 0;
+  if (std::string_view("nrtbfv0").find(text[at + 1]) != std::string_view::npos) return 2;
+  const std::string_view rest = text.substr(at + 1);
+  auto hex = [&](std::size_t from, std::size_t count) {
+    for (std::size_t i = from; i < from + count; ++i) {
+      if (i >= rest.size() || base::text::hexDigitValue(rest[i]) < 0) return false;
     }
-    percent += static_cast<char>(high * 16 + low);
-    i += 2;
-  }
-  std::string decoded;
-  decoded.reserve(percent.size());
-  for (std::size_t i = 0; i < percent.size(); ++i) {
-    if (percent[i] != '\\' || i + 1 == percent.size()) {
-      decoded += percent[i];
-      continue;
-    }
-    const char next = percent[++i];
-    int code = 0;
-    for (std::size_t digit = 1; next == 'u' && digit <= 4 && code >= 0; ++digit) {
-      const int value = i + digit < percent.size() ? base::text::hexDigitValue(percent[i + digit]) : -1;
-      code = value < 0 ? -1 : code * 16 + value;
-    }
-    if (next == 'u' && code >= 0) {
-      decoded += code < 0x80 ? static_cast<char>(code) : ' ';
-      i += 4;
+    return true;
+  };
+  if (rest[0] == 'x' && hex(1, 2) && rest[1] <= '1') return 4;
+  if (rest.starts_with("u00") && hex(3, 2) && rest[3] <= '1') return 6;
+  return 0;
+}
+
+// Past what may stand between a name and its mark, or a mark and its value: blanks, quotes,
+// backslashes, "+" (a blank in a form), raw or escaped control bytes, and before the mark
+// brackets ("user[password]=", "(token): ").
+std::size_t skipFiller(std::string_view text, std::size_t at, bool brackets) {
+  const std::string_view filler = brackets ? " \"'\\+[](){}<>" : " \"'\\+";
+  while (at < text.size()) {
+    if (const std::size_t escape = escapedControlAt(text, at)) {
+      at += escape;
+    } else if (filler.find(text[at]) != std::string_view::npos || isControl(text[at])) {
+      ++at;
     } else {
-      decoded += std::string_view("nrtbf").find(next) != std::string_view::npos ? ' ' : next;
+      break;
+    }
+  }
+  return at;
+}
+
+// The length of the mark a value follows at `at` ("=", ":", full-width "：" or "＝"), or 0.
+std::size_t markAt(std::string_view text, std::size_t at) {
+  if (at >= text.size()) return 0;
+  if (text[at] == '=' || text[at] == ':') return 1;
+  const std::string_view rest = text.substr(at, 3);
+  return rest == "\xEF\xBC\x9A" || rest == "\xEF\xBC\x9D" ? 3 : 0;
+}
+
+// One past the character at `at`: a backslash escape is one, as is a UTF-8 sequence.
+std::size_t nextCharacter(std::string_view text, std::size_t at) {
+  if (text[at] == '\\' && at + 1 < text.size()) return std::min(at + (text[at + 1] == 'u' ? 6 : 2), text.size());
+  ++at;
+  while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
+  return at;
+}
+
+// What ends a masked value: a pair, a path segment, a quoted text.
+constexpr std::string_view kValueEnds = "&;#/\"'\\";
+
+// Whether the value at `at` is what base::mask writes: "***" after two characters at most,
+// then the text's end, one of `ends`, or the "... (N bytes)" of a text read only in part.
+bool isMaskAt(std::string_view text, std::size_t at, std::string_view ends = kValueEnds) {
+  for (int kept = 0; kept <= 2 && at < text.size(); ++kept) {
+    if (text.substr(at, 3) == "***") {
+      const std::size_t end = at + 3;
+      if (end == text.size() || ends.find(text[end]) != std::string_view::npos || text.substr(end, 5) == "... (") {
+        return true;
+      }
+    }
+    at = nextCharacter(text, at);
+  }
+  return false;
+}
+
+// Whether `text`, as it stands, shows a secret name followed by a mark and a value that is
+// not the mask, or a URL's password that is not the mask. One pass.
+bool showsSecretAsItStands(std::string_view text) {
+  std::size_t at = 0;
+  while (at < text.size()) {
+    if (!isNameByte(text[at])) {
+      if (text.substr(at, 3) == "://") {
+        const UserPart user = userPartAt(text, at + 3);
+        if (user.end && !isMaskAt(text.substr(0, user.end - 1), user.password, "")) return true;
+      }
+      ++at;
+      continue;
+    }
+    const std::size_t start = at;
+    while (at < text.size() && isNameByte(text[at])) ++at;
+    if (!isSecretField(text.substr(start, at - start))) continue;
+    const std::size_t mark = skipFiller(text, at, true);
+    const std::size_t markLength = markAt(text, mark);
+    if (markLength && !isMaskAt(text, skipFiller(text, mark + markLength, false))) return true;
+  }
+  return false;
+}
+
+// The length of a numeric character reference at `at` ("&#61;", "&#x3D;"), with its value.
+std::size_t characterReferenceAt(std::string_view text, std::size_t at, std::uint32_t& value) {
+  if (text.substr(at, 2) != "&#") return 0;
+  std::size_t i = at + 2;
+  const bool hex = i < text.size() && (text[i] == 'x' || text[i] == 'X');
+  if (hex) ++i;
+  const std::size_t digits = i;
+  value = 0;
+  // Seven digits hold every character; more are no reference a reader takes.
+  for (; i < text.size() && i - digits < 7; ++i) {
+    const int digit = hex ? base::text::hexDigitValue(text[i]) : base::text::isAsciiDigit(text[i]) ? text[i] - '0' : -1;
+    if (digit < 0) break;
+    value = value * (hex ? 16 : 10) + static_cast<std::uint32_t>(digit);
+  }
+  if (i == digits) return 0;
+  if (i < text.size() && text[i] == ';') ++i;
+  return i - at;
+}
+
+// `text` with one level of the escapes a server, a page or a browser decodes: percent
+// escapes ("+" a blank), backslash escapes and numeric character references, in one pass.
+// What does not decode stays; a character no UTF-8 holds (a surrogate) reads as a blank.
+std::string decodedOnce(std::string_view text) {
+  std::string decoded;
+  decoded.reserve(text.size());
+  auto addCharacter = [&](std::uint32_t value) {
+    if ((value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF) value = ' ';
+    base::text::appendUtf8(decoded, value);
+  };
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const int high = c == '%' && i + 2 < text.size() ? base::text::hexDigitValue(text[i + 1]) : -1;
+    const int low = high >= 0 ? base::text::hexDigitValue(text[i + 2]) : -1;
+    std::uint32_t value = 0;
+    if (low >= 0) {
+      decoded += static_cast<char>(high * 16 + low);
+      i += 2;
+    } else if (c == '+') {
+      decoded += ' ';
+    } else if (const std::size_t reference = characterReferenceAt(text, i, value)) {
+      addCharacter(value);
+      i += reference - 1;
+    } else if (c == '\\' && i + 1 < text.size()) {
+      const char next = text[++i];
+      const std::size_t digits = next == 'u' ? 4 : next == 'x' ? 2 : 0;
+      std::size_t read = 0;
+      for (; read < digits && i + 1 + read < text.size(); ++read) {
+        const int digit = base::text::hexDigitValue(text[i + 1 + read]);
+        if (digit < 0) break;
+        value = value * 16 + static_cast<std::uint32_t>(digit);
+      }
+      if (digits && read == digits) {
+        addCharacter(value);
+        i += digits;
+      } else {
+        const std::size_t control = std::string_view("nrtbfv0").find(next);
+        decoded += control == std::string_view::npos ? next : "\n\r\t\b\f\v"[control];
+      }
+    } else {
+      decoded += c;
     }
   }
   return decoded;
 }
 
-// Whether the value after a secret name is none, or one base::mask wrote: "***" after at most
-// two characters (a character the dump replaced included).
-bool isMaskedOrEmpty(std::string_view value) {
-  std::size_t characters = 0;
-  for (std::size_t at = 0; at < value.size() && at <= 8; ++at) {
-    if (value.substr(at, 3) == "***") return true;
-    if ((static_cast<unsigned char>(value[at]) & 0xC0) != 0x80 && ++characters > 2) break;
-  }
-  return value.empty() || std::string_view("&;,}])").find(value[0]) != std::string_view::npos;
-}
-
-// Whether `text` shows a secret field's name (any case, escapes decoded) followed by "=" or
-// ":" (its quotes and blanks between) and then a value that is not masked. One pass.
+// Whether `text` shows a secret as it stands or as any of its decodings shows it; true too
+// when it still changes after the decodings read.
 bool showsSecret(std::string_view text) {
-  // "=" and ":" follow a name as they are or escaped: a text with none of them shows none.
-  if (text.find_first_of("=:%\\") == std::string_view::npos) return false;
-  const std::string decoded = decodedForNames(text);
-  const std::string_view read = decoded;
-  constexpr std::string_view kBetween = " \"'\\";
-  std::size_t at = 0;
-  while (at < read.size()) {
-    if (!isNameByte(read[at])) {
-      ++at;
-      continue;
-    }
-    const std::size_t start = at;
-    while (at < read.size() && isNameByte(read[at])) ++at;
-    if (!isSecretField(read.substr(start, at - start))) continue;
-    std::size_t value = read.find_first_not_of(kBetween, at);
-    if (value == std::string_view::npos || (read[value] != '=' && read[value] != ':')) continue;
-    value = read.find_first_not_of(kBetween, value + 1);
-    if (!isMaskedOrEmpty(value == std::string_view::npos ? std::string_view() : read.substr(value))) return true;
+  // A mark, or an escape that may write one: a text with none shows no name's value.
+  if (text.find_first_of("=:%\\&\xEF") == std::string_view::npos) return false;
+  std::string read(text);
+  for (int decodings = 0;; ++decodings) {
+    if (showsSecretAsItStands(read)) return true;
+    std::string decoded = decodedOnce(read);
+    if (decoded == read) return false;
+    if (decodings == kMostDecodings) return true;
+    read = std::move(decoded);
   }
-  return false;
 }
 
 // ---- URLs and forms ----
@@ -252,24 +409,35 @@ bool readsAsForm(std::string_view text, std::size_t shown) {
   }
 }
 
-// The length of "scheme://user:password@" or "//user:password@" at the start of a URL,
-// and where its password begins; 0 when there is no user part.
-std::pair<std::size_t, std::size_t> userPart(std::string_view text) {
-  std::size_t start = 0;
-  std::size_t scheme = text.find("://");
+// The user part of a URL that starts with "scheme://" or "//".
+UserPart userPart(std::string_view text) {
+  const std::size_t scheme = text.find("://");
   if (scheme != std::string_view::npos && text.substr(0, scheme).find_first_of("/?#") == std::string_view::npos) {
-    start = scheme + 3;
-  } else if (text.substr(0, 2) == "//") {
-    start = 2;
-  } else {
-    return {0, 0};
+    return userPartAt(text, scheme + 3);
   }
-  std::string_view authority = text.substr(start, text.find_first_of("/?#", start) - start);
-  std::size_t at = authority.rfind('@');
-  if (at == std::string_view::npos) return {0, 0};
-  std::size_t colon = authority.substr(0, at).find(':');
-  if (colon == std::string_view::npos) return {0, 0};
-  return {start + at + 1, start + colon + 1};
+  return text.starts_with("//") ? userPartAt(text, 2) : UserPart{};
+}
+
+// The password of a user part masked, "@" and all.
+void addMaskedPassword(Shown& out, std::string_view text, const UserPart& user) {
+  out.add(base::mask(text.substr(user.password, user.end - 1 - user.password)));
+  out.add('@');
+}
+
+// Plain words as they are, but for the password of every URL among them ("see
+// https://bob:pw@proxy/", a Link or Refresh header). Read up to kMostRead, as a URL is.
+void addPlain(Shown& out, std::string_view text) {
+  const std::string_view read = text.substr(0, kMostRead);
+  std::size_t shown = 0;
+  for (std::size_t at = read.find("://"); at != std::string_view::npos && !out.full(); at = read.find("://", at)) {
+    const UserPart user = userPartAt(read, at + 3);
+    at += 3;
+    if (!user.end) continue;
+    out.add(read.substr(shown, user.password - shown));
+    addMaskedPassword(out, read, user);
+    shown = at = user.end;
+  }
+  out.add(text.substr(shown));
 }
 
 // The pairs of a form text, secret values masked; false, with nothing written, when the text
@@ -285,11 +453,10 @@ bool addForm(Shown& out, std::string_view text, Spent* nested, int level) {
 // fragment masked. What lies past the part read shows as "... (N bytes)".
 void addUrl(Shown& out, std::string_view whole, Spent* nested, int level) {
   std::string_view text = whole.substr(0, kMostRead);
-  auto [userEnd, passwordStart] = userPart(text);
-  out.add(text.substr(0, passwordStart));
-  if (userEnd > 0) {
-    out.add(base::mask(text.substr(passwordStart, userEnd - 1 - passwordStart)) + "@");
-    text.remove_prefix(userEnd);
+  if (const UserPart user = userPart(text); user.end) {
+    out.add(text.substr(0, user.password));
+    addMaskedPassword(out, text, user);
+    text.remove_prefix(user.end);
   }
   std::size_t hash = text.find('#');
   std::string_view fragment = hash == std::string_view::npos ? std::string_view() : text.substr(hash + 1);
@@ -391,7 +558,7 @@ bool addMaskedText(Shown& out, std::string_view text, Reading reading, Spent& sp
   switch (reading) {
     case Reading::Url: addUrl(masked, text, &spent, level); break;
     case Reading::Form: addForm(masked, text, &spent, level); break;
-    case Reading::Plain:
+    case Reading::Plain: addPlain(masked, text); break;
     case Reading::Json: masked.add(text); break;
   }
   if (showsSecret(masked.bytes())) return false;
@@ -470,6 +637,25 @@ void addEmbedded(Shown& out, const std::string& text, Spent& spent, int level) {
   addEscaped(out, read ? std::string_view(inner.bytes()) : lengthOnly(text.size()));
 }
 
+// A name or text value of a parsed value, quoted: JSON, a URL, a form or words sent as a text
+// carry secrets of their own, a name as much as a value ("{\"token=...\":1}"). Written
+// masked as what it reads as, or as its length.
+template <class Json>
+void addTextValue(Shown& out, const std::string& text, Spent& spent, int level, bool inSecret) {
+  out.add('"');
+  const Reading reading = inSecret ? Reading::Plain : readingOf(text, out.roomLeft());
+  if (inSecret) {
+    addText<Json>(out, text);
+  } else if (reading == Reading::Json) {
+    addEmbedded(out, text, spent, level);
+  } else {
+    Shown masked(out.roomLeft());
+    const bool shown = addMaskedText(masked, text, reading, spent, level);
+    addText<Json>(out, shown ? std::string_view(masked.bytes()) : lengthOnly(text.size()));
+  }
+  out.add('"');
+}
+
 template <class Json>
 void addParsed(Shown& out, const Json& value, Spent& spent, int level, bool inSecret) {
   if (spent.cost) ++spent.cost->values;
@@ -478,9 +664,8 @@ void addParsed(Shown& out, const Json& value, Spent& spent, int level, bool inSe
     out.add('{');
     for (auto it = value.begin(); it != value.end() && !out.full(); ++it) {
       if (it != value.begin()) out.add(',');
-      out.add('"');
-      addText<Json>(out, it.key());
-      out.add("\":");
+      addTextValue<Json>(out, it.key(), spent, level, inSecret);
+      out.add(':');
       if (inSecret || !isSecretKey(it.key())) {
         addParsed(out, *it, spent, level, inSecret);
         continue;
@@ -491,8 +676,8 @@ void addParsed(Shown& out, const Json& value, Spent& spent, int level, bool inSe
       } else {
         addParsed(secret, *it, spent, level, true);
       }
-      // The two bytes kept show as the dump of the masked value writes them: a character they
-      // cut, or a byte that is no UTF-8, as U+FFFD.
+      // What the mask keeps shows as the dump of the masked value writes it: a byte that is no
+      // UTF-8 as U+FFFD.
       out.add('"');
       addText<Json>(out, base::mask(secret.bytes()));
       out.add('"');
@@ -506,20 +691,7 @@ void addParsed(Shown& out, const Json& value, Spent& spent, int level, bool inSe
     }
     out.add(']');
   } else if (value.is_string()) {
-    const auto& text = value.template get_ref<const std::string&>();
-    out.add('"');
-    // JSON, a URL or a form sent as a text value carries secrets of its own.
-    const Reading reading = inSecret ? Reading::Plain : readingOf(text, out.roomLeft());
-    if (inSecret || (reading == Reading::Plain && !showsSecret(text.substr(0, out.roomLeft())))) {
-      addText<Json>(out, text);
-    } else if (reading == Reading::Json) {
-      addEmbedded(out, text, spent, level);
-    } else {
-      Shown masked(out.roomLeft());
-      const bool shown = addMaskedText(masked, text, reading, spent, level);
-      addText<Json>(out, shown ? std::string_view(masked.bytes()) : lengthOnly(text.size()));
-    }
-    out.add('"');
+    addTextValue<Json>(out, value.template get_ref<const std::string&>(), spent, level, inSecret);
   } else {
     out.add(value.dump());
   }
@@ -538,20 +710,47 @@ std::string line(const Json& value, std::size_t textBytes, std::size_t valuesRea
 // Headers whose values are where the answer points: masked as URLs.
 constexpr std::string_view kUrlHeaders[] = {"Location", "Content-Location"};
 
-bool isOneOf(std::string_view name, std::span<const std::string_view> names) {
-  return std::any_of(names.begin(), names.end(),
-                     [&](std::string_view one) { return base::text::equalsIgnoringCase(name, one); });
-}
-
 }  // namespace
 
 std::string lengthOnly(std::size_t size) { return "(" + std::to_string(size) + " bytes)"; }
 
 bool isSecretField(std::string_view key) {
-  for (auto secret : kSecretFields) {
-    if (base::text::equalsIgnoringCase(key, secret)) return true;
+  if (isOneOf(key, kSecretFields)) return true;
+  // Words split at every byte that is no ASCII letter or digit, at a lower-case letter or a
+  // digit before an upper-case one, before the last capital of a run that a word goes on
+  // from ("APIKey" is "api key"), and between letters and digits.
+  std::string letters;  // the letters and digits run together, in lower case
+  std::string word;
+  std::string previous;
+  auto endWord = [&] {
+    if (word.empty()) return false;
+    const bool secret = isOneOf(word, kSecretWords) || (word == "key" && isOneOf(previous, kKeyOwners));
+    previous = std::move(word);
+    word.clear();
+    return secret;
+  };
+  auto isUpper = [](char c) { return c >= 'A' && c <= 'Z'; };
+  auto isLower = [](char c) { return c >= 'a' && c <= 'z'; };
+  for (std::size_t i = 0; i < key.size(); ++i) {
+    const char c = key[i];
+    const bool digit = base::text::isAsciiDigit(c);
+    if (!isUpper(c) && !isLower(c) && !digit) {
+      if (endWord()) return true;
+      continue;
+    }
+    if (!word.empty()) {
+      const char before = key[i - 1];
+      const bool nextLower = i + 1 < key.size() && isLower(key[i + 1]);
+      const bool startsWord = (isUpper(c) && (!isUpper(before) || nextLower)) || digit != base::text::isAsciiDigit(before);
+      if (startsWord && endWord()) return true;
+    }
+    const char folded = isUpper(c) ? static_cast<char>(c - 'A' + 'a') : c;
+    word += folded;
+    letters += folded;
   }
-  return false;
+  if (endWord() || isOneOf(previous, kSecretLastWords)) return true;
+  return std::any_of(std::begin(kSecretRuns), std::end(kSecretRuns),
+                     [&](std::string_view run) { return letters.find(run) != std::string::npos; });
 }
 
 std::string form(std::string_view text) {
@@ -615,7 +814,7 @@ std::string headers(const net::HeaderList& headers) {
     if (out.bytes().size() > 1) out.add(", ");
     out.add(name);
     out.add(": ");
-    if (isSecretField(name) || isOneOf(name, kSecretHeaders)) {
+    if (isSecretField(name)) {
       out.add(base::mask(value));
     } else if (!addMaskedText(out, value, isOneOf(name, kUrlHeaders) ? Reading::Url : Reading::Plain, spent, 0)) {
       out.add(lengthOnly(value.size()));

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <mutex>
 
+#include "platform/base/Text.h"
+
 namespace base {
 
 namespace {
@@ -32,9 +34,10 @@ void log(const char* format, ...) {
 }
 
 std::string mask(std::string_view secret) {
-  if (secret.empty()) return "";
-  // Short secrets show nothing of themselves.
-  return std::string(secret.size() >= 8 ? secret.substr(0, 2) : std::string_view()) + "***";
+  // Short secrets show nothing of themselves, an empty one not even that it is empty; a long
+  // one keeps the whole characters of its first two bytes, so the line stays UTF-8.
+  const std::size_t kept = secret.size() >= 8 ? text::cutLength(secret, 2) : 0;
+  return std::string(secret.substr(0, kept)) + "***";
 }
 
 void Log::setSink(Sink newSink) {

@@ -11,7 +11,8 @@ namespace base {
 // printf-style; one line per call.
 void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// A secret as it may appear in a log line: its first two characters at most, then "***".
+// A secret as it may appear in a log line: the whole characters of its first two bytes when
+// it holds eight or more, then "***" (an empty secret too).
 std::string mask(std::string_view secret);
 
 class Log {

@@ -51,6 +51,8 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b);  // ASCII lette
 // Well-formed UTF-8: no stray continuation bytes, overlong forms, surrogates or values
 // past U+10FFFF.
 bool isValidUtf8(std::string_view bytes);
+// `cp` written as UTF-8 at the end of `out`.
+void appendUtf8(std::string& out, std::uint32_t cp);
 // How much of `utf8` to keep so that it holds `most` bytes at most and ends at a character's start.
 std::size_t cutLength(std::string_view utf8, std::size_t most);
 // `utf8` whole when it holds `most` bytes or fewer, else its first `most` bytes (to a character's

@@ -104,7 +104,7 @@ TEST(LogMaskTest, UrlsAndFormsWithinTextValuesAreMaskedAsSuch) {
        R"x({"orderInfo":"(53 bytes)"})x"},
       // In a text within a text, and masked as the rest of the line, within the 4 KiB.
       {R"({"data":"{\"u\":\"http://h/?token=abcdefgh12\"}"})", R"({"data":"{\"u\":\"http://h/?token=ab***\"}"})"},
-      {R"({"u":"http://h/?token=中中中"})", "{\"u\":\"http://h/?token=\xEF\xBF\xBD***\"}"},
+      {R"({"u":"http://h/?token=中中中"})", R"({"u":"http://h/?token=***"})"},
       // Plain words stay as they are.
       {R"({"msg":"确定要删除吗? 营业时间 10:00-22:00 #3","note":"a: b"})",
        R"({"msg":"确定要删除吗? 营业时间 10:00-22:00 #3","note":"a: b"})"},
@@ -161,13 +161,13 @@ TEST(LogMaskTest, SecretsNestedInATextAreMaskedOrTheTextLogsItsLength) {
       // down (its value's length).
       {R"("{\"token\":\"abcdefgh12\"}")", "(28 bytes)"},
       {R"(result: {"token":"abcdefgh12"})", "(30 bytes)"},
-      {"What? password=hunter22pass", "(27 bytes)"},
+      {"What? password=hunter22pass", "What? password=hu***"},
       {"note: PASS%77ORD = hunter22pass", "(31 bytes)"},
       {R"(x {\u0074oken: abcdefgh12})", "(26 bytes)"},
       {"https://a/?r=https%3A%2F%2Fb%2F%3Fr%3Dhttps%253A%252F%252Fc%252F%253Ftoken%253Dabcdefgh12",
        "https://a/?r=(76 bytes)"},
-      // Nothing of the secret follows its name: shown.
-      {"https://h/?token=&next=https://b/cb", "https://h/?token=&next=https://b/cb"},
+      // An empty secret is masked too: the mask says nothing of it.
+      {"https://h/?token=&next=https://b/cb", "https://h/?token=***&next=https://b/cb"},
   };
   for (const auto& c : cases) expectShownAs(c.text, c.logged);
 }
@@ -311,11 +311,11 @@ TEST(LogMaskTest, RequestBodiesAreLoggedFromTheirTree) {
   // Bytes that are no UTF-8 show as the body was sent: replaced.
   const nlohmann::json bad = {{"a", "x\xFFy"}};
   EXPECT_EQ(logmask::request(bad, 12), "{\"a\":\"x\xEF\xBF\xBDy\"}");
-  // So do the two bytes a masked secret keeps: a byte that is no UTF-8 and a character cut.
+  // So do the bytes a masked secret keeps that are no UTF-8; a character they would cut is not kept.
   const std::pair<std::string, std::string> secrets[] = {
       {"\xBE" "1234567890", "\xEF\xBF\xBD" "1***"},
       {"\xBE\xBE" "12345678", "\xEF\xBF\xBD\xEF\xBF\xBD***"},
-      {"a\xE4\xB8\xAD" "1234567", "a\xEF\xBF\xBD***"},
+      {"a\xE4\xB8\xAD" "1234567", "a***"},
   };
   for (const auto& [secret, shown] : secrets) {
     const nlohmann::ordered_json tree = {{"token", secret}, {"n", 1}};
@@ -347,8 +347,8 @@ TEST(LogMaskTest, OnlyTheShownStartIsMaskedAndTheRestIsChecked) {
        R"({"a":")" + pad + R"(","data":")" + bytes(inner.size() + 1) + R"("})"},
       {body + " x", bytes(body.size() + 2)},
       {R"({"token":)" + zeros(100000) + "}", bytes(zeros(100000).size() + 10)},
-      // Two bytes of a long secret that cut a character show U+FFFD, as a dump writes them.
-      {R"({"password":")" + secret + R"("})", "{\"password\":\"\xEF\xBF\xBD***\"}"},
+      // A long secret whose first two bytes would cut a character keeps none of them.
+      {R"({"password":")" + secret + R"("})", R"({"password":"***"})"},
   };
   for (const auto& c : cases) EXPECT_EQ(json(c.text), c.logged) << c.logged.substr(0, 60);
 }
@@ -474,6 +474,108 @@ TEST(LogMaskTest, AParsedAnswerIsWrittenAsItsDumpWithOnlyItsShownStartVisited) {
   const std::string second = logmask::parsed(texts2, &cost);
   EXPECT_EQ(second.substr(0, 4096), ("[" + asText(zeros(60000))).substr(0, 4096));
   EXPECT_LT(cost.values, 70000u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LogMaskTest, NamesAreSecretByTheirWords) {
+  const std::string_view secret[] = {
+      // The project's own names, whole.
+      "code", "sign", "cardNo", "PAYNO", "identity", "weixinOpenId",
+      // A secret word anywhere, split at "-", "_", ".", blanks, brackets and case.
+      "access_token", "refreshToken", "clientSecret", "X-Auth-Token", "X-Access-Token", "Proxy-Authorization",
+      "Set-Cookie", "user[password]", "user pwd", "db.passwd", "Bearer", "credentials", "OAuthToken",
+      // A session as the last word, a key after its owner.
+      "X-Session", "php_sid", "user.session", "api_key", "xApiKey", "APIKey", "privateKey", "client-key",
+      // The letters run together.
+      "pass_word", "uptoken", "mysecretvalue", "PASSWORD2"};
+  for (const auto name : secret) EXPECT_TRUE(logmask::isSecretField(name)) << name;
+  const std::string_view kept[] = {"barcode", "author", "authorId", "shortcode", "expires_in", "session_count",
+                                   "sessionId", "key", "publicKey", "keyword", "errorCode", "status", "msg", ""};
+  for (const auto name : kept) EXPECT_FALSE(logmask::isSecretField(name)) << name;
+}
+
+TEST(LogMaskTest, SecretsNamedByTheirWordsOrHiddenFromTheCheckAreNotShown) {
+  const std::string s = "SECRETvalue1";
+  const auto length = [](const std::string& text) { return bytes(text.size()); };
+  const std::string twice = "https://a/login?next=https%253A%252F%252Fb%252Fcb%253Ftoken%253D" + s;
+  const std::string percentName = "user%5Bpassword%5D=" + s + "&user%5Bname%5D=bob";
+  const Case cases[] = {
+      // Answers named as OAuth and other services name their secrets.
+      {R"({"access_token":")" + s + R"(","refresh_token":")" + s + R"(","expires_in":7200})",
+       R"({"access_token":"SE***","expires_in":7200,"refresh_token":"SE***"})"},
+      {R"({"accessToken":")" + s + R"(","clientSecret":")" + s + R"(","api_key":")" + s + R"("})",
+       R"({"accessToken":"SE***","api_key":"SE***","clientSecret":"SE***"})"},
+      // Bracketed form names: masked where the text reads as a form, else its length.
+      {percentName, "user%5Bpassword%5D=SE***&user%5Bname%5D=bob"},
+      {"user[password]=" + s + "&user[name]=bob", length("user[password]=" + s + "&user[name]=bob")},
+      // Marks and blanks the check once missed: a full-width colon, "+" for a blank, a tab.
+      {"登录失败 token：" + s, length("登录失败 token：" + s)},
+      {"msg=token+%3D+" + s, "msg=token%2B%3D%2BS***"},
+      {"password\t= " + s, length("password\t= " + s)},
+      {"password &#61; " + s, length("password &#61; " + s)},
+      // Values that start with punctuation, or hold "***", are not the mask.
+      {"note password=)" + s, length("note password=)" + s)},
+      {R"(x {"password":",)" + s + R"("})", length(R"(x {"password":",)" + s + R"("})")},
+      {"say password=ab***" + s, length("say password=ab***" + s)},
+      {"note token=", length("note token=")},
+      // A name that holds a pair or a URL is masked like a value.
+      {R"({"token=)" + s + R"(":1})", R"({"token=SE***":"***"})"},
+      {R"({"https://h/?token=)" + s + R"(":1})", R"({"https://h/?token=SE***":"***"})"},
+      // A return address inside a return address, escaped twice.
+      {twice, length(twice)},
+      // A URL's password among words.
+      {"x=1 see https://bob:" + s + "@proxy.example/", "x=1 see https://bob:SE***@proxy.example/"},
+      {"x=1 <https://u:" + s + "@h/> and ftp://v:" + s + "@g", "x=1 <https://u:SE***@h/> and ftp://v:SE***@g"},
+  };
+  for (const auto& c : cases) expectShownAs(c.text, c.logged);
+
+  const net::HeaderList headers = {{"X-Auth-Token", s},
+                                   {"X-Access-Token", s},
+                                   {"Link", "<https://u:" + s + "@h/>; rel=next"},
+                                   {"Refresh", "0; url=https://u:" + s + "@h/"}};
+  EXPECT_EQ(logmask::headers(headers), "{X-Auth-Token: SE***, X-Access-Token: SE***, Link: <https://u:SE***@h/>; "
+                                       "rel=next, Refresh: 0; url=https://u:SE***@h/}");
+}
+
+TEST(LogMaskTest, TextsWithoutASecretNameBeforeAMarkAreShown) {
+  const std::string texts[] = {
+      "barcode=6901234567892",
+      "author=bob&session_count=3&expires_in=7200",
+      "https://h/p?id=1&next=https://b/cb#top",
+      "本店满100减20，会员卡积分：200 金元，营业时间 10:00-22:00",
+      "token expired, please log in again",
+      "100% 正品 +1",
+  };
+  for (const auto& text : texts) expectShownAs(text, text);
+  EXPECT_EQ(json(R"({"list":[{"id":1,"name":"店铺"}],"author":"bob","status":0})"),
+            R"({"author":"bob","list":[{"id":1,"name":"店铺"}],"status":0})");
+}
+
+TEST(LogMaskTest, AMaskKeepsWholeCharactersAndLinesBreakNowhere) {
+  const Case cases[] = {
+      {R"({"token":"密码密码密码","n":1})", R"({"n":1,"token":"***"})"},
+      {R"({"token":"é1234567"})", R"({"token":"é***"})"},
+      {"https://h/?token=密码密码密码", "https://h/?token=***"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(logmask::text(c.text), c.logged);
+    EXPECT_TRUE(base::text::isValidUtf8(logmask::text(c.text)));
+  }
+  // The line separators of Unicode are escaped as the control bytes are.
+  EXPECT_EQ(logmask::text("a\xC2\x85" "b\xE2\x80\xA8" "c\xE2\x80\xA9" "d"), "a\\u0085b\\u2028c\\u2029d");
+}
+
+TEST(LogMaskTest, ATextStillChangingAfterItsDecodingsLogsItsLength) {
+  // Each decoding of "%25" leaves one "%" fewer: the text as it stands and four decodings are
+  // read, and a text that a fifth would still change is not shown.
+  const Case cases[] = {
+      {"a=1&next=x%2525253D1", "a=1&next=x%2525253D1"},
+      {"a=1&next=x%252525253D1", bytes(22)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(logmask::text(c.text), c.logged) << c.text;
 }
 
 }  // namespace

@@ -470,7 +470,7 @@ TEST_F(JavascriptHelperTest, SecretsInParametersAreMaskedInEveryLine) {
        "(biz=1&data=%7B%22token%22%3A%22SE***%22%7D)"},
       {R"(testParamNoReturn("{\"token\":\"SECRETfour\"}"))", "cb", "(\"(26 bytes)\")"},
       {R"(testParamNoReturn(result: {"token":"SECRETfive"}))", "cb", "((30 bytes))"},
-      {"testParamNoReturn('What? password=SECRETsix')", "cb", "('(24 bytes)')"},
+      {"testParamNoReturn('What? password=SECRETsix')", "cb", "('What? password=SE***')"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.cmd + "," + c.callback);
