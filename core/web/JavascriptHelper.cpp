@@ -115,11 +115,28 @@ std::size_t jsonStart(std::string_view text, std::size_t from) {
   return first != std::string_view::npos && (text[first] == '{' || text[first] == '[') ? first : std::string_view::npos;
 }
 
+// Where a piece of a bridge text starting at `from` that encloses commas and brackets ends:
+// JSON at the bracket that closes it, a quoted text at its closing quote (npos when it never
+// closes); `from` when the piece encloses nothing, and runs to the next comma or bracket.
+struct Enclosed {
+  bool encloses = false;
+  std::size_t end = 0;
+};
+
+Enclosed enclosedEnd(std::string_view text, std::size_t from) {
+  if (const std::size_t json = jsonStart(text, from); json != std::string_view::npos) return {true, jsonEnd(text, json)};
+  const std::size_t first = text.find_first_not_of(' ', from);
+  if (first == std::string_view::npos || (text[first] != '\'' && text[first] != '"')) return {false, from};
+  const std::size_t close = text.find(text[first], first + 1);
+  return {true, close == std::string_view::npos ? close : close + 1};
+}
+
 // One piece of a bridge text for the log: the quotes, brackets and blanks around it as they
 // are, what lies between masked as what it reads as (logmask::text). A percent-escaped one
 // (the photo list, a share's title, JSON from encodeURIComponent) that would log its length
-// only is masked, and shown, decoded when that shows more of it.
-std::string maskedPiece(std::string_view piece) {
+// only is masked, and shown, decoded when that shows more of it. `endsInMask` tells whether
+// what it shows ends with a masked value, which may have run on past the piece.
+std::string maskedPiece(std::string_view piece, bool* endsInMask = nullptr) {
   const std::size_t begin = piece.find_first_not_of(" '\"");
   const std::size_t last = piece.find_last_not_of(" '\")");
   if (begin == std::string_view::npos || last == std::string_view::npos || last < begin) return std::string(piece);
@@ -131,23 +148,33 @@ std::string maskedPiece(std::string_view piece) {
       if (maskedDecoded != logmask::lengthOnly(decoded->size())) masked = std::move(maskedDecoded);
     }
   }
+  if (endsInMask) *endsInMask = masked.ends_with("***");
   return std::string(piece.substr(0, begin)) + masked + std::string(piece.substr(last + 1));
 }
 
 // A bridge text (a command, its parameters, a callback name) as one log line shows it: each
 // piece between commas (and after the command's name) masked, up to its first 4 KiB, then its
-// size. A piece that starts as JSON runs to the bracket that closes it, commas and all, or to
-// the text's end. Pieces past that start are not read.
-std::string forLog(std::string_view text) {
+// size. A piece that starts as JSON runs to the bracket that closes it, a quoted one to its
+// closing quote, commas and all, or to the text's end; a piece that encloses nothing and ends
+// with a masked value is masked as one text with the rest, into which the value may run (a
+// page's "token=ab,cd"). Pieces past that start are not read. `runsOn` tells whether the last
+// piece was such a one.
+std::string forLog(std::string_view text, bool* runsOn = nullptr) {
   std::string shown;
   std::size_t from = 0;
   for (;;) {
-    std::size_t cut = from;
-    if (const std::size_t json = jsonStart(text, from); json != std::string_view::npos) {
-      cut = std::min(jsonEnd(text, json), text.size());
-    }
+    const Enclosed enclosed = enclosedEnd(text, from);
+    std::size_t cut = std::min(enclosed.end, text.size());
     while (cut < text.size() && text[cut] != ',' && text[cut] != '(') ++cut;
-    shown += maskedPiece(text.substr(from, cut - from));
+    bool endsInMask = false;
+    std::string piece = maskedPiece(text.substr(from, cut - from), &endsInMask);
+    endsInMask = endsInMask && !enclosed.encloses;
+    if (endsInMask && cut < text.size()) {
+      piece = maskedPiece(text.substr(from));
+      cut = text.size();
+    }
+    if (runsOn) *runsOn = endsInMask;
+    shown += piece;
     if (cut == text.size() || shown.size() > kMostShown) break;
     shown += text[cut];
     from = cut + 1;
@@ -380,37 +407,36 @@ void JavascriptHelper::share(const std::vector<std::string>& params) {
 }
 
 void JavascriptHelper::convertParams(std::vector<std::string>& params) {
-  // A parameter that holds a piece of JSON cut at its commas reads as nothing whole: its
-  // lines show its length only. The parameters are the bridge text cut at its commas: JSON is
-  // read across them, from where each starts in the text joined again.
+  // A parameter that holds a piece of JSON or of a quoted text cut at its commas reads as
+  // nothing whole, nor do those after a masked value that may run on into them: their lines
+  // show their length only. The parameters are the bridge text cut at its commas: what they
+  // enclose is read across them, from where each starts in the text joined again.
   std::string joined;
   std::vector<std::size_t> starts;
-  if (std::any_of(params.begin(), params.end(), [](const std::string& p) { return jsonStart(p, 0) != std::string::npos; })) {
-    for (const auto& each : params) {
-      starts.push_back(joined.size());
-      joined += each;
-      joined += ',';
-    }
+  for (const auto& each : params) {
+    starts.push_back(joined.size());
+    joined += each;
+    joined += ',';
   }
-  std::size_t cutUntil = 0;  // the joined text's bytes before this lie within JSON cut apart
+  std::size_t cutUntil = 0;  // the joined text's bytes before this lie within a value cut apart
   for (std::size_t i = 0; i < params.size(); ++i) {
     std::string& param = params[i];
     const int number = static_cast<int>(i) + 1;
     const bool logged = i < kMostParamsLogged;
-    bool cut = false;
-    if (!starts.empty()) {
-      const std::size_t from = starts[i], size = param.size();
-      cut = from < cutUntil;
-      if (const std::size_t json = jsonStart(param, 0); !cut && json != std::string::npos) {
-        const std::size_t end = jsonEnd(joined, from + json);
-        cutUntil = end == std::string::npos ? joined.size() : end;
-        cut = cutUntil > from + size;
+    const std::size_t from = starts[i];
+    bool cut = from < cutUntil;
+    if (!cut) {
+      if (const Enclosed enclosed = enclosedEnd(joined, from); enclosed.encloses) {
+        cutUntil = std::min(enclosed.end, joined.size());
+        cut = cutUntil > from + param.size();
       }
     }
-    auto shown = [cut](std::string_view text) {
-      return cut ? logmask::lengthOnly(text.size()) : forLog(text);
+    auto shown = [cut](std::string_view text, bool* runsOn = nullptr) {
+      return cut ? logmask::lengthOnly(text.size()) : forLog(text, runsOn);
     };
-    if (logged) base::log("获取到jsapi传递的参数%d为%s,准备处理...", number, shown(param).c_str());
+    bool runsOn = false;
+    if (logged) base::log("获取到jsapi传递的参数%d为%s,准备处理...", number, shown(param, &runsOn).c_str());
+    if (runsOn) cutUntil = joined.size();
     if (param == "''" || param == "\"\"") {
       param.clear();
     } else if (base::text::utf16Length(param) >= 2 && (param[0] == '\'' || param[0] == '"')) {

@@ -182,7 +182,9 @@ TEST_F(JavascriptHelperTest, SplitsAndCleansTheParameters) {
       {"name(x)", "x", {"x"}},
       {"name(a,'b',\"\",'')", "a,'b',\"\",''", {"a", "b", "", ""}},
       {"name(a,,b)", "a,,b", {"a", "", "b"}},
-      {"name('a\",\"b)", "'a\",\"b", {"a", ""}},  // a leading quote drops the first and last character
+      // A quoted text cut at its commas is logged as lengths; its pieces lose their first and
+      // last characters all the same.
+      {"name('a\",\"b)", "'a\",\"b", {"(1 bytes)", "(0 bytes)"}},
       {"name('',x')", "'',x'", {"", "x'"}},
       {"abcd", "bc", {"bc"}},  // no "(": the empty name and the inner characters
       {"ab", "空", {}},
@@ -208,9 +210,9 @@ TEST_F(JavascriptHelperTest, SplitsAndCleansTheParameters) {
     }
     EXPECT_EQ(found, cleaned);
   }
-  Strings params = {"''", "\"\"", "'x'", "\"y\"", "'", "z", ""};
+  Strings params = {"''", "\"\"", "'x'", "\"y\"", "'", "z", "", "'a\"", "\"b"};
   JavascriptHelper::convertParams(params);
-  EXPECT_EQ(params, (Strings{"", "", "x", "y", "'", "z", ""}));
+  EXPECT_EQ(params, (Strings{"", "", "x", "y", "'", "z", "", "a", ""}));
 }
 
 TEST_F(JavascriptHelperTest, PhotoCommandOpensTheViewerOnlyWithinItsList) {
@@ -471,6 +473,14 @@ TEST_F(JavascriptHelperTest, SecretsInParametersAreMaskedInEveryLine) {
       {R"(testParamNoReturn("{\"token\":\"SECRETfour\"}"))", "cb", "(\"(26 bytes)\")"},
       {R"(testParamNoReturn(result: {"token":"SECRETfive"}))", "cb", "((30 bytes))"},
       {"testParamNoReturn('What? password=SECRETsix')", "cb", "('What? password=SE***')"},
+      // A comma or bracket within a value does not show the value's tail: a quoted text is one
+      // piece, and a masked value that may run on takes the rest of the text with it.
+      {"share('t','d','https://h/p?token=ab,SECRETtail','',58,2)", "cb", "'https://h/p?token=ab***'"},
+      {"testParamNoReturn(a=1&token=ab,SECRETtail,x)", "cb", "a=1&token=***"},
+      {"testParamNoReturn(a=1&token=ab(SECRETtail)", "cb", "((23 bytes))"},
+      // What the last check reads: a full-width colon, a value that starts with punctuation.
+      {"testParamNoReturn('登录失败 token：SECRETseven')", "cb", "('(32 bytes)')"},
+      {"testParamNoReturn('note password=)SECRETeight')", "cb", "('(26 bytes)')"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.cmd + "," + c.callback);
