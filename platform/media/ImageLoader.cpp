@@ -324,10 +324,16 @@ void ImageLoader::setImage(const std::shared_ptr<ui::ImageView>& view, const std
     finishLater(std::move(waiter), nullptr);
     return;
   }
-  if (showKept(url, waiter, *view, true)) return;
   if (shown) {
+    if (showKept(url, waiter, *view, true)) return;
     wait(url, std::move(waiter));
     return;
+  }
+  // A kept picture is shown at once, but is the answer only if it covers the view as laid
+  // out on the next turn: a reused cell may be laid out larger after this call.
+  if (auto kept = ImageCache::shared().memoryImage(url)) {
+    view->setImage(kept);
+    waiter.shownMeanwhile = std::move(kept);
   }
   // The view's size is read on the next turn: the caller may lay it out after this call.
   ++starting_;
