@@ -118,7 +118,8 @@ struct Body {
     }
     return hold(piece, errno);
   }
-  // Closes the file; false when the body is not held whole.
+  // Closes the file; false when the body is not held whole (the file's close failing while
+  // the body is only there).
   bool close() {
     if (fd >= 0) {
       failed = (::close(fd) != 0 && !inMemory) || failed;
@@ -166,9 +167,11 @@ struct Body {
       }
       have += static_cast<std::size_t>(n);
     }
+    // Held whole before the file is closed: a close that fails now (a quota some file systems
+    // report only at close) loses nothing, and the log has said why.
+    inMemory = true;
     close();
     removeFile();
-    inMemory = true;
     append(piece);
     return true;
   }
