@@ -118,7 +118,8 @@ struct Body {
     }
     return hold(piece, errno);
   }
-  // Closes the file; false when the body is not held whole.
+  // Closes the file; false when the body is not held whole (the file's close failing while
+  // the body is only there).
   bool close() {
     if (fd >= 0) {
       failed = (::close(fd) != 0 && !inMemory) || failed;
@@ -166,9 +167,11 @@ struct Body {
       }
       have += static_cast<std::size_t>(n);
     }
+    // Held whole before the file is closed: a close that fails now (a quota some file systems
+    // report only at close) loses nothing, and the log has said why.
+    inMemory = true;
     close();
     removeFile();
-    inMemory = true;
     append(piece);
     return true;
   }
@@ -324,10 +327,16 @@ void ImageLoader::setImage(const std::shared_ptr<ui::ImageView>& view, const std
     finishLater(std::move(waiter), nullptr);
     return;
   }
-  if (showKept(url, waiter, *view, true)) return;
   if (shown) {
+    if (showKept(url, waiter, *view, true)) return;
     wait(url, std::move(waiter));
     return;
+  }
+  // A kept picture is shown at once, but is the answer only if it covers the view as laid
+  // out on the next turn: a reused cell may be laid out larger after this call.
+  if (auto kept = ImageCache::shared().memoryImage(url)) {
+    view->setImage(kept);
+    waiter.shownMeanwhile = std::move(kept);
   }
   // The view's size is read on the next turn: the caller may lay it out after this call.
   ++starting_;

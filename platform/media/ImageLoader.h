@@ -13,10 +13,12 @@
 // view laid out just after its URL is set (a cell filled, then laid out) is decoded for its
 // frame; or the size the caller gives (media::DecodeTarget says how). A view with no size
 // even then is decoded for the screen's pixels, fitted: only a caller that asks for more
-// gets more. The memory cache keeps what was decoded with its scale: a view that needs no
-// more is served from it at once; one that needs more gets it meanwhile, and then the
-// picture decoded again from the disk cache at its own size (once for all the views then
-// waiting, at the size the largest of them needs).
+// gets more. The memory cache keeps what was decoded with its scale, and a view is shown it
+// at once; it is the answer when it covers the view's size as read on the next turn (or the
+// size the caller gives), so a reused cell laid out larger after its URL is set is not left
+// with the smaller copy. A view that needs more shows it meanwhile, and then the picture
+// decoded again from the disk cache at its own size (once for all the views then waiting, at
+// the size the largest of them needs).
 //
 // A download's body goes straight into a temporary file beside its disk-cache file (its
 // descriptor open only while the body comes in); the worker then reads that file, one at a
@@ -110,7 +112,8 @@ class ImageLoader {
   // Shows the picture the memory cache keeps for the URL; true when it covers the waiter's
   // target, which is then answered (later: on a turn to come).
   bool showKept(const std::string& url, Waiter& waiter, ui::ImageView& view, bool later);
-  // The next turn after the URL was set: the view's size read, then served or waiting.
+  // The next turn after the URL was set: the view's size read, then served from memory (the
+  // kept picture shown at set time final only now) or waiting.
   void begin(const std::string& url, Waiter waiter);
   // Joins the URL's load, starting it when none is under way.
   void wait(const std::string& url, Waiter waiter);

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -152,22 +155,34 @@ TEST_F(ImageLoaderBudgetTest, SixFilesOfTheLargestSizeAtOnceStayWithinTheBudget)
 }
 
 // A disk that refuses the body at its first byte or midway (a file size limit: EFBIG, as a
-// full disk's ENOSPC): the picture is still shown, from the body held in memory, and is not
-// cached; the log says why, once.
+// full disk's ENOSPC), or where no body file can be made at all (a plain file where the cache
+// folder should be: ENOTDIR, which stops root too): the picture is still shown, from the body
+// held in memory, and is not cached; the log says why, once.
 TEST_F(ImageLoaderBudgetTest, APictureTheDiskRefusesIsShownAndNotCached) {
   const std::string picture = padded(jpeg_, 3 << 20);
   server_.answer("GET", "/refused.jpg", {200, {{"Content-Type", "image/jpeg"}}, picture});
   const struct {
     const char* name;
-    rlim_t fileSizeLimit;
-  } cases[] = {{"at the first byte", 0}, {"midway", 1 << 20}};
+    std::optional<rlim_t> fileSizeLimit;  // none: the cache folder is a plain file
+    int error;
+  } cases[] = {{"at the first byte", 0, EFBIG},
+               {"midway", 1 << 20, EFBIG},
+               {"no body file can be made", std::nullopt, ENOTDIR}};
+  const auto dir = media::ImageCache::diskDirectory();
+  const std::string notAFolder = "not a folder";
   int asked = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string url = server_.url("/refused.jpg?" + std::to_string(asked++));
-    const int before = logged("shown, not cached");
-    testsupport::FileSizeLimit limit(c.fileSizeLimit);
-    ASSERT_TRUE(limit.ok());
+    const std::string why = std::string("(") + std::strerror(c.error) + "); shown, not cached";
+    const int before = logged("shown, not cached"), saidWhy = logged(why);
+    std::optional<testsupport::FileSizeLimit> limit;
+    if (c.fileSizeLimit) {
+      ASSERT_TRUE(limit.emplace(*c.fileSizeLimit).ok());
+    } else {
+      std::filesystem::remove_all(dir);
+      std::ofstream(dir) << notAFolder;
+    }
     auto view = newView();
     auto loaded = load(view, url);
     ASSERT_NE(loaded, nullptr);
@@ -175,10 +190,17 @@ TEST_F(ImageLoaderBudgetTest, APictureTheDiskRefusesIsShownAndNotCached) {
     EXPECT_EQ(bitmapOn(*view), loaded);
     EXPECT_EQ(cache().memoryImage(url), loaded);
     EXPECT_EQ(cache().diskSize(), 0);
+    if (!c.fileSizeLimit) {
+      std::ifstream in(dir, std::ios::binary);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), notAFolder);  // nothing written
+      std::filesystem::remove(dir);
+      media::ImageCache::diskDirectory();  // the folder again
+    }
     EXPECT_EQ(bodyFiles(), 0);
     EXPECT_EQ(logged("shown, not cached") - before, 1);
+    EXPECT_EQ(logged(why) - saidWhy, 1) << why;
   }
-  EXPECT_EQ(server_.requests().size(), 2u);
+  EXPECT_EQ(server_.requests().size(), 3u);
 }
 
 // A body file being written is kept by the start-up prune (the leftovers it removes first, and

@@ -524,6 +524,68 @@ TEST_F(ImageLoaderTest, AViewIsDecodedForItsSizeOnceLaidOutAndForTheScreenWithNo
   EXPECT_EQ(server_.requests().size(), 1u);
 }
 
+// A picture kept in memory is shown at once when its URL is set on another view, and is the
+// answer only if it covers the view as laid out on the next turn: a reused cell, 70 x 70 when
+// its URL is set and 500 x 300 once laid out, ends with the picture decoded again from the
+// disk cache at its size; one laid out within the kept copy keeps it, nothing decoded. The
+// disk-cache file's opens count the decodes.
+TEST_F(ImageLoaderTest, AKeptPictureIsTheAnswerOnlyIfItCoversTheViewOnceLaidOut) {
+  server_.answer("GET", "/kept.jpg", {200, {{"Content-Type", "image/jpeg"}}, jpegsamples::encode(2400, 1800, 3, false)});
+  struct Case {
+    const char* name;
+    ui::Rect laidOut;
+    int width;  // of the picture it ends with
+    int reads;  // of the disk-cache file
+  };
+  const Case cases[] = {
+      {"laid out larger", ui::Rect(0, 0, 500, 300), 1200, 1},                // 1000/2400: 4/8
+      {"laid out larger, within the kept copy", ui::Rect(0, 0, 100, 60), 300, 0},  // 200/2400: 1/8
+  };
+  int asked = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string url = server_.url("/kept.jpg?" + std::to_string(asked++));
+    const auto kept = load(newView(), url);  // 140/2400: 1/8
+    ASSERT_NE(kept, nullptr);
+    ASSERT_EQ(kept->width(), 300);
+    const auto file = media::ImageCache::diskPath(url);
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, file.parent_path().c_str(), IN_OPEN), 0);
+
+    auto view = newView();
+    std::shared_ptr<media::Bitmap> reported;
+    int reports = 0;
+    media::setImageWithURL(view, url, placeholder_, [&](auto image) {
+      reported = image;
+      ++reports;
+    });
+    EXPECT_EQ(bitmapOn(*view), kept);  // at once
+    view->setFrame(c.laidOut);
+    EXPECT_TRUE(queue().runUntil([&] { return reports > 0; }, 60));
+    queue().runUntilIdle();
+    EXPECT_EQ(reports, 1);
+    EXPECT_EQ(media::ImageLoader::shared().loadsUnderWay(), 0u);
+    ASSERT_NE(reported, nullptr);
+    EXPECT_EQ(reported->width(), c.width);
+    EXPECT_EQ(reported == kept, c.reads == 0);
+    EXPECT_EQ(bitmapOn(*view), reported);
+
+    int reads = 0;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;) {
+      for (ssize_t at = 0; at < n;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        reads += event->len && event->name == file.filename();
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      }
+    }
+    ::close(watch);
+    EXPECT_EQ(reads, c.reads);
+  }
+  EXPECT_EQ(server_.requests().size(), 2u);  // one GET a URL
+}
+
 // A camera shot stored 400 x 200 with its top-left quadrant red, tagged with each Exif
 // Orientation: shown at the size and with the red in the corner the tag says, whether it came
 // from the network or from the disk cache.
