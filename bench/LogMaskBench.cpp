@@ -3,8 +3,9 @@
 // text values (read as JSON again where the line shows them), a push batch holding both, text
 // values nested eight deep within a batch's 4 MiB, a 16 MiB answer and a full 4 MiB batch. Each
 // case parses the text and writes the line to the (quiet) log, as the clients do; two write the
-// line of a 16 MiB answer already parsed, as the request singletons do, and one the lines of
-// answers whose one text is long and nested.
+// line of a 16 MiB answer already parsed, as the request singletons do, one the lines of
+// answers whose one text is long and nested, and two the lines of long texts: one escaped four
+// times over, one a run of secret names.
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +15,7 @@
 #include "core/net/LogMask.h"
 #include "platform/base/Json.h"
 #include "platform/base/Log.h"
+#include "platform/net/Url.h"
 
 namespace {
 
@@ -132,6 +134,27 @@ void BM_LinesOfParsedLongNestedTexts(benchmark::State& state) {
   }
 }
 
+// The line of a text of 16 MiB whose query value is a URL percent-escaped four times: its
+// shown start is read as it stands and as each of its decodings shows it.
+void BM_LineOfTextDecodedFourLevels(benchmark::State& state) {
+  base::Log::setQuiet(true);
+  std::string inner = "https://b.example/cb?q=" + std::string(16 << 20, 'q');
+  std::string escaped = inner.substr(0, 24);
+  for (int level = 0; level < 4; ++level) escaped = net::percentEncode(escaped, "");
+  const std::string text = "https://a.example/login?next=" + escaped + inner.substr(24);
+  for (auto _ : state) base::log("%s", logmask::text(text).c_str());
+}
+
+// The line of a form of 16 MiB that is one long run of secret names, each with its mark and
+// its value: every name the start shows is read by its words and its value masked.
+void BM_LineOfManyNamesWithMarks(benchmark::State& state) {
+  base::Log::setQuiet(true);
+  std::string text;
+  while (text.size() < (16u << 20)) text += "x_access_token=abcdefgh12&apiKey=abcdefgh12&";
+  text += "n=1";
+  for (auto _ : state) base::log("%s", logmask::text(text).c_str());
+}
+
 void BM_VersionAnswer(benchmark::State& state) { parseAndLog(state, versionAnswer()); }
 void BM_ElevenTexts(benchmark::State& state) { parseAndLog(state, elevenTexts()); }
 void BM_PushBatch(benchmark::State& state) { parseAndLog(state, pushBatch()); }
@@ -156,5 +179,7 @@ BENCHMARK(BM_PlainParsePushBatch4MiB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LineOfParsedAnswer)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LineOfParsedLongForm)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LinesOfParsedLongNestedTexts)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LineOfTextDecodedFourLevels)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LineOfManyNamesWithMarks)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -16,8 +16,9 @@ namespace logmask {
 
 namespace {
 
-// Names whose values are masked wherever they stand, compared whole without case: the
-// project's own, which no word of theirs gives away.
+// The app's own secret names, compared whole without case: `code`, `sign` or `cardNo` say
+// nothing by their words (`barcode` and `signature_type` are no secrets), and the others are
+// kept here as the list of what the app sends and receives.
 constexpr std::string_view kSecretFields[] = {
     "password", "oldPassword", "newPassword", "confirmPassword", "code", "token",
     // Account values: the push token, a social identity (it alone logs an account in), the
@@ -192,10 +193,10 @@ std::size_t escapedControlAt(std::string_view text, std::size_t at) {
 }
 
 // Past what may stand between a name and its mark, or a mark and its value: blanks, quotes,
-// backslashes, "+" (a blank in a form), raw or escaped control bytes, and before the mark
-// brackets ("user[password]=", "(token): ").
+// backslashes, raw or escaped control bytes, and before the mark brackets ("user[password]=",
+// "(token): "). A "+" is read as the blank it decodes to, a decoding later.
 std::size_t skipFiller(std::string_view text, std::size_t at, bool brackets) {
-  const std::string_view filler = brackets ? " \"'\\+[](){}<>" : " \"'\\+";
+  const std::string_view filler = brackets ? " \"'\\[](){}<>" : " \"'\\";
   while (at < text.size()) {
     if (const std::size_t escape = escapedControlAt(text, at)) {
       at += escape;
@@ -267,8 +268,10 @@ bool showsSecretAsItStands(std::string_view text) {
 
 // The length of a numeric character reference at `at` ("&#61;", "&#x3D;"), with its value.
 std::size_t characterReferenceAt(std::string_view text, std::size_t at, std::uint32_t& value) {
-  if (text.substr(at, 2) != "&#") return 0;
-  std::size_t i = at + 2;
+  // A masked value may have taken the "&" of a reference that follows it ("t=ab***#116;").
+  const bool afterMask = text[at] == '#' && at >= 3 && text.substr(at - 3, 3) == "***";
+  if (text.substr(at, 2) != "&#" && !afterMask) return 0;
+  std::size_t i = at + (afterMask ? 1 : 2);
   const bool hex = i < text.size() && (text[i] == 'x' || text[i] == 'X');
   if (hex) ++i;
   const std::size_t digits = i;

@@ -2,12 +2,14 @@
 // What the REST and push clients and the web bridge write to the log, with their secrets
 // masked: credential headers (token, authorization, cookies), the password of a URL's user
 // part, and the values of secret fields in forms, JSON and URLs (passwords, codes, tokens,
-// account identities, card, payment and receipt numbers, push signatures and keys), their names
-// compared as a server decodes them. A text value of JSON is masked as what it reads as: JSON,
-// a URL or a form (see text()). It fails closed: a body that cannot be read as JSON or as a
-// form, or that holds a NUL byte, is logged as its length only, and so is a text in which a
-// secret field's name is still followed by an unmasked value once it is masked. JSON is
-// written from the library's parsed value; a line that is not JSON escapes its control bytes.
+// account identities, card, payment and receipt numbers, push signatures and keys, and any
+// name whose words say it holds one: see isSecretField), names compared as a server decodes
+// them. A text value of JSON, and a JSON name, is masked as what it reads as: JSON, a URL or a
+// form (see text()). It fails closed: a body that cannot be read as JSON or as a form, or that
+// holds a NUL byte, is logged as its length only, and so is a text in which a secret name is
+// still followed by a mark and anything but the mask once it is masked. JSON is written from
+// the library's parsed value; a line that is not JSON escapes its control bytes and Unicode's
+// line separators.
 //
 // Every line shows its first 4 KiB, then "... (N bytes)" with the size of what it was written
 // from; only that start is masked and written, so a line costs the same whatever the size.
@@ -24,7 +26,11 @@ namespace logmask {
 
 // "(N bytes)": what a line shows of a text it cannot show masked.
 std::string lengthOnly(std::size_t size);
-// Field names whose values never reach the log, compared without case.
+// Whether a name's values never reach the log: one of the app's own secret names, compared
+// whole without case, or a name whose words (split at "-", "_", ".", blanks, brackets and
+// case) hold a secret word (password, token, auth, cookie...), end in session or sid, put key
+// after api, access, private, secret or client, or whose letters run together hold password,
+// passwd, secret, token, credential or bearer. The mask and its last check both read names so.
 bool isSecretField(std::string_view key);
 // "a=1&password=se***" from a form text; "(N bytes)" when the text is no form.
 std::string form(std::string_view text);
@@ -34,10 +40,13 @@ std::string url(std::string_view text);
 // A text masked as what it reads as: JSON when it starts with "{" or "[" (as answer() writes a
 // text received, "(N bytes)" when it does not parse), a URL when a "://", "?" or "#" comes
 // before any "=" (as url()), a strict form when an "=" comes first (as form()); else plain
-// words as they are. A query or form value that is a URL, form or JSON, percent-escaped or
-// not, is masked as such; a secret name (any case, escapes decoded) still followed by an
-// unmasked value ("name=", "name:", "\"name\":") after that logs the text's length. The
-// same reading masks the text values of JSON and header values.
+// words as they are but for the password of a URL among them. A query or form value that is
+// a URL, form or JSON, percent-escaped or not, is masked as such. Then the text as shown, and
+// after each of up to four decodings (percent escapes, backslash escapes, character
+// references), is read for a secret name followed, past blanks, quotes, brackets, "+" and
+// control bytes, by "=", ":", "：" or "＝" and then by anything but the mask, or for a URL
+// password that is not the mask: such a text, or one still changing after the decodings,
+// logs its length. The same reading masks the names and text values of JSON and header values.
 std::string text(std::string_view text);
 
 // What writing one line of JSON cost: the texts held in text values that it parsed, counted

@@ -2,13 +2,19 @@
 // clients map what the HTTP session hands them, and the records the screens then build from
 // them. Input: one byte choosing the client, the status in decimal up to a line break (0: no
 // answer, a transport error), a "Token" header line, a "Message" header line, then the body.
+// Where the body or the message holds a byte 0x01, a secret is planted in its place: a secret
+// name, a mark and a marker value, spelled as the input's first byte picks; no line may then
+// show the marker.
 
 #include <cstdint>
 #include <cstdlib>
 #include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/model/BaseModel.h"
 #include "core/net/HttpClient.h"
@@ -66,6 +72,42 @@ void readRecords(const json* answer) {
   }
 }
 
+// Names that stay secret whatever letters or escapes come before them, as readers spell them.
+// Each stays secret when an escape before it takes its first letters as hexadecimal digits,
+// as every decoding does ("%Daccess_token" still holds a token; "%DCREDENTIAL" is no
+// credential).
+constexpr std::string_view kPlantedNames[] = {
+    "password", "access_token", "refreshToken", "clientSecret", "X-Auth-Token", "user[password]", "PASSWD",
+    "the_bearer", "%74oken", "\\u0074oken", "&#116;oken", "pass%77ord", "my_credential", "x_api_token"};
+// Marks and what may stand around them.
+constexpr std::string_view kPlantedMarks[] = {"=",     ":",       " = ",     "\t=",     "\":\"", "\xEF\xBC\x9A",
+                                              "\xEF\xBC\x9D", "+%3D+", "%3D",   "\\u003d", "&#61;", "\" : \"",
+                                              "]=",    "%253D"};
+// No mask keeps more of a value than its first two characters.
+constexpr std::string_view kMarker = "Q7plantedvalue";
+
+// `text` with its first byte 0x01 replaced by a planted secret; nothing when it has none.
+std::optional<std::string> planted(const std::string& text, std::uint8_t choice) {
+  const std::size_t at = text.find('\x01');
+  if (at == std::string::npos) return std::nullopt;
+  const std::string_view name = kPlantedNames[choice % std::size(kPlantedNames)];
+  const std::string_view mark = kPlantedMarks[(choice / std::size(kPlantedNames)) % std::size(kPlantedMarks)];
+  return text.substr(0, at) + std::string(name) + std::string(mark) + std::string(kMarker) + text.substr(at + 1);
+}
+
+// Every line the mask writes of an answer: as JSON received, as a form, a URL, a text, and
+// the header block.
+std::vector<std::string> linesOf(const net::HttpResponse& response) {
+  std::size_t values = 0;
+  const auto parsed = base::parseAnswer(response.body, &values);
+  const std::string lengthOnly = "(" + std::to_string(response.body.size()) + " bytes)";
+  const std::string answerLine = logmask::answer(parsed ? &*parsed : nullptr, response.body.size(), values);
+  // An answer that parsed is never logged as its length only.
+  if (parsed && answerLine == lengthOnly) std::abort();
+  return {answerLine, logmask::form(response.body), logmask::url(response.body), logmask::text(response.body),
+          logmask::headers(response.headers)};
+}
+
 std::string line(const std::string& input, std::size_t& at) {
   const auto end = input.find('\n', at);
   std::string out = input.substr(at, end == std::string::npos ? std::string::npos : end - at);
@@ -93,20 +135,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (const auto message = line(input, at); !message.empty()) response.headers.emplace_back("Message", message);
   response.body = input.substr(at);
 
-  std::size_t values = 0;
-  const auto parsed = base::parseAnswer(response.body, &values);
-  const std::string lengthOnly = "(" + std::to_string(response.body.size()) + " bytes)";
-  const std::string answerLine = logmask::answer(parsed ? &*parsed : nullptr, response.body.size(), values);
-  // An answer that parsed is never logged as its length only; no line passes its 4 KiB and
-  // its size, and no plain line holds a line break.
-  if (parsed && answerLine == lengthOnly) std::abort();
-  const std::string lines[] = {answerLine, logmask::form(response.body), logmask::url(response.body),
-                               logmask::text(response.body), logmask::headers(response.headers)};
+  // No line passes its 4 KiB and its size, and no plain line holds a line break.
+  const std::vector<std::string> lines = linesOf(response);
   for (const auto& shown : lines) {
     if (shown.size() > 4096 + std::string("... (more than 4096 bytes)").size() + 20) std::abort();
   }
-  for (std::size_t i = 1; i < std::size(lines); ++i) {
+  for (std::size_t i = 1; i < lines.size(); ++i) {
     if (lines[i].find_first_of("\r\n") != std::string::npos) std::abort();
+  }
+  // A planted secret never shows (an input that holds the marker of itself plants none).
+  if (input.find(kMarker) == std::string::npos) {
+    net::HttpResponse plantedResponse = response;
+    bool plantedAny = false;
+    if (auto body = planted(response.body, data[0] >> 1)) {
+      plantedResponse.body = *body;
+      plantedAny = true;
+    }
+    for (auto& [name, value] : plantedResponse.headers) {
+      if (auto header = planted(value, data[0] >> 1)) {
+        value = *header;
+        plantedAny = true;
+      }
+    }
+    for (const auto& shown : plantedAny ? linesOf(plantedResponse) : std::vector<std::string>()) {
+      if (shown.find(kMarker) != std::string::npos) std::abort();
+    }
   }
 
   bool answered = false;

@@ -524,9 +524,13 @@ TEST(LogMaskTest, SecretsNamedByTheirWordsOrHiddenFromTheCheckAreNotShown) {
       // A name that holds a pair or a URL is masked like a value.
       {R"({"token=)" + s + R"(":1})", R"({"token=SE***":"***"})"},
       {R"({"https://h/?token=)" + s + R"(":1})", R"({"https://h/?token=SE***":"***"})"},
+      // A reference whose "&" a masked value took.
+      {"https://h/x;token=abcdefgh&#116;oken:" + s, length("https://h/x;token=abcdefgh&#116;oken:" + s)},
       // A return address inside a return address, escaped twice.
       {twice, length(twice)},
-      // A URL's password among words.
+      // A URL's password escaped twice, and among words.
+      {"https://a/?next=https%253A%252F%252Fu%253A" + s + "%2540h%252F",
+       length("https://a/?next=https%253A%252F%252Fu%253A" + s + "%2540h%252F")},
       {"x=1 see https://bob:" + s + "@proxy.example/", "x=1 see https://bob:SE***@proxy.example/"},
       {"x=1 <https://u:" + s + "@h/> and ftp://v:" + s + "@g", "x=1 <https://u:SE***@h/> and ftp://v:SE***@g"},
   };
