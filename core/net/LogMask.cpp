@@ -266,12 +266,13 @@ bool showsSecretAsItStands(std::string_view text) {
   return false;
 }
 
-// The length of a numeric character reference at `at` ("&#61;", "&#x3D;"), with its value.
+// The length of a numeric character reference at `at` ("&#61;", "&#x3D;"), with its value. A
+// value the mask replaced (by its mask or its length) may have taken the "&" of a reference
+// after it, so "#116;" reads as one too, its ";" then required.
 std::size_t characterReferenceAt(std::string_view text, std::size_t at, std::uint32_t& value) {
-  // A masked value may have taken the "&" of a reference that follows it ("t=ab***#116;").
-  const bool afterMask = text[at] == '#' && at >= 3 && text.substr(at - 3, 3) == "***";
-  if (text.substr(at, 2) != "&#" && !afterMask) return 0;
-  std::size_t i = at + (afterMask ? 1 : 2);
+  const bool ampersand = text.substr(at, 2) == "&#";
+  if (!ampersand && text[at] != '#') return 0;
+  std::size_t i = at + (ampersand ? 2 : 1);
   const bool hex = i < text.size() && (text[i] == 'x' || text[i] == 'X');
   if (hex) ++i;
   const std::size_t digits = i;
@@ -283,7 +284,11 @@ std::size_t characterReferenceAt(std::string_view text, std::size_t at, std::uin
     value = value * (hex ? 16 : 10) + static_cast<std::uint32_t>(digit);
   }
   if (i == digits) return 0;
-  if (i < text.size() && text[i] == ';') ++i;
+  if (i < text.size() && text[i] == ';') {
+    ++i;
+  } else if (!ampersand) {
+    return 0;
+  }
   return i - at;
 }
 
@@ -335,9 +340,12 @@ std::string decodedOnce(std::string_view text) {
 
 // Whether `text` shows a secret as it stands or as any of its decodings shows it; true too
 // when it still changes after the decodings read.
+// Whether `text` holds a mark, an escape that may write one, or a "://": one with none of them
+// shows no name's value and no URL's password.
+bool mayShowSecret(std::string_view text) { return text.find_first_of("=:%\\&\xEF") != std::string_view::npos; }
+
 bool showsSecret(std::string_view text) {
-  // A mark, or an escape that may write one: a text with none shows no name's value.
-  if (text.find_first_of("=:%\\&\xEF") == std::string_view::npos) return false;
+  if (!mayShowSecret(text)) return false;
   std::string read(text);
   for (int decodings = 0;; ++decodings) {
     if (showsSecretAsItStands(read)) return true;
@@ -647,7 +655,7 @@ template <class Json>
 void addTextValue(Shown& out, const std::string& text, Spent& spent, int level, bool inSecret) {
   out.add('"');
   const Reading reading = inSecret ? Reading::Plain : readingOf(text, out.roomLeft());
-  if (inSecret) {
+  if (inSecret || (reading == Reading::Plain && !mayShowSecret(text.substr(0, out.roomLeft())))) {
     addText<Json>(out, text);
   } else if (reading == Reading::Json) {
     addEmbedded(out, text, spent, level);
@@ -721,15 +729,21 @@ bool isSecretField(std::string_view key) {
   if (isOneOf(key, kSecretFields)) return true;
   // Words split at every byte that is no ASCII letter or digit, at a lower-case letter or a
   // digit before an upper-case one, before the last capital of a run that a word goes on
-  // from ("APIKey" is "api key"), and between letters and digits.
-  std::string letters;  // the letters and digits run together, in lower case
-  std::string word;
-  std::string previous;
+  // from ("APIKey" is "api key"), and between letters and digits. Each word is a view of the
+  // letters run together, which never grow past the room reserved.
+  std::string letters;
+  letters.reserve(key.size());
+  std::size_t wordStart = 0;
+  std::string_view previous;
+  auto isOne = [](std::string_view word, std::span<const std::string_view> words) {
+    return std::find(words.begin(), words.end(), word) != words.end();
+  };
   auto endWord = [&] {
+    const std::string_view word = std::string_view(letters).substr(wordStart);
     if (word.empty()) return false;
-    const bool secret = isOneOf(word, kSecretWords) || (word == "key" && isOneOf(previous, kKeyOwners));
-    previous = std::move(word);
-    word.clear();
+    const bool secret = isOne(word, kSecretWords) || (word == "key" && isOne(previous, kKeyOwners));
+    previous = word;
+    wordStart = letters.size();
     return secret;
   };
   auto isUpper = [](char c) { return c >= 'A' && c <= 'Z'; };
@@ -741,17 +755,15 @@ bool isSecretField(std::string_view key) {
       if (endWord()) return true;
       continue;
     }
-    if (!word.empty()) {
+    if (letters.size() > wordStart) {
       const char before = key[i - 1];
       const bool nextLower = i + 1 < key.size() && isLower(key[i + 1]);
       const bool startsWord = (isUpper(c) && (!isUpper(before) || nextLower)) || digit != base::text::isAsciiDigit(before);
       if (startsWord && endWord()) return true;
     }
-    const char folded = isUpper(c) ? static_cast<char>(c - 'A' + 'a') : c;
-    word += folded;
-    letters += folded;
+    letters += isUpper(c) ? static_cast<char>(c - 'A' + 'a') : c;
   }
-  if (endWord() || isOneOf(previous, kSecretLastWords)) return true;
+  if (endWord() || isOne(previous, kSecretLastWords)) return true;
   return std::any_of(std::begin(kSecretRuns), std::end(kSecretRuns),
                      [&](std::string_view run) { return letters.find(run) != std::string::npos; });
 }

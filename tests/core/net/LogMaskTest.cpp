@@ -524,8 +524,10 @@ TEST(LogMaskTest, SecretsNamedByTheirWordsOrHiddenFromTheCheckAreNotShown) {
       // A name that holds a pair or a URL is masked like a value.
       {R"({"token=)" + s + R"(":1})", R"({"token=SE***":"***"})"},
       {R"({"https://h/?token=)" + s + R"(":1})", R"({"https://h/?token=SE***":"***"})"},
-      // A reference whose "&" a masked value took.
+      // A reference whose "&" a masked value, or one logged as its length, took.
       {"https://h/x;token=abcdefgh&#116;oken:" + s, length("https://h/x;token=abcdefgh&#116;oken:" + s)},
+      {"https://h/x;a=%3Fx%3D%2526token%253Dabcdefgh&#116;oken:" + s,
+       length("https://h/x;a=%3Fx%3D%2526token%253Dabcdefgh&#116;oken:" + s)},
       // A return address inside a return address, escaped twice.
       {twice, length(twice)},
       // A URL's password escaped twice, and among words.
