@@ -143,13 +143,19 @@ TEST_F(ScanResultTest, AScannerOnATabCoveredFromTheOuterStackSendsNoCode) {
       if (cover == Cover::After) settle();
     }
     const std::size_t before = server_.requests().size();
+    auto scans = [&] {
+      const auto requests = server_.requests();
+      std::size_t n = 0;
+      for (std::size_t i = before; i < requests.size(); ++i) n += requests[i].path == "/v1/common/scan";
+      return n;
+    };
     media::Camera::showFrame({{media::CodeFormat::qrCode, "shop:25", {0.35, 0.3, 0.1, 0.1}}});
     settle();
+    // The session may answer the probe on a connection of its own before the code's request
+    // reaches the server: the uncovered case waits for that request itself.
+    if (cover == Cover::None) ASSERT_TRUE(queue().runUntil([&] { return scans() > 0; }, 5));
     ASSERT_TRUE(testsupport::probeAnswered(queue()));
-    const auto requests = server_.requests();
-    std::size_t scans = 0;
-    for (std::size_t i = before; i < requests.size(); ++i) scans += requests[i].path == "/v1/common/scan";
-    EXPECT_EQ(scans, cover == Cover::None ? 1u : 0u);
+    EXPECT_EQ(scans(), cover == Cover::None ? 1u : 0u);
     // The application keeps its windows: this scanner must not read the next case's code.
     nav_->popToRootViewControllerAnimated(false);
     settle(4.0);
