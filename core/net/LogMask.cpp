@@ -135,12 +135,11 @@ bool isSecretKey(std::string_view key) {
 
 // ---- A URL's user part ----
 
+bool isControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
+
 // Where an authority ends: at its path, query or fragment, or where the words around a URL
 // in a text take over.
-bool endsAuthority(char c) {
-  return std::string_view("/?#<>\"'\\ ").find(c) != std::string_view::npos || static_cast<unsigned char>(c) < 0x20 ||
-         c == 0x7F;
-}
+bool endsAuthority(char c) { return std::string_view("/?#<>\"'\\ ").find(c) != std::string_view::npos || isControl(c); }
 
 struct UserPart {
   std::size_t password = 0;  // where its password starts
@@ -169,43 +168,17 @@ UserPart userPartAt(std::string_view text, std::size_t at) {
 // A text is decoded again this many times at most; one still changing then logs its length.
 constexpr int kMostDecodings = 4;
 
-bool isControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
-
 bool isNameByte(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || base::text::isAsciiDigit(c) || c == '_' || c == '-' ||
          c == '.' || c == '[' || c == ']';
 }
 
-// The length of a control byte written as an escape at `at` ("\n", "\x1b", "\u001b"), or 0.
-std::size_t escapedControlAt(std::string_view text, std::size_t at) {
-  if (text[at] != '\\' || at + 1 >= text.size()) return 0;
-  if (std::string_view("nrtbfv0").find(text[at + 1]) != std::string_view::npos) return 2;
-  const std::string_view rest = text.substr(at + 1);
-  auto hex = [&](std::size_t from, std::size_t count) {
-    for (std::size_t i = from; i < from + count; ++i) {
-      if (i >= rest.size() || base::text::hexDigitValue(rest[i]) < 0) return false;
-    }
-    return true;
-  };
-  if (rest[0] == 'x' && hex(1, 2) && rest[1] <= '1') return 4;
-  if (rest.starts_with("u00") && hex(3, 2) && rest[3] <= '1') return 6;
-  return 0;
-}
-
 // Past what may stand between a name and its mark, or a mark and its value: blanks, quotes,
-// backslashes, raw or escaped control bytes, and before the mark brackets ("user[password]=",
-// "(token): "). A "+" is read as the blank it decodes to, a decoding later.
+// backslashes, control bytes, and before the mark brackets ("user[password]=", "(token): ").
+// A "+" or an escaped control byte ("\t") is read as what it decodes to, a decoding later.
 std::size_t skipFiller(std::string_view text, std::size_t at, bool brackets) {
   const std::string_view filler = brackets ? " \"'\\[](){}<>" : " \"'\\";
-  while (at < text.size()) {
-    if (const std::size_t escape = escapedControlAt(text, at)) {
-      at += escape;
-    } else if (filler.find(text[at]) != std::string_view::npos || isControl(text[at])) {
-      ++at;
-    } else {
-      break;
-    }
-  }
+  while (at < text.size() && (filler.find(text[at]) != std::string_view::npos || isControl(text[at]))) ++at;
   return at;
 }
 
