@@ -58,6 +58,8 @@ constexpr std::size_t kMostShown = 4096;
 // bytes, and still a bound on what one line reads whatever the size of the text.
 constexpr std::size_t kMostRead = 16 * kMostShown;
 
+bool isControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
+
 // The start of a log line as it is written: what passes `room` is dropped, and writers stop
 // producing once it is full, so a line costs the same to write whatever the size of its text.
 // A line written as plain text escapes its control bytes, so no text it shows can start a log
@@ -91,8 +93,7 @@ class Shown {
   // The length of a control byte at `at`, or of a character that breaks a line as one does
   // (U+0085, U+2028, U+2029); 0 for any other.
   static std::size_t lineBreakAt(std::string_view text, std::size_t at) {
-    const auto byte = static_cast<unsigned char>(text[at]);
-    if (byte < 0x20 || byte == 0x7F) return 1;
+    if (isControl(text[at])) return 1;
     const std::string_view next = text.substr(at, 3);
     if (next.starts_with("\xC2\x85")) return 2;
     return next == "\xE2\x80\xA8" || next == "\xE2\x80\xA9" ? 3 : 0;
@@ -134,8 +135,6 @@ bool isSecretKey(std::string_view key) {
 }
 
 // ---- A URL's user part ----
-
-bool isControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
 
 // Where an authority ends: at its path, query or fragment, or where the words around a URL
 // in a text take over.
@@ -239,6 +238,19 @@ bool showsSecretAsItStands(std::string_view text) {
   return false;
 }
 
+// How many digits of `base` (10 or 16) stand at `at`, `most` at most, their number in `value`.
+std::size_t digitsAt(std::string_view text, std::size_t at, std::size_t most, int base, std::uint32_t& value) {
+  value = 0;
+  std::size_t read = 0;
+  for (; read < most && at + read < text.size(); ++read) {
+    const char c = text[at + read];
+    const int digit = base == 16 ? base::text::hexDigitValue(c) : base::text::isAsciiDigit(c) ? c - '0' : -1;
+    if (digit < 0) break;
+    value = value * static_cast<std::uint32_t>(base) + static_cast<std::uint32_t>(digit);
+  }
+  return read;
+}
+
 // The length of a numeric character reference at `at` ("&#61;", "&#x3D;"), with its value. A
 // value the mask replaced (by its mask or its length) may have taken the "&" of a reference
 // after it, so "#116;" reads as one too, its ";" then required.
@@ -248,15 +260,10 @@ std::size_t characterReferenceAt(std::string_view text, std::size_t at, std::uin
   std::size_t i = at + (ampersand ? 2 : 1);
   const bool hex = i < text.size() && (text[i] == 'x' || text[i] == 'X');
   if (hex) ++i;
-  const std::size_t digits = i;
-  value = 0;
   // Seven digits hold every character; more are no reference a reader takes.
-  for (; i < text.size() && i - digits < 7; ++i) {
-    const int digit = hex ? base::text::hexDigitValue(text[i]) : base::text::isAsciiDigit(text[i]) ? text[i] - '0' : -1;
-    if (digit < 0) break;
-    value = value * (hex ? 16 : 10) + static_cast<std::uint32_t>(digit);
-  }
-  if (i == digits) return 0;
+  const std::size_t digits = digitsAt(text, i, 7, hex ? 16 : 10, value);
+  if (digits == 0) return 0;
+  i += digits;
   if (i < text.size() && text[i] == ';') {
     ++i;
   } else if (!ampersand) {
@@ -277,11 +284,9 @@ std::string decodedOnce(std::string_view text) {
   };
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
-    const int high = c == '%' && i + 2 < text.size() ? base::text::hexDigitValue(text[i + 1]) : -1;
-    const int low = high >= 0 ? base::text::hexDigitValue(text[i + 2]) : -1;
     std::uint32_t value = 0;
-    if (low >= 0) {
-      decoded += static_cast<char>(high * 16 + low);
+    if (const auto byte = net::percentEscapeAt(text, i)) {
+      decoded += *byte;
       i += 2;
     } else if (c == '+') {
       decoded += ' ';
@@ -290,19 +295,14 @@ std::string decodedOnce(std::string_view text) {
       i += reference - 1;
     } else if (c == '\\' && i + 1 < text.size()) {
       const char next = text[++i];
+      // "\u" takes four hexadecimal digits, "\x" two; any other escape stands for its character.
       const std::size_t digits = next == 'u' ? 4 : next == 'x' ? 2 : 0;
-      std::size_t read = 0;
-      for (; read < digits && i + 1 + read < text.size(); ++read) {
-        const int digit = base::text::hexDigitValue(text[i + 1 + read]);
-        if (digit < 0) break;
-        value = value * 16 + static_cast<std::uint32_t>(digit);
-      }
-      if (digits && read == digits) {
+      if (digits && digitsAt(text, i + 1, digits, 16, value) == digits) {
         addCharacter(value);
         i += digits;
       } else {
         const std::size_t control = std::string_view("nrtbfv0").find(next);
-        decoded += control == std::string_view::npos ? next : "\n\r\t\b\f\v"[control];
+        decoded += control == std::string_view::npos ? next : "\n\r\t\b\f\v\0"[control];
       }
     } else {
       decoded += c;
@@ -311,12 +311,12 @@ std::string decodedOnce(std::string_view text) {
   return decoded;
 }
 
-// Whether `text` shows a secret as it stands or as any of its decodings shows it; true too
-// when it still changes after the decodings read.
 // Whether `text` holds a mark, an escape that may write one, or a "://": one with none of them
 // shows no name's value and no URL's password.
 bool mayShowSecret(std::string_view text) { return text.find_first_of("=:%\\&\xEF") != std::string_view::npos; }
 
+// Whether `text` shows a secret as it stands or as any of its decodings shows it; true too
+// when it still changes after the decodings read.
 bool showsSecret(std::string_view text) {
   if (!mayShowSecret(text)) return false;
   std::string read(text);
@@ -708,13 +708,10 @@ bool isSecretField(std::string_view key) {
   letters.reserve(key.size());
   std::size_t wordStart = 0;
   std::string_view previous;
-  auto isOne = [](std::string_view word, std::span<const std::string_view> words) {
-    return std::find(words.begin(), words.end(), word) != words.end();
-  };
   auto endWord = [&] {
     const std::string_view word = std::string_view(letters).substr(wordStart);
     if (word.empty()) return false;
-    const bool secret = isOne(word, kSecretWords) || (word == "key" && isOne(previous, kKeyOwners));
+    const bool secret = isOneOf(word, kSecretWords) || (word == "key" && isOneOf(previous, kKeyOwners));
     previous = word;
     wordStart = letters.size();
     return secret;
@@ -736,7 +733,7 @@ bool isSecretField(std::string_view key) {
     }
     letters += isUpper(c) ? static_cast<char>(c - 'A' + 'a') : c;
   }
-  if (endWord() || isOne(previous, kSecretLastWords)) return true;
+  if (endWord() || isOneOf(previous, kSecretLastWords)) return true;
   return std::any_of(std::begin(kSecretRuns), std::end(kSecretRuns),
                      [&](std::string_view run) { return letters.find(run) != std::string::npos; });
 }

@@ -241,6 +241,11 @@ std::string legalUrlText(std::string_view text) {
   return percentEncode(text, keep);
 }
 
+std::optional<char> percentEscapeAt(std::string_view text, std::size_t at) {
+  if (text[at] != '%' || at + 2 >= text.size() || !isHex(text[at + 1]) || !isHex(text[at + 2])) return std::nullopt;
+  return static_cast<char>(base::text::hexDigitValue(text[at + 1]) * 16 + base::text::hexDigitValue(text[at + 2]));
+}
+
 std::optional<std::string> percentDecode(std::string_view text) {
   std::string out;
   out.reserve(text.size());
@@ -249,8 +254,9 @@ std::optional<std::string> percentDecode(std::string_view text) {
       out += text[i];
       continue;
     }
-    if (i + 2 >= text.size() || !isHex(text[i + 1]) || !isHex(text[i + 2])) return std::nullopt;
-    out += static_cast<char>(base::text::hexDigitValue(text[i + 1]) * 16 + base::text::hexDigitValue(text[i + 2]));
+    const auto byte = percentEscapeAt(text, i);
+    if (!byte) return std::nullopt;
+    out += *byte;
     i += 2;
   }
   return out;

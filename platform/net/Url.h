@@ -69,6 +69,8 @@ inline constexpr std::string_view kUnreserved = "-._~";
 // '<', '>', '\\', '^', '`', '{', '|', '}', non-ASCII) become UTF-8 percent escapes;
 // reserved characters and existing escapes ('%') are left alone.
 std::string legalUrlText(std::string_view text);
+// The byte the "%XX" escape at `at` stands for; nothing when no whole escape stands there.
+std::optional<char> percentEscapeAt(std::string_view text, std::size_t at);
 // %XX escapes decoded to bytes; nullopt on a malformed escape.
 std::optional<std::string> percentDecode(std::string_view text);
 

@@ -100,10 +100,9 @@ std::optional<std::string> planted(const std::string& text, std::uint8_t choice)
 std::vector<std::string> linesOf(const net::HttpResponse& response) {
   std::size_t values = 0;
   const auto parsed = base::parseAnswer(response.body, &values);
-  const std::string lengthOnly = "(" + std::to_string(response.body.size()) + " bytes)";
   const std::string answerLine = logmask::answer(parsed ? &*parsed : nullptr, response.body.size(), values);
   // An answer that parsed is never logged as its length only.
-  if (parsed && answerLine == lengthOnly) std::abort();
+  if (parsed && answerLine == logmask::lengthOnly(response.body.size())) std::abort();
   return {answerLine, logmask::form(response.body), logmask::url(response.body), logmask::text(response.body),
           logmask::headers(response.headers)};
 }

@@ -419,7 +419,9 @@ TEST_F(HttpSessionTest, GivesUpOnABodyPastTheLimit) {
       if (c.fits) {
         ASSERT_TRUE(result.response);
         EXPECT_EQ((sunk ? *given : result.response->body).size(), 1000u);
-        if (sunk) EXPECT_TRUE(result.response->body.empty());
+        if (sunk) {
+          EXPECT_TRUE(result.response->body.empty());
+        }
         EXPECT_FALSE(result.error);
         continue;
       }
