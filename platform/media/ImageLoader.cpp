@@ -81,10 +81,37 @@ HeldBodies& heldBodies() {
   return *held;
 }
 
+// ImageLoader::setBodyFileCalls. Never destroyed, as HeldBodies.
+struct BodyFile {
+  std::mutex mutex;
+  ImageLoader::BodyFileCalls calls;
+};
+BodyFile& bodyFile() {
+  static auto* file = new BodyFile;
+  return *file;
+}
+int closeBodyFile(int fd) {
+  std::function<int(int)> close;
+  {
+    std::lock_guard lock(bodyFile().mutex);
+    close = bodyFile().calls.close;
+  }
+  return close ? close(fd) : ::close(fd);
+}
+std::optional<std::string> readBackBodyFile(int fd) {
+  std::function<std::optional<std::string>(int)> read;
+  {
+    std::lock_guard lock(bodyFile().mutex);
+    read = bodyFile().calls.readBack;
+  }
+  return read ? read(fd) : ImageCache::readBytes(fd);
+}
+
 // A download's body on its way to the disk cache: a file of its own beside the cache file
 // (ImageCache::makeTemporaryFile) made when the first byte comes, its descriptor closed as
 // the transfer ends. When the disk takes no more, the body is held in memory instead, if a
-// place is free. Written on the session's worker only.
+// place is free; one fetched again because its file failed is in memory from its first byte.
+// Written on the session's worker only.
 struct Body {
   std::filesystem::path file;  // the disk-cache file it is for
   std::string path;            // its temporary file; empty until the first byte, and once gone
@@ -95,6 +122,7 @@ struct Body {
   bool inMemory = false;
   bool waits = false;   // the disk took none and no place was free
   bool logged = false;  // why it is not cached
+  std::optional<int> closeError;  // errno of a failed close of the file that alone held the body
   std::string bytes;    // the body, once in memory
 
   explicit Body(std::filesystem::path to) : file(std::move(to)) {}
@@ -118,11 +146,11 @@ struct Body {
     }
     return hold(piece, errno);
   }
-  // Closes the file; false when the body is not held whole (the file's close failing while
-  // the body is only there).
+  // Closes the file; false when the body is not held whole. A close that fails with the body
+  // in the file alone leaves `closeError`: the file is then not to be trusted.
   bool close() {
     if (fd >= 0) {
-      failed = (::close(fd) != 0 && !inMemory) || failed;
+      if (closeBodyFile(fd) != 0 && !inMemory && !failed) closeError = errno;
       fd = -1;
     }
     return !failed;
@@ -193,22 +221,31 @@ struct Body {
 };
 
 // The body decoded; its file put in the disk cache's place only when it decodes (and
-// `keep`), removed otherwise.
-DecodedImage decodeBody(Body& body, const std::string& url, const DecodeTarget& target, bool keep) {
+// `keep`), removed otherwise. nullopt when the file cannot be read back: it is removed, to be
+// fetched again, and the log says why.
+std::optional<DecodedImage> decodeBody(Body& body, const std::string& url, const DecodeTarget& target, bool keep) {
   DecodedImage decoded;
   std::size_t size = 0;
   if (body.inMemory) {
     size = body.bytes.size();
     decoded = decodeImageFor(body.bytes, target, url);
   } else if (!body.path.empty()) {
+    std::optional<std::string> bytes;
     const int fd = ::open(body.path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    int error = errno;
     if (fd >= 0) {
-      if (auto bytes = ImageCache::readBytes(fd)) {
-        size = bytes->size();
-        decoded = decodeImageFor(*bytes, target, url);
-      }
+      bytes = readBackBodyFile(fd);
+      error = errno;
       ::close(fd);
     }
+    if (!bytes) {
+      base::log("image loader: cannot read back the body file beside %s (%s); fetched again, not cached",
+                body.file.c_str(), std::strerror(error));
+      body.done();
+      return std::nullopt;
+    }
+    size = bytes->size();
+    decoded = decodeImageFor(*bytes, target, url);
   }
   if (!decoded.image) base::log("image loader: undecodable picture (%zu bytes)", size);
   if (decoded.image && keep) body.keep();
@@ -407,7 +444,13 @@ std::string ImageLoader::imageURL(const std::shared_ptr<ui::ImageView>& view) co
   return it == views_.end() ? std::string() : it->second.url;
 }
 
+void ImageLoader::setBodyFileCalls(BodyFileCalls calls) {
+  std::lock_guard lock(bodyFile().mutex);
+  bodyFile().calls = std::move(calls);
+}
+
 void ImageLoader::reset() {
+  setBodyFileCalls({});
   views_.clear();
   pending_.clear();
   starting_ = 0;
@@ -446,7 +489,7 @@ void ImageLoader::finishLater(Waiter waiter, std::shared_ptr<Bitmap> image) {
 }
 
 void ImageLoader::fetch(std::weak_ptr<Worker> worker, const std::string& url, const std::filesystem::path& file,
-                        unsigned long long epoch, const DecodeTarget& target, bool held) {
+                        unsigned long long epoch, const DecodeTarget& target, bool held, bool inMemory) {
   net::HttpRequest request;
   request.url = url;
   request.timeout = kTimeout;
@@ -456,6 +499,7 @@ void ImageLoader::fetch(std::weak_ptr<Worker> worker, const std::string& url, co
   request.acceptsContentCoding = false;
   auto body = std::make_shared<Body>(file);
   body->held = body->logged = held;
+  body->inMemory = inMemory;
   // A load from before a reset (another app home, maybe) writes nothing more: it ends.
   request.bodySink = [body, epoch](std::string_view piece) { return epoch == currentEpoch && body->write(piece); };
   net::HttpSession::shared().dataTask(std::move(request), [worker, url, file, epoch, target, body](net::HttpResult result) {
@@ -469,17 +513,7 @@ void ImageLoader::fetch(std::weak_ptr<Worker> worker, const std::string& url, co
     if (body->waits) {
       // Neither the disk nor memory had room: fetched again once a body in memory is done.
       body->done();
-      heldBodies().wait([worker, url, file, epoch, target] {
-        auto again = worker.lock();
-        if (!again) return;  // the process is ending
-        again->post([worker, url, file, epoch, target] {
-          if (epoch != currentEpoch) {
-            heldBodies().giveBack();
-            return;
-          }
-          fetch(worker, url, file, epoch, target, true);
-        });
-      });
+      fetchWhenHeld(worker, url, file, epoch, target, false);
       return;
     }
     if (!result.response || result.error || result.response->status != 200 || !whole) {
@@ -488,9 +522,38 @@ void ImageLoader::fetch(std::weak_ptr<Worker> worker, const std::string& url, co
       base::MainQueue::shared().post([url, epoch] { ImageLoader::shared().loaded(url, epoch, {}); });
       return;
     }
-    decoder->post([url, epoch, target, body] {
+    if (body->closeError) {
+      // Every write took, yet the close failed (a quota some file systems report only then):
+      // what the file holds is not trusted, so it goes and the body comes again into memory.
+      base::log("image loader: cannot close the body file beside %s (%s); fetched again, not cached", file.c_str(),
+                std::strerror(*body->closeError));
+      body->done();
+      fetchWhenHeld(worker, url, file, epoch, target, true);
+      return;
+    }
+    decoder->post([worker, url, file, epoch, target, body] {
       auto decoded = decodeBody(*body, url, target, epoch == currentEpoch);
-      base::MainQueue::shared().post([url, epoch, decoded] { ImageLoader::shared().loaded(url, epoch, decoded); });
+      if (!decoded) {
+        if (epoch == currentEpoch) fetchWhenHeld(worker, url, file, epoch, target, true);
+        return;
+      }
+      base::MainQueue::shared().post(
+          [url, epoch, image = std::move(*decoded)] { ImageLoader::shared().loaded(url, epoch, image); });
+    });
+  });
+}
+
+void ImageLoader::fetchWhenHeld(std::weak_ptr<Worker> worker, const std::string& url, const std::filesystem::path& file,
+                                unsigned long long epoch, const DecodeTarget& target, bool inMemory) {
+  heldBodies().wait([worker, url, file, epoch, target, inMemory] {
+    auto again = worker.lock();
+    if (!again) return;  // the process is ending
+    again->post([worker, url, file, epoch, target, inMemory] {
+      if (epoch != currentEpoch) {
+        heldBodies().giveBack();
+        return;
+      }
+      fetch(worker, url, file, epoch, target, true, inMemory);
     });
   });
 }

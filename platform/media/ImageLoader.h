@@ -27,6 +27,9 @@
 // body (full, a quota, a write error), at its first byte or midway, the picture is still
 // shown: its body is held in memory, decoded and not cached, and the log says why. At most
 // kHeldBodies such bodies are held at once; a picture past them is fetched again in turn.
+// A body file that took every byte but then fails to close (a quota reported at close) or to
+// be read back is not trusted: it is removed and the picture fetched again into memory, the
+// same way.
 //
 //   media::setImageWithURL(avatarView, url, ui::Image::named("head_moren"));
 //   media::setImageWithURL(photoView, url, nullptr, [](std::shared_ptr<media::Bitmap> image) {
@@ -77,9 +80,17 @@ class ImageLoader {
                 ImageCompletion completion, std::optional<DecodeTarget> shown = std::nullopt);
   // The URL last set on the view ("" when none).
   std::string imageURL(const std::shared_ptr<ui::ImageView>& view) const;
-  // Forgets every view and waiting load (tests, between cases); answers still under way
-  // then change nothing.
+  // Forgets every view and waiting load and puts back the system's body-file calls (tests,
+  // between cases); answers still under way then change nothing.
   void reset();
+  // The calls made on a body's file once its body is in: its close, and its read back whole
+  // (as ImageCache::readBytes). Each fails as the system's do, -1 or nullopt with errno set.
+  // The system's by default (an empty member); tests make them fail. Any thread.
+  struct BodyFileCalls {
+    std::function<int(int fd)> close;
+    std::function<std::optional<std::string>(int fd)> readBack;
+  };
+  static void setBodyFileCalls(BodyFileCalls calls);
   // On the loader's worker: removes the body files an app that was killed left
   // (ImageCache::removeLeftovers), then prunes the disk cache (ImageCache::DiskPrune), a few
   // files at a time between the pictures asked for, which go first; the app calls it at
@@ -125,9 +136,14 @@ class ImageLoader {
   void startLoad(const std::string& url, const DecodeTarget& target);
   // Off the main queue: the GET, its body written to a file as it comes, then decoded and put
   // in the disk cache on the loader's worker, so no picture holds up the session's other
-  // transfers. `held`: it holds a place for a body in memory already (it waited for one).
+  // transfers. `held`: it holds a place for a body in memory already (it waited for one);
+  // `inMemory`: its body goes to memory from the first byte, no file made.
   static void fetch(std::weak_ptr<Worker> worker, const std::string& url, const std::filesystem::path& file,
-                    unsigned long long epoch, const DecodeTarget& target, bool held = false);
+                    unsigned long long epoch, const DecodeTarget& target, bool held = false, bool inMemory = false);
+  // fetch() again once it holds a place for a body in memory: now when one is free, else when
+  // one is given back.
+  static void fetchWhenHeld(std::weak_ptr<Worker> worker, const std::string& url, const std::filesystem::path& file,
+                            unsigned long long epoch, const DecodeTarget& target, bool inMemory);
   static void logFailure(const net::HttpResult& result);
   // Main queue: the load's picture (no image: none) for the views waiting for it.
   void loaded(const std::string& url, unsigned long long epoch, const DecodedImage& decoded);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -90,6 +93,36 @@ class ImageLoaderBudgetTest : public loadertest::ImageLoaderTest {
     for (const auto& line : logLines()) lines += line.find(text) != std::string::npos;
     return lines;
   }
+  // GETs of the path so far.
+  std::size_t fetches(const std::string& path) const {
+    std::size_t count = 0;
+    for (const auto& request : server_.requests()) count += request.path == path;
+    return count;
+  }
+};
+
+// A plain file where the cache folder should be, so that no body file can be made; the folder
+// is put back however the test ends, for what comes after it.
+class CacheFolderAsFile {
+ public:
+  explicit CacheFolderAsFile(const std::string& text) : dir_(media::ImageCache::diskDirectory()) {
+    std::filesystem::remove_all(dir_);
+    std::ofstream(dir_) << text;
+  }
+  ~CacheFolderAsFile() {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir_, ec)) std::filesystem::remove(dir_, ec);
+    media::ImageCache::diskDirectory();  // the folder again
+  }
+  CacheFolderAsFile(const CacheFolderAsFile&) = delete;
+  CacheFolderAsFile& operator=(const CacheFolderAsFile&) = delete;
+  std::string text() const {
+    std::ifstream in(dir_, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+ private:
+  std::filesystem::path dir_;
 };
 
 // Twelve phone photos of 108 MP (the same photo under twelve URLs) asked at once into
@@ -168,7 +201,6 @@ TEST_F(ImageLoaderBudgetTest, APictureTheDiskRefusesIsShownAndNotCached) {
   } cases[] = {{"at the first byte", 0, EFBIG},
                {"midway", 1 << 20, EFBIG},
                {"no body file can be made", std::nullopt, ENOTDIR}};
-  const auto dir = media::ImageCache::diskDirectory();
   const std::string notAFolder = "not a folder";
   int asked = 0;
   for (const auto& c : cases) {
@@ -177,11 +209,11 @@ TEST_F(ImageLoaderBudgetTest, APictureTheDiskRefusesIsShownAndNotCached) {
     const std::string why = std::string("(") + std::strerror(c.error) + "); shown, not cached";
     const int before = logged("shown, not cached"), saidWhy = logged(why);
     std::optional<testsupport::FileSizeLimit> limit;
+    std::optional<CacheFolderAsFile> plainFile;
     if (c.fileSizeLimit) {
       ASSERT_TRUE(limit.emplace(*c.fileSizeLimit).ok());
     } else {
-      std::filesystem::remove_all(dir);
-      std::ofstream(dir) << notAFolder;
+      plainFile.emplace(notAFolder);
     }
     auto view = newView();
     auto loaded = load(view, url);
@@ -190,17 +222,73 @@ TEST_F(ImageLoaderBudgetTest, APictureTheDiskRefusesIsShownAndNotCached) {
     EXPECT_EQ(bitmapOn(*view), loaded);
     EXPECT_EQ(cache().memoryImage(url), loaded);
     EXPECT_EQ(cache().diskSize(), 0);
-    if (!c.fileSizeLimit) {
-      std::ifstream in(dir, std::ios::binary);
-      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), notAFolder);  // nothing written
-      std::filesystem::remove(dir);
-      media::ImageCache::diskDirectory();  // the folder again
+    if (plainFile) {
+      EXPECT_EQ(plainFile->text(), notAFolder);  // nothing written
+      plainFile.reset();
     }
     EXPECT_EQ(bodyFiles(), 0);
     EXPECT_EQ(logged("shown, not cached") - before, 1);
     EXPECT_EQ(logged(why) - saidWhy, 1) << why;
   }
   EXPECT_EQ(server_.requests().size(), 3u);
+}
+
+// A body file that took every byte and then fails to close (a quota some file systems report
+// only at close) or to be read back is not trusted: it is removed and the picture fetched
+// again into memory, shown and not cached; the log says why, once.
+TEST_F(ImageLoaderBudgetTest, ABodyFileThatFailsToCloseOrBeReadBackIsFetchedAgainIntoMemory) {
+  // Static: a worker may still hold a hook while the test unwinds.
+  static std::atomic<int> failures{0};
+  const struct {
+    const char* name;
+    media::ImageLoader::BodyFileCalls calls;
+    int error;
+    const char* why;
+  } cases[] = {
+      {"a close failing after every write took",
+       {[](int fd) {
+          ++failures;
+          ::close(fd);
+          errno = EDQUOT;
+          return -1;
+        },
+        {}},
+       EDQUOT, "image loader: cannot close the body file beside "},
+      {"a read back failing",
+       {{},
+        [](int) {
+          ++failures;
+          errno = EIO;
+          return std::optional<std::string>();
+        }},
+       EIO, "image loader: cannot read back the body file beside "},
+  };
+  int asked = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = "/unsure" + std::to_string(asked++) + ".jpg";
+    server_.answer("GET", path, {200, {{"Content-Type", "image/jpeg"}}, jpeg_});
+    const std::string url = server_.url(path);
+    const auto file = media::ImageCache::diskPath(url);
+    const std::string why = c.why + file.string() + " (" + std::strerror(c.error) + "); fetched again, not cached";
+    const int loaderLines = logged("image loader: ");
+    failures = 0;
+    media::ImageLoader::shared().setBodyFileCalls(c.calls);
+    auto view = newView();
+    auto loaded = load(view, url);
+    media::ImageLoader::shared().setBodyFileCalls({});
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->width(), 48);
+    EXPECT_EQ(bitmapOn(*view), loaded);
+    EXPECT_EQ(cache().memoryImage(url), loaded);
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_EQ(cache().diskSize(), 0);
+    EXPECT_EQ(bodyFiles(), 0);
+    EXPECT_EQ(fetches(path), 2u);
+    EXPECT_EQ(failures, 1);  // the body fetched again had no file
+    EXPECT_EQ(logged(why), 1) << why;
+    EXPECT_EQ(logged("image loader: ") - loaderLines, 1);  // nor "status 200", nor an undecodable picture
+  }
 }
 
 // A body file being written is kept by the start-up prune (the leftovers it removes first, and
