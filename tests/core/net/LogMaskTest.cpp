@@ -57,9 +57,9 @@ TEST(LogMaskTest, BodiesThatAreNotJsonLogTheirLengthOnly) {
       // The push service's own secrets.
       {R"({"deviceToken":"0a1b2c3d4e5f","sign":"9f8e7d6c5b4a","secret_key":"k1k2k3k4k5"})",
        R"({"deviceToken":"0a***","secret_key":"k1***","sign":"9f***"})"},
-      // Names as a server reading escapes would take them.
+      // Names as a server reading escapes would take them: a "%" that starts no escape stays.
       {R"({"%74oken":"abcdefgh12","pass%77ord":"hunter22pass","100%":"x"})",
-       R"({"%74oken":"ab***","100%":"***","pass%77ord":"hu***"})"},
+       R"({"%74oken":"ab***","100%":"x","pass%77ord":"hu***"})"},
       // A secret value is masked as decoded, escapes and all.
       {R"({"token":"\u0061\u0062cdefgh12","code":"\"\"x"})", R"({"code":"***","token":"ab***"})"},
       // Bytes that are no UTF-8: an overlong form, an encoded surrogate, a bad byte among
@@ -99,9 +99,9 @@ TEST(LogMaskTest, UrlsAndFormsWithinTextValuesAreMaskedAsSuch) {
       {R"({"link":"http://h/x;password=hunter22pass"})", R"({"link":"http://h/x;password=hu***"})"},
       {R"({"link":"https://me:hunter22pass@h/"})", R"({"link":"https://me:hu***@h/"})"},
       {R"({"page":"/h5/x#/order?token=abcdefgh12"})", R"({"page":"/h5/x#/order?token=ab***"})"},
-      // A form that holds what no form encoder writes (quotes, a URL) logs its length.
+      // A form that holds what no form encoder writes (quotes, a URL): a quoted value ends at its quote.
       {R"({"orderInfo":"partner=\"1\"&notify_url=\"http://h/n\"&sign=\"abcdefgh12\""})",
-       R"x({"orderInfo":"(53 bytes)"})x"},
+       R"({"orderInfo":"partner=\"1\"&notify_url=\"http://h/n\"&sign=\"ab***\""})"},
       // In a text within a text, and masked as the rest of the line, within the 4 KiB.
       {R"({"data":"{\"u\":\"http://h/?token=abcdefgh12\"}"})", R"({"data":"{\"u\":\"http://h/?token=ab***\"}"})"},
       {R"({"u":"http://h/?token=中中中"})", R"({"u":"http://h/?token=***"})"},
@@ -125,7 +125,7 @@ TEST(LogMaskTest, ATextIsMaskedAsWhatItReadsAs) {
       {"https://h/p?id=1&token=abcdefgh12", "https://h/p?id=1&token=ab***"},
       {"cb?token=abcdefgh12", "cb?token=ab***"},
       {"a=1&password=hunter22pass", "a=1&password=hu***"},
-      {"next=https://h/?token=abcdefgh12", "(32 bytes)"},  // no form, no URL either
+      {"next=https://h/?token=abcdefgh12", "next=https://h/?token=ab***"},  // plain words holding a URL
       {"营业时间 10:00", "营业时间 10:00"},
       {std::string(5000, 'w'), std::string(4096, 'w') + "... (5000 bytes)"},
   };
@@ -156,13 +156,13 @@ TEST(LogMaskTest, SecretsNestedInATextAreMaskedOrTheTextLogsItsLength) {
        "biz=1&data=%7B%22n%22%3A1%2C%22token%22%3A%22ab***%22%7D"},
       {"biz=1&extra=a%3D1%26password%3Dhunter22pass", "biz=1&extra=a%3D1%26password%3Dhu***"},
       {"https://h/p?data={\"token\":\"abcdefgh12\"}", "https://h/p?data={\"token\":\"ab***\"}"},
-      // What no reading takes apart logs its length: JSON encoded twice, JSON after a prefix,
-      // words with a "?" first, a name escaped or in any case, a nested text two levels
-      // down (its value's length).
-      {R"("{\"token\":\"abcdefgh12\"}")", "(28 bytes)"},
-      {R"(result: {"token":"abcdefgh12"})", "(30 bytes)"},
+      // JSON encoded twice, JSON after a prefix, words with a "?" first, a name escaped or in
+      // any case: the value after a secret name is masked as the words read it, to its
+      // closing quote or on; a nested text two levels down logs its value's length.
+      {R"("{\"token\":\"abcdefgh12\"}")", R"("{\"token\":\"ab***")"},
+      {R"(result: {"token":"abcdefgh12"})", R"(result: {"token":"ab***"})"},
       {"What? password=hunter22pass", "What? password=hu***"},
-      {"note: PASS%77ORD = hunter22pass", "(31 bytes)"},
+      {"note: PASS%77ORD = hunter22pass", "note: PASS%77ORD = hu***"},
       {R"(x {\u0074oken: abcdefgh12})", "(26 bytes)"},
       {"https://a/?r=https%3A%2F%2Fb%2F%3Fr%3Dhttps%253A%252F%252Fc%252F%253Ftoken%253Dabcdefgh12",
        "https://a/?r=(76 bytes)"},
@@ -192,7 +192,7 @@ TEST(LogMaskTest, HeadersThatReadAsUrlsAreMaskedAsUrls) {
                                    {"X-Note", "a\r\nb"}};
   EXPECT_EQ(logmask::headers(headers),
             "{Location: https://h/cb?id=1&token=ab***, content-location: /h5/x#/order?code=***, "
-            "X-Debug: (16 bytes), X-Note: a\\r\\nb}");
+            "X-Debug: token=ab***, X-Note: a\\r\\nb}");
 }
 
 TEST(LogMaskTest, ControlBytesOfAPlainTextAreEscaped) {
@@ -276,20 +276,15 @@ TEST(LogMaskTest, UrlsMaskQueryFragmentAndPathParameters) {
 namespace {
 
 TEST(LogMaskTest, OneAllowanceCoversTheLineAndTheTextsInIt) {
-  // Each text alone holds 60,002 values, well within an answer's allowance; together they pass it.
-  const std::string text = R"({"token":)" + zeros(60000) + "}";
-  const std::string wrapped = R"({"data":)" + asText(text) + "}";
+  // The answer's own values draw on its allowance first; JSON in a text gets what they left.
+  const std::string small = R"({"token":)" + zeros(5000) + "}";   // 5,003 values
+  const std::string large = R"({"token":)" + zeros(12000) + "}";  // 12,003 values
+  const std::string own = R"(,"z":)" + zeros(90000) + "}";       // and 90,001 of the answer's own
   const Case cases[] = {
-      {R"({"a":)" + asText(text) + R"(,"b":)" + asText(text) + "}",
-       R"({"a":"{\"token\":\"[0***\"}","b":")" + bytes(text.size()) + R"("})"},
-      // The line's own values draw on it first.
-      {R"({"token":)" + zeros(60000) + R"(,"data":)" + asText(text) + "}",
-       R"({"data":")" + bytes(text.size()) + R"(","token":"[0***"})"},
-      // A text within a text.
-      {R"({"a":)" + asText(text) + R"(,"b":)" + asText(wrapped) + "}",
-       R"({"a":"{\"token\":\"[0***\"}","b":"{\"data\":\")" + bytes(text.size()) + R"(\"}"})"},
+      {R"({"a":)" + asText(small) + own, R"({"a":"{\"token\":\"[0***\"}","z":[0,0)"},
+      {R"({"a":)" + asText(large) + own, R"({"a":")" + bytes(large.size()) + R"(","z":[0,0)"},
   };
-  for (const auto& c : cases) EXPECT_EQ(json(c.text), c.logged) << c.logged;
+  for (const auto& c : cases) EXPECT_EQ(json(c.text).substr(0, c.logged.size()), c.logged) << c.logged;
 }
 
 TEST(LogMaskTest, MembersAreLoggedInTheParsedValuesOrder) {
@@ -355,10 +350,10 @@ TEST(LogMaskTest, OnlyTheShownStartIsMaskedAndTheRestIsChecked) {
 
 TEST(LogMaskTest, TheLargestAnswersAreParsedOnceAndOnlyTheirStartVisited) {
   // Answers that cost seconds when each was a tree read again for the log: a version answer,
-  // eleven texts each holding 60,001 values, a push batch holding the version answer and two
-  // such texts; then nesting as deep as an answer may go around the widest array.
+  // eleven texts each holding 30,001 values, a push batch holding the version answer and two
+  // texts of it; then nesting as deep as an answer may go around the widest array.
   const std::string answer = versionAnswer();
-  const std::string sixty = zeros(60000);
+  const std::string sixty = zeros(30000);
   std::string eleven = "{";
   for (int i = 0; i < 11; ++i) eleven += (i ? ",\"t" : "\"t") + std::to_string(i) + "\":" + asText(sixty);
   eleven += "}";
@@ -404,28 +399,24 @@ TEST(LogMaskTest, TextsWithinTextsAreReadEightLevelsDownEachOnce) {
   EXPECT_LE(cost.textBytes, 9 * nested.size());
 }
 
-TEST(LogMaskTest, TextsWithinTextsParseNoMoreBytesThanTheAnswerHolds) {
+TEST(LogMaskTest, TextsWithinTextsAreParsedOnlyWithinWhatALineMayRead) {
   // A long text three levels down: every level holds nearly all of the answer's bytes, so
-  // reading each again would parse the answer three times over. The first level is read; the
-  // next, past what is left, logs its length.
-  std::string nested = R"(["token=)" + std::string(2 << 20, 'x') + R"("])";
+  // reading each again would parse the answer three times over. Two levels are read; the
+  // third, past what the line may still read, logs its length.
+  std::string nested = R"(["token=)" + std::string(25000, 'x') + R"("])";
+  const std::string third = nested;
   for (int level = 0; level < 3; ++level) nested = "[" + asText(nested) + "]";
-  std::size_t values = 0;
-  const auto value = base::parseAnswer(nested, &values);
-  ASSERT_TRUE(value);
   logmask::Cost cost;
-  const std::string logged = logmask::answer(&*value, nested.size(), values, &cost);
-  EXPECT_LE(cost.textBytes, nested.size());
-  EXPECT_GT(cost.textBytes, 0u);
-  const std::string second = value->at(0).get<std::string>();
-  const std::string third = nlohmann::json::parse(second).at(0).get<std::string>();
-  const std::string shown = "[" + asText("[" + asText(bytes(third.size())) + "]") + "]";
-  EXPECT_EQ(logged.substr(0, shown.size()), shown);
+  const std::string logged = json(nested, &cost);
+  EXPECT_LE(cost.textBytes, 64u * 1024);
+  EXPECT_GT(cost.textBytes, 2u * 25000);
+  EXPECT_EQ(logged, "[" + asText("[" + asText("[" + asText(bytes(third.size())) + "]") + "]") + "]");
 
-  // A line of fewer bytes may still parse 1 MiB again, and no more.
-  logmask::Cost small;
-  logmask::answer(&*value, 10, values, &small);
-  EXPECT_EQ(small.textBytes, 0u);
+  // A text past what a line may read is not parsed at all.
+  const std::string huge = R"([")" + std::string(2 << 20, 'x') + R"("])";
+  cost = {};
+  EXPECT_EQ(json("[" + asText(huge) + "]", &cost), "[" + asText(bytes(huge.size())) + "]");
+  EXPECT_EQ(cost.textBytes, 0u);
 }
 
 TEST(LogMaskTest, HeaderBlocksUrlsAndFormsShowTheirFirst4KiBAndTheirSize) {
@@ -469,11 +460,11 @@ TEST(LogMaskTest, AParsedAnswerIsWrittenAsItsDumpWithOnlyItsShownStartVisited) {
   EXPECT_EQ(logged, dumped.substr(0, 4096) + "... (more than 4096 bytes)");
   EXPECT_LT(cost.values, 1000u);
   // A text value's JSON shares the one allowance and is read only while the start shows.
-  const auto texts2 = nlohmann::json::parse("[" + asText(zeros(60000)) + "," + asText(zeros(60000)) + "]");
+  const auto texts2 = nlohmann::json::parse("[" + asText(zeros(30000)) + "," + asText(zeros(30000)) + "]");
   cost = {};
   const std::string second = logmask::parsed(texts2, &cost);
-  EXPECT_EQ(second.substr(0, 4096), ("[" + asText(zeros(60000))).substr(0, 4096));
-  EXPECT_LT(cost.values, 70000u);
+  EXPECT_EQ(second.substr(0, 4096), ("[" + asText(zeros(30000))).substr(0, 4096));
+  EXPECT_LT(cost.values, 5000u);
 }
 
 }  // namespace
@@ -508,19 +499,20 @@ TEST(LogMaskTest, SecretsNamedByTheirWordsOrHiddenFromTheCheckAreNotShown) {
        R"({"access_token":"SE***","expires_in":7200,"refresh_token":"SE***"})"},
       {R"({"accessToken":")" + s + R"(","clientSecret":")" + s + R"(","api_key":")" + s + R"("})",
        R"({"accessToken":"SE***","api_key":"SE***","clientSecret":"SE***"})"},
-      // Bracketed form names: masked where the text reads as a form, else its length.
+      // Bracketed form names, escaped or not.
       {percentName, "user%5Bpassword%5D=SE***&user%5Bname%5D=bob"},
-      {"user[password]=" + s + "&user[name]=bob", length("user[password]=" + s + "&user[name]=bob")},
-      // Marks and blanks the check once missed: a full-width colon, "+" for a blank, a tab.
-      {"登录失败 token：" + s, length("登录失败 token：" + s)},
-      {"msg=token+%3D+" + s, "msg=token%2B%3D%2BS***"},
-      {"password\t= " + s, length("password\t= " + s)},
+      {"user[password]=" + s + "&user[name]=bob", "user[password]=SE***&user[name]=bob"},
+      // Marks and blanks: a full-width colon, "+" for a blank, a tab; an escaped mark is read
+      // by the check, which logs the text's length.
+      {"登录失败 token：" + s, "登录失败 token：SE***"},
+      {"msg=token+%3D+" + s, "msg=token%2B%3D%2BSE***"},
+      {"password\xE3\x80\x80= " + s, "password\xE3\x80\x80= SE***"},
       {"password &#61; " + s, length("password &#61; " + s)},
-      // Values that start with punctuation, or hold "***", are not the mask.
-      {"note password=)" + s, length("note password=)" + s)},
-      {R"(x {"password":",)" + s + R"("})", length(R"(x {"password":",)" + s + R"("})")},
-      {"say password=ab***" + s, length("say password=ab***" + s)},
-      {"note token=", length("note token=")},
+      // Values that start with punctuation, or hold "***", are masked whole.
+      {"note password=)" + s, "note password=)S***"},
+      {R"(x {"password":",)" + s + R"("})", R"(x {"password":",S***"})"},
+      {"say password=ab***" + s, "say password=ab***"},
+      {"note token=", "note token=***"},
       // A name that holds a pair or a URL is masked like a value.
       {R"({"token=)" + s + R"(":1})", R"({"token=SE***":"***"})"},
       {R"({"https://h/?token=)" + s + R"(":1})", R"({"https://h/?token=SE***":"***"})"},

@@ -471,16 +471,16 @@ TEST_F(JavascriptHelperTest, SecretsInParametersAreMaskedInEveryLine) {
       {"testParamNoReturn(biz=1&data=%7B%22token%22%3A%22SECRETthree%22%7D)", "cb",
        "(biz=1&data=%7B%22token%22%3A%22SE***%22%7D)"},
       {R"(testParamNoReturn("{\"token\":\"SECRETfour\"}"))", "cb", "(\"(26 bytes)\")"},
-      {R"(testParamNoReturn(result: {"token":"SECRETfive"}))", "cb", "((30 bytes))"},
+      {R"(testParamNoReturn(result: {"token":"SECRETfive"}))", "cb", R"(result: {"token":"SE***"})"},
       {"testParamNoReturn('What? password=SECRETsix')", "cb", "('What? password=SE***')"},
       // A comma or bracket within a value does not show the value's tail: a quoted text is one
       // piece, and a masked value that may run on takes the rest of the text with it.
       {"share('t','d','https://h/p?token=ab,SECRETtail','',58,2)", "cb", "'https://h/p?token=ab***'"},
       {"testParamNoReturn(a=1&token=ab,SECRETtail,x)", "cb", "a=1&token=***"},
-      {"testParamNoReturn(a=1&token=ab(SECRETtail)", "cb", "((23 bytes))"},
-      // What the last check reads: a full-width colon, a value that starts with punctuation.
-      {"testParamNoReturn('登录失败 token：SECRETseven')", "cb", "('(32 bytes)')"},
-      {"testParamNoReturn('note password=)SECRETeight')", "cb", "('(26 bytes)')"},
+      {"testParamNoReturn(a=1&token=ab(SECRETtail)", "cb", "(a=1&token=ab***"},
+      // A full-width colon, a value that starts with punctuation.
+      {"testParamNoReturn('登录失败 token：SECRETseven')", "cb", "('登录失败 token：SE***')"},
+      {"testParamNoReturn('note password=)SECRETeight')", "cb", "('note password=)S***')"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.cmd + "," + c.callback);

@@ -1,0 +1,58 @@
+// Header blocks: a secret header's value masked, Location and Content-Location read as URLs,
+// any other value as plain words; one line's reading for the whole block.
+
+#include <string>
+
+#include "core/net/logmask/Texts.h"
+#include "platform/base/Log.h"
+#include "platform/base/Text.h"
+
+namespace logmask {
+
+using namespace detail;
+
+namespace {
+
+// Headers whose values are where the answer points: masked as URLs.
+constexpr std::string_view kUrlHeaders[] = {"Location", "Content-Location"};
+
+bool isUrlHeader(std::string_view name) {
+  for (const auto header : kUrlHeaders) {
+    if (base::text::equalsIgnoringCase(name, header)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string lengthOnly(std::size_t size) { return "(" + std::to_string(size) + " bytes)"; }
+
+std::string headers(const net::HeaderList& headers) {
+  Shown out = lineStart(true);
+  std::size_t size = 0;
+  for (const auto& [name, value] : headers) size += name.size() + value.size() + 4;  // "Name: value" and its line end
+  Spent spent;
+  out.add('{');
+  for (const auto& [name, value] : headers) {
+    if (out.full()) break;
+    if (spent.exhausted) {
+      out.stop();
+      break;
+    }
+    if (out.bytes().size() > 1) out.add(", ");
+    out.add(name);
+    out.add(": ");
+    std::string masked;
+    if (isSecretName(name)) {
+      out.add(base::mask(value));
+    } else if (maskText(masked, value, isUrlHeader(name) ? Reading::Url : Reading::Plain, spent, 0)) {
+      out.add(masked);
+    } else {
+      out.add(lengthOnly(value.size()));
+    }
+  }
+  if (!out.stopped()) out.add('}');
+  return startAndSize(out, size);
+}
+
+}  // namespace logmask

@@ -1,0 +1,183 @@
+// JSON lines, written from the parsed value: a value is written as its compact dump would be,
+// secrets masked, until the line is full; what lies past the shown start is not visited. A
+// text value that holds JSON is parsed and written the same way, one level down.
+
+#include <algorithm>
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+#include "core/net/logmask/Reader.h"
+#include "core/net/logmask/Texts.h"
+#include "platform/base/Json.h"
+#include "platform/base/Log.h"
+#include "platform/base/Text.h"
+
+namespace logmask {
+
+namespace detail {
+
+namespace {
+
+// Text values are read as JSON again this many levels down; deeper ones log their length.
+constexpr int kMaxEmbeddedJson = 8;
+
+// `text` as the inside of a JSON text value, escaped as the dump writes it, and Unicode's line
+// breaks and DEL escaped too, so no text starts a log line of its own.
+void addEscaped(Shown& out, std::string_view text) {
+  // Every byte writes one at least: what lies past the room left cannot show.
+  text = text.substr(0, out.roomLeft());
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    std::size_t length = c == '"' || c == '\\' ? 1 : lineBreakAt(text, i);
+    if (!length) continue;
+    out.add(text.substr(run, i - run));
+    out.add(length == 1 && (c == '"' || c == '\\') ? std::string{'\\', c} : lineBreakEscape(text.substr(i, length), true));
+    run = i + length;
+    i = run - 1;
+  }
+  out.add(text.substr(run));
+}
+
+// A name or text of a parsed value, as its dump writes it. A parsed answer's texts are UTF-8;
+// a tree the app built may hold other bytes, which its body was sent with replaced.
+template <class Json>
+void addText(Shown& out, std::string_view text) {
+  const std::string_view shown = text.substr(0, base::text::cutLength(text, out.roomLeft()));
+  if (base::text::isValidUtf8(shown)) return addEscaped(out, text);
+  const std::string replaced = Json(std::string(shown)).dump(-1, ' ', false, Json::error_handler_t::replace);
+  addEscaped(out, nlohmann::json::parse(replaced).template get<std::string>());
+}
+
+template <class Json>
+void addParsed(Shown& out, const Json& value, Spent& spent, int level, bool inSecret);
+
+// A text value that reads as JSON, written masked within the line's text; its length when
+// it does not read as JSON.
+void addEmbedded(Shown& out, const std::string& text, Spent& spent, int level) {
+  Shown inner(out.roomLeft());
+  const bool read = addJson(inner, text, spent, level);
+  addEscaped(out, read ? std::string_view(inner.bytes()) : lengthOnly(text.size()));
+}
+
+// A name or text value of a parsed value, quoted: JSON, a URL, a form or words sent as a text
+// carry secrets of their own, a name as much as a value ("{\"token=...\":1}"). Written
+// masked as what it reads as, or as its length.
+template <class Json>
+void addTextValue(Shown& out, const std::string& text, Spent& spent, int level, bool inSecret) {
+  out.add('"');
+  const Reading reading = inSecret ? Reading::Plain : readingOf(text, kMostWindow);
+  if (inSecret) {
+    addText<Json>(out, text);
+  } else if (reading == Reading::Json) {
+    addEmbedded(out, text, spent, level);
+  } else {
+    std::string masked;
+    const bool shown = maskText(masked, text, reading, spent, level);
+    addText<Json>(out, shown ? std::string_view(masked) : lengthOnly(text.size()));
+  }
+  out.add('"');
+}
+
+template <class Json>
+void addParsed(Shown& out, const Json& value, Spent& spent, int level, bool inSecret) {
+  if (spent.cost) ++spent.cost->values;
+  if (out.full()) return;
+  if (spent.exhausted) return out.stop();
+  if (value.is_object()) {
+    out.add('{');
+    for (auto it = value.begin(); it != value.end() && !out.full() && !spent.exhausted; ++it) {
+      if (it != value.begin()) out.add(',');
+      addTextValue<Json>(out, it.key(), spent, level, inSecret);
+      out.add(':');
+      if (inSecret || !isSecretName(it.key())) {
+        addParsed(out, *it, spent, level, inSecret);
+        continue;
+      }
+      out.add('"');
+      if (it->is_string() && isMask(it->template get_ref<const std::string&>())) {
+        addText<Json>(out, it->template get_ref<const std::string&>());  // masked already
+      } else {
+        Shown secret(8);  // base::mask shows 2 bytes of a secret of 8 or more
+        if (it->is_string()) {
+          secret.add(it->template get_ref<const std::string&>());
+        } else {
+          addParsed(secret, *it, spent, level, true);
+        }
+        // What the mask keeps shows as the dump of the masked value writes it: a byte that is
+        // no UTF-8 as U+FFFD.
+        addText<Json>(out, base::mask(secret.bytes()));
+      }
+      out.add('"');
+    }
+    out.add('}');
+  } else if (value.is_array()) {
+    out.add('[');
+    for (auto it = value.begin(); it != value.end() && !out.full() && !spent.exhausted; ++it) {
+      if (it != value.begin()) out.add(',');
+      addParsed(out, *it, spent, level, inSecret);
+    }
+    out.add(']');
+  } else if (value.is_string()) {
+    addTextValue<Json>(out, value.template get_ref<const std::string&>(), spent, level, inSecret);
+  } else {
+    out.add(value.dump());
+  }
+  if (spent.exhausted) out.stop();
+}
+
+// The line of a parsed value: its start, then "... (N bytes)" with the size of the text it
+// was parsed from or sent as.
+template <class Json>
+std::string line(const Json& value, std::size_t textBytes, std::size_t valuesRead, Cost* cost) {
+  Shown out = lineStart();
+  Spent spent;
+  spent.values = valuesRead;
+  spent.cost = cost;
+  addParsed(out, value, spent, 0, false);
+  return startAndSize(out, textBytes);
+}
+
+}  // namespace
+
+bool addJson(Shown& out, std::string_view text, Spent& spent, int level) {
+  // A text the line may not read whole is not parsed at all.
+  if (level >= kMaxEmbeddedJson || text.size() > spent.readLeft) return false;
+  spent.take(text.size());
+  if (spent.cost) spent.cost->textBytes += text.size();
+  std::size_t values = 0;
+  const std::size_t left = base::kMaxAnswerValues - std::min(spent.values, base::kMaxAnswerValues);
+  const auto value = base::parseAnswer(text, &values, left);
+  spent.values += values;
+  if (value) addParsed(out, *value, spent, level + 1, false);
+  return value.has_value();
+}
+
+}  // namespace detail
+
+using namespace detail;
+
+std::string answer(const nlohmann::json* value, std::size_t textBytes, std::size_t valuesRead, Cost* cost) {
+  if (!value) return lengthOnly(textBytes);
+  return line(*value, textBytes, valuesRead, cost);
+}
+
+std::string request(const nlohmann::json& value, std::size_t bodyBytes) { return line(value, bodyBytes, 0, nullptr); }
+
+std::string request(const nlohmann::ordered_json& value, std::size_t bodyBytes) {
+  return line(value, bodyBytes, 0, nullptr);
+}
+
+std::string parsed(const nlohmann::json& value, Cost* cost) {
+  Shown out = lineStart();
+  Spent spent;
+  spent.cost = cost;
+  addParsed(out, value, spent, 0, false);
+  const std::string& text = out.bytes();
+  if (!out.stopped() && text.size() <= kMostShown) return text;
+  const std::size_t shown = base::text::cutLength(text, kMostShown);
+  return text.substr(0, shown) + "... (more than " + std::to_string(out.stopped() ? shown : kMostShown) + " bytes)";
+}
+
+}  // namespace logmask

@@ -1,0 +1,58 @@
+#include "core/net/logmask/Line.h"
+
+#include <algorithm>
+
+#include "platform/base/Text.h"
+
+namespace logmask::detail {
+
+std::size_t lineBreakAt(std::string_view text, std::size_t at) {
+  const auto byte = static_cast<unsigned char>(text[at]);
+  if (byte < 0x20 || byte == 0x7F) return 1;
+  if (byte != 0xC2 && byte != 0xE2) return 0;
+  const std::string_view next = text.substr(at, 3);
+  if (next.starts_with("\xC2\x85")) return 2;
+  return next == "\xE2\x80\xA8" || next == "\xE2\x80\xA9" ? 3 : 0;
+}
+
+std::string lineBreakEscape(std::string_view character, bool json) {
+  constexpr char kHex[] = "0123456789abcdef";
+  const auto byte = static_cast<unsigned char>(character[0]);
+  if (character.size() == 2) return "\\u0085";
+  if (character.size() == 3) return character[2] == '\xA8' ? "\\u2028" : "\\u2029";
+  switch (byte) {
+    case '\n': return "\\n";
+    case '\r': return "\\r";
+    case '\t': return "\\t";
+    case '\b': if (json) return "\\b"; break;
+    case '\f': if (json) return "\\f"; break;
+    default: break;
+  }
+  return std::string(json ? "\\u00" : "\\x") + kHex[byte >> 4] + kHex[byte & 0xF];
+}
+
+void Shown::add(std::string_view text) {
+  text = text.substr(0, roomLeft());
+  if (!escapesControls_) {
+    bytes_.append(text);
+    return;
+  }
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < text.size() && !full(); ++i) {
+    const std::size_t length = lineBreakAt(text, i);
+    if (!length) continue;
+    bytes_.append(text.substr(run, std::min(i - run, roomLeft())));
+    bytes_.append(std::string_view(lineBreakEscape(text.substr(i, length), false)).substr(0, roomLeft()));
+    run = i + length;
+    i = run - 1;
+  }
+  if (run < text.size()) bytes_.append(text.substr(run, roomLeft()));
+}
+
+std::string startAndSize(const Shown& shown, std::size_t size) {
+  const std::string& bytes = shown.bytes();
+  if (!shown.stopped()) return base::text::startAndSize(bytes, kMostShown, size);
+  return bytes.substr(0, base::text::cutLength(bytes, kMostShown)) + "... " + lengthOnly(size);
+}
+
+}  // namespace logmask::detail

@@ -1,0 +1,85 @@
+#pragma once
+// What writing one log line holds: the start it shows, and what it may still read.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "core/net/LogMask.h"
+
+namespace logmask::detail {
+
+// The most of a text one log line shows: its start, then its size.
+inline constexpr std::size_t kMostShown = 4096;
+// The most one line reads of what it is written from, whatever its shape: each text it masks,
+// each decoding its check reads, each text it parses again as JSON. Past it the line ends
+// with its size.
+inline constexpr std::size_t kMostRead = 64 * 1024;
+// The most of one text that is masked and checked: twice what a line shows, so the check sees
+// what follows the shown start (a URL's "@" just past it), and each of a check's five
+// readings of it fits in what a line may read.
+inline constexpr std::size_t kMostWindow = 2 * kMostShown;
+
+// What one line has spent: the values of the answer's allowance and the bytes it may read.
+struct Spent {
+  std::size_t values = 0;  // read by the parses the line stands on: the one allowance's use
+  std::size_t readLeft = kMostRead;
+  Cost* cost = nullptr;
+  bool exhausted = false;  // the line read all it may: it ends where it is
+
+  // Takes `bytes` from what is left to read; false, and the line ends, when they are not there.
+  bool take(std::size_t bytes) {
+    if (bytes > readLeft) {
+      readLeft = 0;
+      exhausted = true;
+      return false;
+    }
+    readLeft -= bytes;
+    return true;
+  }
+};
+
+// The start of a log line as it is written: what passes `room` is dropped, and writers stop
+// producing once it is full. A line written as plain text escapes its control bytes and
+// Unicode's line breaks, so no text it shows starts a log line of its own; JSON lines do so
+// with escapes of their own (addEscaped).
+class Shown {
+ public:
+  explicit Shown(std::size_t room, bool escapesControls = false) : room_(room), escapesControls_(escapesControls) {}
+  bool full() const { return bytes_.size() >= room_; }
+  std::size_t roomLeft() const { return room_ - bytes_.size(); }
+  void add(std::string_view text);
+  void add(char c) { add(std::string_view(&c, 1)); }
+  // Nothing more is written: the line ends with its size.
+  void stop() {
+    room_ = bytes_.size();
+    stopped_ = true;
+  }
+  bool stopped() const { return stopped_; }
+  const std::string& bytes() const { return bytes_; }
+
+ private:
+  std::string bytes_;
+  std::size_t room_;
+  bool escapesControls_;
+  bool stopped_ = false;
+};
+
+// A line's start with one byte past kMostShown: that byte tells whether there is more.
+inline Shown lineStart(bool escapesControls = false) { return Shown(kMostShown + 1, escapesControls); }
+
+// The whole of `shown` when it is all there is, else its first kMostShown bytes at most (up
+// to a character's start) and `size` as "... (N bytes)".
+std::string startAndSize(const Shown& shown, std::size_t size);
+
+// The length of a character that breaks a line at `at` (a control byte, DEL, U+0085, U+2028,
+// U+2029), or 0.
+std::size_t lineBreakAt(std::string_view text, std::size_t at);
+// The escape a line writes for that character: "\n", "\x1b", "\u2028"...; `json` for a JSON
+// text's own ("\u001b").
+std::string lineBreakEscape(std::string_view character, bool json);
+
+// Whether a name's values are secret, read as a server reads it: percent escapes decoded.
+bool isSecretName(std::string_view name);
+
+}  // namespace logmask::detail

@@ -1,0 +1,349 @@
+#include "core/net/logmask/Reader.h"
+
+#include <cstdint>
+#include <utility>
+
+#include "platform/base/Text.h"
+#include "platform/net/Url.h"
+
+namespace logmask::detail {
+
+namespace {
+
+bool isAsciiLetterOrDigit(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || base::text::isAsciiDigit(c);
+}
+
+// A name: letters and digits, and what joins words in names ("user[password]", "auth/refresh",
+// "pass%77ord"). Blanks and "+" join two names into one (see nameAt).
+bool isNameByte(char c) { return isAsciiLetterOrDigit(c) || std::string_view("_-.[]/%").find(c) != std::string_view::npos; }
+
+bool isControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
+
+// The length of a blank of Unicode's at `at` (no-break, ideographic, zero-width and the
+// other spaces, the byte-order mark, the line breaks), or 0.
+std::size_t unicodeBlankAt(std::string_view text, std::size_t at) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  if (lead < 0xC2) return 0;
+  const std::string_view next = text.substr(at, 3);
+  if (next.starts_with("\xC2\xA0") || next.starts_with("\xC2\x85")) return 2;
+  if (next.size() < 3) return 0;
+  const auto second = static_cast<unsigned char>(next[1]);
+  const auto third = static_cast<unsigned char>(next[2]);
+  if (lead == 0xE2 && second == 0x80 && (third <= 0x8B || third == 0xA8 || third == 0xA9 || third == 0xAF)) return 3;
+  if (next == "\xE2\x81\x9F" || next == "\xE3\x80\x80" || next == "\xEF\xBB\xBF" || next == "\xE1\x9A\x80") return 3;
+  return 0;
+}
+
+// Past what may stand between a name and its mark, or a mark and its value: blanks, quotes,
+// backslashes, "+", control bytes, Unicode's blanks, and before the mark brackets too
+// ("(token): ", "{\"token\" : ").
+std::size_t skipFiller(std::string_view text, std::size_t at, bool brackets) {
+  const std::string_view filler = brackets ? " \"'\\+()<>{}[]" : " \"'\\+";
+  while (at < text.size()) {
+    if (filler.find(text[at]) != std::string_view::npos || isControl(text[at])) {
+      ++at;
+    } else if (const std::size_t blank = unicodeBlankAt(text, at)) {
+      at += blank;
+    } else {
+      break;
+    }
+  }
+  return at;
+}
+
+// The length of the mark a value follows at `at` ("=", ":", full-width "：" or "＝"), or 0.
+std::size_t markAt(std::string_view text, std::size_t at) {
+  if (at >= text.size()) return 0;
+  if (text[at] == '=' || text[at] == ':') return 1;
+  const std::string_view rest = text.substr(at, 3);
+  return rest == "\xEF\xBC\x9A" || rest == "\xEF\xBC\x9D" ? 3 : 0;
+}
+
+// Where a URL gives way to the words around it: a blank or a control byte.
+bool endsUrl(char c) { return c == ' ' || isControl(c); }
+
+// What ends a value in each context.
+bool endsValue(Context context, char c) {
+  switch (context) {
+    case Context::Plain: return c == '&';
+    case Context::Path: return c == ';' || c == '/' || c == '?' || c == '#' || endsUrl(c);
+    case Context::Query: return c == '&' || c == '#' || endsUrl(c);
+    case Context::Fragment: return c == '&' || endsUrl(c);
+  }
+  return false;
+}
+
+// Where a quoted value closes: at the next '"' that no backslash escapes.
+std::size_t closingQuoteFrom(std::string_view text, std::size_t at) {
+  for (at = text.find('"', at); at != std::string_view::npos && text[at - 1] == '\\'; at = text.find('"', at + 1)) {
+  }
+  return std::min(at, text.size());
+}
+
+std::size_t valueEndFrom(std::string_view text, Context context, std::size_t at) {
+  if (context == Context::Plain) return std::min(text.find('&', at), text.size());
+  while (at < text.size() && !endsValue(context, text[at])) ++at;
+  return at;
+}
+
+}  // namespace
+
+void Reader::read(FieldSink& sink) {
+  // A text with no mark and no "//" holds no field.
+  if (text_.find_first_of("=:/\xEF") == std::string_view::npos) return;
+  Context context = startsIn_;
+  std::size_t previousName = std::string_view::npos;  // a name only blanks or "+" have followed
+  std::size_t at = 0;
+  while (at < text_.size()) {
+    const char c = text_[at];
+    if (c == '/' && at + 1 < text_.size() && text_[at + 1] == '/') {
+      at = authorityAt(at + 2, sink);
+      context = Context::Path;
+      previousName = std::string_view::npos;
+      continue;
+    }
+    if (isNameByte(c)) {
+      at = nameAt(at, previousName, sink, context);
+      continue;
+    }
+    if (context == Context::Path && c == '?') {
+      context = Context::Query;
+    } else if ((context == Context::Path || context == Context::Query) && c == '#') {
+      context = Context::Fragment;
+    } else if (context != Context::Plain && endsUrl(c)) {
+      context = Context::Plain;
+    }
+    if (c != ' ' && c != '+') previousName = std::string_view::npos;
+    ++at;
+  }
+}
+
+// The name at `at`: when a mark follows, its value goes to `sink`. Returns where reading goes
+// on: past a secret value, past the mark of any other (its value may hold names of its own),
+// or past the name.
+std::size_t Reader::nameAt(std::size_t at, std::size_t& previousName, FieldSink& sink, Context context) {
+  const std::size_t start = at;
+  while (at < text_.size() && isNameByte(text_[at]) && !(text_[at] == '/' && text_.substr(at, 2) == "//")) ++at;
+  const std::size_t end = at;
+  const std::size_t mark = skipFiller(text_, end, true);
+  const std::size_t markLength = markAt(text_, mark);
+  if (!markLength) {
+    // Two words with only blanks or "+" between are one name ("pass word").
+    previousName = start;
+    return end;
+  }
+  const std::size_t joined = std::exchange(previousName, std::string_view::npos);
+  Field field;
+  field.context = context;
+  field.value = skipFiller(text_, mark + markLength, false);
+  field.quoted = text_.substr(mark + markLength, field.value - mark - markLength).find('"') != std::string_view::npos;
+  field.secret = isSecretName(text_.substr(start, end - start)) ||
+                 (joined != std::string_view::npos && isSecretName(text_.substr(joined, end - joined)));
+  if (!field.secret) {
+    field.end = std::string_view::npos;
+    sink.field(field);
+    return mark + markLength;
+  }
+  field.end = std::string_view::npos;
+  field.end = valueEnd(field);
+  sink.field(field);
+  return field.end;
+}
+
+// The authority at `at`, just past "//": its password, if it has one, goes to `sink`. It runs
+// to its path, query or fragment: browsers drop the tabs and line breaks in it, and quotes and
+// blanks are a password's as much as any byte. Returns where its host starts.
+std::size_t Reader::authorityAt(std::size_t at, FieldSink& sink) {
+  const std::size_t end = std::min(text_.find_first_of("/?#\\", at), text_.size());
+  const std::string_view authority = text_.substr(at, end - at);
+  const std::size_t sign = authority.rfind('@');
+  // An authority that runs to the end of a text read in part may have its "@" past it.
+  const bool open = sign == std::string_view::npos && cut_ && end == text_.size();
+  const std::size_t colon = authority.substr(0, open ? authority.size() : sign).find(':');
+  if ((sign == std::string_view::npos && !open) || colon == std::string_view::npos) {
+    return sign == std::string_view::npos ? at : at + sign + 1;
+  }
+  Field field;
+  field.value = at + colon + 1;
+  field.end = open ? end : at + sign;
+  field.secret = true;
+  field.context = Context::Path;
+  sink.field(field);
+  return open ? end : at + sign + 1;
+}
+
+std::size_t Reader::valueEnd(const Field& field) {
+  if (field.end != std::string_view::npos) return field.end;
+  // The first end at or past a value's start is the first past any later start before it.
+  const auto index = static_cast<std::size_t>(field.context);
+  if (!endsKnown_[index] || knownEnds_[index] < field.value) {
+    knownEnds_[index] = valueEndFrom(text_, field.context, field.value);
+    endsKnown_[index] = true;
+  }
+  if (!field.quoted) return knownEnds_[index];
+  if (!quoteKnown_ || knownQuote_ < field.value) {
+    knownQuote_ = closingQuoteFrom(text_, field.value);
+    quoteKnown_ = true;
+  }
+  return std::min(knownEnds_[index], knownQuote_);
+}
+
+bool isMask(std::string_view value) {
+  if (value.size() < 3 || value.size() > 5 || !value.ends_with("***")) return false;
+  return base::text::isValidUtf8(value.substr(0, value.size() - 3));
+}
+
+namespace {
+
+// How many digits of `base` (10 or 16) stand at `at`, their number in `value` (held at a
+// value past every character once it passes one).
+std::size_t digitsAt(std::string_view text, std::size_t at, std::size_t most, int base, std::uint32_t& value) {
+  value = 0;
+  std::size_t read = 0;
+  for (; read < most && at + read < text.size(); ++read) {
+    const char c = text[at + read];
+    const int digit = base == 16 ? base::text::hexDigitValue(c) : base::text::isAsciiDigit(c) ? c - '0' : -1;
+    if (digit < 0) break;
+    value = std::min<std::uint32_t>(value * static_cast<std::uint32_t>(base) + static_cast<std::uint32_t>(digit), 0x110000);
+  }
+  return read;
+}
+
+// The length of a numeric character reference at `at` ("&#61;", "&#x3D;", "&#0000116;"), with
+// its value. A value the mask replaced (by its mask or its length) may have taken the "&" of
+// a reference after it, so "#116;" reads as one too, its ";" then required.
+std::size_t numericReferenceAt(std::string_view text, std::size_t at, std::uint32_t& value) {
+  const bool ampersand = text.substr(at, 2) == "&#";
+  if (!ampersand && text[at] != '#') return 0;
+  std::size_t i = at + (ampersand ? 2 : 1);
+  const bool hex = i < text.size() && (text[i] == 'x' || text[i] == 'X');
+  if (hex) ++i;
+  const std::size_t digits = digitsAt(text, i, std::string_view::npos, hex ? 16 : 10, value);
+  if (digits == 0) return 0;
+  i += digits;
+  if (i < text.size() && text[i] == ';') {
+    ++i;
+  } else if (!ampersand) {
+    return 0;
+  }
+  return i - at;
+}
+
+// The named references of ASCII punctuation and blanks, as pages write them; the first few
+// are read without their ";" too, as browsers read them.
+struct NamedReference {
+  std::string_view name;
+  std::uint32_t value;
+};
+constexpr NamedReference kNamedReferences[] = {
+    {"amp", '&'},     {"lt", '<'},       {"gt", '>'},       {"quot", '"'},    {"nbsp", 0xA0},    {"AMP", '&'},
+    {"LT", '<'},      {"GT", '>'},       {"QUOT", '"'},     {"apos", '\''},   {"excl", '!'},     {"num", '#'},
+    {"dollar", '$'},  {"percnt", '%'},   {"lpar", '('},     {"rpar", ')'},    {"ast", '*'},      {"midast", '*'},
+    {"plus", '+'},    {"comma", ','},    {"period", '.'},   {"sol", '/'},     {"colon", ':'},    {"semi", ';'},
+    {"equals", '='},  {"quest", '?'},    {"commat", '@'},   {"lsqb", '['},    {"lbrack", '['},   {"bsol", '\\'},
+    {"rsqb", ']'},    {"rbrack", ']'},   {"Hat", '^'},      {"lowbar", '_'},  {"UnderBar", '_'}, {"grave", '`'},
+    {"lcub", '{'},    {"lbrace", '{'},   {"verbar", '|'},   {"vert", '|'},    {"rcub", '}'},     {"rbrace", '}'},
+    {"Tab", '\t'},    {"NewLine", '\n'}, {"hyphen", '-'},   {"dash", '-'},    {"tilde", '~'}};
+constexpr std::size_t kWithoutSemicolon = 9;  // the first ones
+
+std::size_t namedReferenceAt(std::string_view text, std::size_t at, std::uint32_t& value) {
+  if (text[at] != '&') return 0;
+  for (std::size_t i = 0; i < std::size(kNamedReferences); ++i) {
+    const auto& [name, character] = kNamedReferences[i];
+    if (text.substr(at + 1, name.size()) != name) continue;
+    const bool semicolon = text.substr(at + 1 + name.size(), 1) == ";";
+    if (!semicolon && i >= kWithoutSemicolon) continue;
+    value = character;
+    return 1 + name.size() + (semicolon ? 1 : 0);
+  }
+  return 0;
+}
+
+// The bytes a decoding may start at: with none of them a text decodes to itself.
+constexpr std::string_view kEscapeStarts = "%+\\&#";
+
+}  // namespace
+
+std::optional<std::string> decodedOnce(std::string_view text) {
+  const std::size_t first = text.find_first_of(kEscapeStarts);
+  if (first == std::string_view::npos) return std::nullopt;
+  std::string decoded(text.substr(0, first));
+  decoded.reserve(text.size());
+  bool changed = false;
+  auto addCharacter = [&](std::uint32_t value) {
+    // A character no UTF-8 holds (a surrogate, or past U+10FFFF) reads as a blank.
+    if ((value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF) value = ' ';
+    base::text::appendUtf8(decoded, value);
+    changed = true;
+  };
+  for (std::size_t i = first; i < text.size(); ++i) {
+    const char c = text[i];
+    std::uint32_t value = 0;
+    std::size_t reference = 0;
+    if (kEscapeStarts.find(c) == std::string_view::npos) {
+      decoded += c;
+    } else if (const auto byte = net::percentEscapeAt(text, i)) {
+      decoded += *byte;
+      changed = true;
+      i += 2;
+    } else if (c == '+') {
+      decoded += ' ';
+      changed = true;
+    } else if ((reference = numericReferenceAt(text, i, value)) || (reference = namedReferenceAt(text, i, value))) {
+      addCharacter(value);
+      i += reference - 1;
+    } else if (c == '\\' && i + 1 < text.size()) {
+      const char next = text[++i];
+      // "\u" takes four hexadecimal digits, "\x" two; any other escape stands for its character.
+      const std::size_t digits = next == 'u' ? 4 : next == 'x' ? 2 : 0;
+      if (digits && digitsAt(text, i + 1, digits, 16, value) == digits) {
+        addCharacter(value);
+        i += digits;
+      } else {
+        const std::size_t control = std::string_view("nrtbfv0").find(next);
+        decoded += control == std::string_view::npos ? next : "\n\r\t\b\f\v\0"[control];
+        changed = true;
+      }
+    } else {
+      decoded += c;
+    }
+  }
+  if (!changed) return std::nullopt;
+  return decoded;
+}
+
+namespace {
+
+// Whether any secret value the reader finds is not a mask.
+class Check final : public FieldSink {
+ public:
+  void field(const Field& field) override {
+    if (field.secret && !isMask(text_.substr(field.value, field.end - field.value))) shows = true;
+  }
+  explicit Check(std::string_view text) : text_(text) {}
+  bool shows = false;
+
+ private:
+  std::string_view text_;
+};
+
+}  // namespace
+
+bool showsSecret(std::string_view text, Context startsIn, bool cut, Spent& spent) {
+  constexpr int kMostDecodings = 4;
+  std::string decoded;
+  for (int decodings = 0;; ++decodings) {
+    if (!spent.take(text.size())) return true;
+    Check check(text);
+    Reader(text, startsIn, cut).read(check);
+    if (check.shows) return true;
+    auto next = decodedOnce(text);
+    if (!next) return false;
+    if (decodings == kMostDecodings) return true;
+    decoded = std::move(*next);
+    text = decoded;
+  }
+}
+
+}  // namespace logmask::detail

@@ -1,0 +1,195 @@
+// URLs, forms and plain words: masked as the reader reads them, then checked by the reader
+// run again.
+
+#include "core/net/logmask/Texts.h"
+
+#include <algorithm>
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+#include "core/net/logmask/Reader.h"
+#include "platform/base/Json.h"
+#include "platform/base/Log.h"
+#include "platform/base/Text.h"
+#include "platform/net/Url.h"
+
+namespace logmask {
+
+namespace detail {
+
+namespace {
+
+bool isFormCharacter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || base::text::isAsciiDigit(c) || c == '-' || c == '.' ||
+         c == '_' || c == '~' || c == '%' || c == '+';
+}
+
+bool startsAsJson(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t\r\n");
+  return first != std::string_view::npos && (text[first] == '{' || text[first] == '[');
+}
+
+bool nestedValue(std::string& out, std::string_view value, Spent& spent, int level);
+
+// Writes a text as the reader reads it: each secret value masked (a mask left as it is, so a
+// line masked again does not change), and with `nested` a URL's or form's value that holds
+// JSON, or an escaped URL, form or JSON, masked as such.
+class Writer final : public FieldSink {
+ public:
+  Writer(std::string_view text, Reader& reader, bool formValues, bool nested, Spent& spent, int level,
+         std::string& out)
+      : text_(text), reader_(reader), formValues_(formValues), nested_(nested), spent_(spent), level_(level),
+        out_(out) {}
+
+  void field(const Field& field) override {
+    if (field.value < copied_) return;  // within a value written already
+    if (field.secret) {
+      const std::string_view value = text_.substr(field.value, field.end - field.value);
+      out_.append(text_.substr(copied_, field.value - copied_));
+      out_ += isMask(value) ? std::string(value) : base::mask(value);
+      copied_ = field.end;
+      return;
+    }
+    if (!nested_ || (field.context == Context::Plain && !formValues_)) return;
+    const std::size_t end = reader_.valueEnd(field);
+    std::string masked;
+    if (!nestedValue(masked, text_.substr(field.value, end - field.value), spent_, level_)) return;
+    out_.append(text_.substr(copied_, field.value - copied_));
+    out_ += masked;
+    copied_ = end;
+  }
+  void finish() { out_.append(text_.substr(copied_)); }
+
+ private:
+  std::string_view text_;
+  Reader& reader_;
+  bool formValues_;
+  bool nested_;
+  Spent& spent_;
+  int level_;
+  std::string& out_;
+  std::size_t copied_ = 0;
+};
+
+// A value one level down masked into `out` as the JSON it holds, or as the URL, form or JSON it
+// holds percent-escaped (escaped again, but for "*", so its masks read as such; as it came when
+// masking changed nothing of it); false when it holds none of them, and the reader reads on
+// within it.
+bool nestedValue(std::string& out, std::string_view value, Spent& spent, int level) {
+  if (startsAsJson(value)) {
+    Shown json(kMostWindow);
+    if (!addJson(json, value, spent, level)) return false;
+    out = json.bytes();
+    return true;
+  }
+  if (value.find('%') == std::string_view::npos) return false;
+  const auto decoded = net::percentDecode(value);
+  if (!decoded) return false;
+  const Reading reading = readingOf(*decoded, kMostWindow);
+  std::string inner;
+  if (reading == Reading::Plain) return false;
+  if (reading == Reading::Json) {
+    Shown json(kMostWindow);
+    if (!addJson(json, *decoded, spent, level)) return false;
+    inner = json.bytes();
+  } else if (!maskText(inner, *decoded, reading, spent, level, false)) {
+    out = lengthOnly(value.size());  // a secret escaped twice still shows once decoded
+    return true;
+  }
+  out = inner == *decoded ? std::string(value) : net::percentEncode(inner, "-._~*");
+  return true;
+}
+
+}  // namespace
+
+bool readsAsForm(std::string_view text, std::size_t shown) {
+  const bool cut = text.size() > shown;
+  text = text.substr(0, shown);
+  if (text.empty()) return true;
+  for (;;) {
+    std::size_t end = text.find('&');
+    std::string_view pair = text.substr(0, end);
+    std::size_t eq = pair.find('=');
+    if (eq == 0 || (eq == std::string_view::npos && (end != std::string_view::npos || !cut))) return false;
+    for (std::size_t i = 0; i < pair.size(); ++i) {
+      if (i != eq && !isFormCharacter(pair[i])) return false;
+    }
+    if (end == std::string_view::npos) return true;
+    text.remove_prefix(end + 1);
+  }
+}
+
+Reading readingOf(std::string_view text, std::size_t shown) {
+  if (startsAsJson(text)) return Reading::Json;
+  const std::string_view start = text.substr(0, shown);
+  for (std::size_t at = 0; at < start.size(); ++at) {
+    switch (start[at]) {
+      case '=': return readsAsForm(text, shown) ? Reading::Form : Reading::Plain;
+      case '?':
+      case '#': return Reading::Url;
+      case ':':
+        if (start.substr(at + 1, 2) == "//") return Reading::Url;
+        break;
+      default: break;
+    }
+  }
+  return Reading::Plain;
+}
+
+bool maskText(std::string& out, std::string_view text, Reading reading, Spent& spent, int level, bool nested) {
+  // Read so that the check's readings of it fit too.
+  const std::size_t window = base::text::cutLength(text, std::min(kMostWindow, spent.readLeft / 2));
+  if ((window == 0 && !text.empty()) || !spent.take(window)) {
+    spent.take(spent.readLeft + 1);
+    return false;
+  }
+  const bool cut = window < text.size();
+  const std::string_view read = text.substr(0, window);
+  const Context startsIn = reading == Reading::Url ? Context::Path : Context::Plain;
+  Reader reader(read, startsIn, cut);
+  std::string masked;
+  masked.reserve(read.size());
+  Writer writer(read, reader, reading == Reading::Form, nested, spent, level, masked);
+  reader.read(writer);
+  writer.finish();
+  if (showsSecret(masked, startsIn, cut, spent)) return false;
+  out += masked;
+  if (cut) out += "... " + lengthOnly(text.size());
+  return true;
+}
+
+}  // namespace detail
+
+using namespace detail;
+
+namespace {
+
+// The line of a text read as `reading`: its length when it shows a secret still.
+std::string textLine(std::string_view text, Reading reading) {
+  Spent spent;
+  std::string masked;
+  if (!maskText(masked, text, reading, spent, 0)) return lengthOnly(text.size());
+  Shown out = lineStart(true);
+  out.add(masked);
+  return startAndSize(out, text.size());
+}
+
+}  // namespace
+
+std::string form(std::string_view text) {
+  if (!readsAsForm(text, kMostWindow)) return lengthOnly(text.size());
+  return textLine(text, Reading::Form);
+}
+
+std::string url(std::string_view text) { return textLine(text, Reading::Url); }
+
+std::string text(std::string_view text) {
+  const Reading reading = readingOf(text, kMostWindow);
+  if (reading != Reading::Json) return textLine(text, reading);
+  std::size_t values = 0;
+  const auto value = base::parseAnswer(text, &values);
+  return answer(value ? &*value : nullptr, text.size(), values);
+}
+
+}  // namespace logmask

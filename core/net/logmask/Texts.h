@@ -1,0 +1,34 @@
+#pragma once
+// The writers of a text: a URL, a form or plain words masked as the reader reads them, and
+// JSON within them read again.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "core/net/logmask/Line.h"
+
+namespace logmask::detail {
+
+// What a text reads as: JSON when it starts as JSON; else a URL when a "://", "?" or "#"
+// comes before any "=", a form when an "=" comes first and it is a strict form; else plain
+// words. Only its first `shown` bytes are looked at.
+enum class Reading { Json, Url, Form, Plain };
+Reading readingOf(std::string_view text, std::size_t shown);
+// Pairs of escaped names and values joined by "&", as the form encoder writes them, as far as
+// its first `shown` bytes.
+bool readsAsForm(std::string_view text, std::size_t shown);
+
+// `text`, read as `reading` (no JSON), masked and checked into `out`: its first kMostWindow
+// bytes at most, then "... (N bytes)" when there is more. With `nested`, a value of a URL or
+// form that is itself JSON, or a URL, form or JSON percent-escaped, is masked as such. False
+// when the check finds a secret still shown, or the line cannot read that much: the text then
+// logs its length.
+bool maskText(std::string& out, std::string_view text, Reading reading, Spent& spent, int level, bool nested = true);
+
+// A text that reads as JSON, parsed with what the line has left of its allowance and of what
+// it may read, and written masked; false, with nothing written, when it does not parse or
+// would pass either (json.cpp).
+bool addJson(Shown& out, std::string_view text, Spent& spent, int level);
+
+}  // namespace logmask::detail
