@@ -134,8 +134,9 @@ Enclosed enclosedEnd(std::string_view text, std::size_t from) {
 // One piece of a bridge text for the log: the quotes, brackets and blanks around it as they
 // are, what lies between masked as what it reads as (logmask::text). A percent-escaped one
 // (the photo list, a share's title, JSON from encodeURIComponent) that would log its length
-// only is masked, and shown, decoded when that shows more of it. `endsInMask` tells whether
-// what it shows ends with a masked value, which may have run on past the piece.
+// only is masked, and shown, decoded when that shows more of it and is UTF-8. `endsInMask`
+// tells whether what it shows ends with a masked value, or is its length only: either may
+// hide a value that runs on past the piece.
 std::string maskedPiece(std::string_view piece, bool* endsInMask = nullptr) {
   const std::size_t begin = piece.find_first_not_of(" '\"");
   const std::size_t last = piece.find_last_not_of(" '\")");
@@ -143,12 +144,12 @@ std::string maskedPiece(std::string_view piece, bool* endsInMask = nullptr) {
   const std::string_view text = piece.substr(begin, last + 1 - begin);
   std::string masked = logmask::text(text);
   if (masked == logmask::lengthOnly(text.size()) && text.find('%') != std::string_view::npos) {
-    if (auto decoded = net::percentDecode(text); decoded && *decoded != text) {
+    if (auto decoded = net::percentDecode(text); decoded && *decoded != text && base::text::isValidUtf8(*decoded)) {
       std::string maskedDecoded = logmask::text(*decoded);
       if (maskedDecoded != logmask::lengthOnly(decoded->size())) masked = std::move(maskedDecoded);
     }
   }
-  if (endsInMask) *endsInMask = masked.ends_with("***");
+  if (endsInMask) *endsInMask = masked.ends_with("***") || masked == logmask::lengthOnly(text.size());
   return std::string(piece.substr(0, begin)) + masked + std::string(piece.substr(last + 1));
 }
 

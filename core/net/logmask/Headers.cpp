@@ -27,11 +27,12 @@ bool isUrlHeader(std::string_view name) {
 
 std::string lengthOnly(std::size_t size) { return "(" + std::to_string(size) + " bytes)"; }
 
-std::string headers(const net::HeaderList& headers) {
+std::string headers(const net::HeaderList& headers, Cost* cost) {
   Shown out = lineStart(true);
   std::size_t size = 0;
   for (const auto& [name, value] : headers) size += name.size() + value.size() + 4;  // "Name: value" and its line end
   Spent spent;
+  spent.cost = cost;
   out.add('{');
   for (const auto& [name, value] : headers) {
     if (out.full()) break;

@@ -1,6 +1,7 @@
 #pragma once
 // What writing one log line holds: the start it shows, and what it may still read.
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -29,6 +30,7 @@ struct Spent {
 
   // Takes `bytes` from what is left to read; false, and the line ends, when they are not there.
   bool take(std::size_t bytes) {
+    if (cost) cost->readBytes += std::min(bytes, readLeft);
     if (bytes > readLeft) {
       readLeft = 0;
       exhausted = true;

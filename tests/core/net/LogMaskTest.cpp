@@ -5,8 +5,10 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "core/web/JavascriptHelper.h"
 #include "platform/base/Json.h"
 #include "platform/base/Text.h"
+#include "platform/net/Url.h"
 
 namespace {
 
@@ -574,6 +576,162 @@ TEST(LogMaskTest, ATextStillChangingAfterItsDecodingsLogsItsLength) {
       {"a=1&next=x%252525253D1", bytes(22)},
   };
   for (const auto& c : cases) EXPECT_EQ(logmask::text(c.text), c.logged) << c.text;
+}
+
+}  // namespace
+
+namespace {
+
+const std::string kSecret = "SECRETvalue1";
+// Eight bytes of the secret: no line may show them (a mask keeps two).
+constexpr std::string_view kSecretBytes = "CRETvalu";
+
+// A text written as every line writes it: on its own, as an answer's text value and through
+// the bridge; `shown` is what text() writes, nothing for its length only.
+void expectHidden(const std::string& text, const std::string& shown) {
+  SCOPED_TRACE(text);
+  const std::string expected = shown.empty() ? bytes(text.size()) : shown;
+  EXPECT_EQ(logmask::text(text), expected);
+  const nlohmann::json value = {{"msg", text}};
+  for (const auto& line : {json(value.dump()), logmask::parsed(value), JavascriptHelper::textForLog("f(" + text + ",1)")}) {
+    EXPECT_EQ(line.find(kSecretBytes), std::string::npos) << line;
+  }
+  EXPECT_EQ(json(value.dump()), logmask::parsed(value));
+}
+
+TEST(LogMaskTest, ShapesThatShowedTheirSecretAreHidden) {
+  const std::string& s = kSecret;
+  const Case cases[] = {
+      // A URL's password holding a quote, a blank or an angle bracket; no scheme; control
+      // bytes in the user part, which browsers drop.
+      {"https://bob:pa's" + s + "@proxy/", "https://bob:pa***@proxy/"},
+      {"https://bob:pa\"s " + s + "@proxy/", "https://bob:pa***@proxy/"},
+      {"https://bob:p<a>" + s + "@proxy/", "https://bob:p<***@proxy/"},
+      {"see //user:" + s + "@h/p", "see //user:SE***@h/p"},
+      {"%2f%2fuser%3a" + s + "%40h%2fp", ""},
+      // ";" within a query value: servers split a query at "&" only.
+      {"https://h/p?token=ab;" + s + "&x=1", "https://h/p?token=ab***&x=1"},
+      // The app's own names as the last part of a name.
+      {"user[code]=" + s, "user[code]=SE***"},
+      {"order.cardNo=" + s, "order.cardNo=SE***"},
+      {"data[sign]=" + s, "data[sign]=SE***"},
+      // The one-word names scrubbers list.
+      {"apikey=" + s + "&privatekey=" + s + "&accesskey=" + s + "&authkey=" + s,
+       "apikey=SE***&privatekey=SE***&accesskey=SE***&authkey=SE***"},
+      {"sessionid=" + s + "&PHPSESSID=" + s + "&JSESSIONID=" + s, "sessionid=SE***&PHPSESSID=SE***&JSESSIONID=SE***"},
+      {"https://h/p;jsessionid=" + s + "?x=1", "https://h/p;jsessionid=SE***?x=1"},
+      {"ASP.NET_SessionId=" + s + "&connect.sid=" + s, "ASP.NET_SessionId=SE***&connect.sid=SE***"},
+      {"csrftoken=" + s + "&xsrf=" + s, "csrftoken=SE***&xsrf=SE***"},
+      // References with leading zeros, and the named ones of punctuation: the check reads them.
+      {"&#00000116;oken=" + s, ""},
+      {"&#x00000074;oken=" + s, ""},
+      {"token&equals;" + s, ""},
+      {"token&colon;" + s, ""},
+      // Unicode's blanks around a mark.
+      {"token\xE3\x80\x80\xEF\xBC\x9A" + s, "token\xE3\x80\x80\xEF\xBC\x9ASE***"},
+      {"token\xC2\xA0= " + s, "token\xC2\xA0= SE***"},
+      {"token\xE2\x80\x8B=" + s, "token\xE2\x80\x8B=SE***"},
+      {"token=\xEF\xBB\xBF" + s, "token=\xEF\xBB\xBFSE***"},
+      // Names holding "/", read whole.
+      {R"({"auth/refresh":")" + s + R"("})", R"({"auth/refresh":"SE***"})"},
+      {"token/x=" + s, "token/x=SE***"},
+      // A look-alike of the mask is no mask.
+      {"token=ab***/" + s, "token=ab***"},
+      // An escaped URL whose "@" lies past the shown start.
+      {"x=1 " + std::string(4100, 'w') + " https%3A%2F%2Fu%3A" + s + "%40h%2F", ""},
+      // Rules of names and marks of their own.
+      {R"({"auth":")" + s + R"("})", R"({"auth":"SE***"})"},
+      {"api[key]=" + s + "&user[pwd]=" + s, "api[key]=SE***&user[pwd]=SE***"},
+      {"token\xEF\xBC\x9D" + s, "token\xEF\xBC\x9DSE***"},
+      {"token+:" + s, "token+:SE***"},
+      {"pass word=" + s, "pass word=SE***"},
+  };
+  for (const auto& c : cases) expectHidden(c.text, c.logged);
+
+  // Control bytes in a URL's user part, which a plain line and JSON escape each their way.
+  for (const std::string control : {"\n", "\t", "\x01"}) {
+    const std::string text = "https://us" + control + "er:" + s + "@h/";
+    SCOPED_TRACE(text);
+    EXPECT_EQ(logmask::text(text).find(kSecretBytes), std::string::npos);
+    EXPECT_EQ(json(nlohmann::json{{"msg", text}}.dump()).find(kSecretBytes), std::string::npos);
+  }
+  EXPECT_EQ(logmask::text("https://us\ner:" + s + "@h/"), "https://us\\ner:SE***@h/");
+
+  const net::HeaderList headers = {{"X-Auth", s}, {"X-Note", "api[key]=" + s}};
+  EXPECT_EQ(logmask::headers(headers), "{X-Auth: SE***, X-Note: api[key]=SE***}");
+}
+
+TEST(LogMaskTest, AMaskedTextMaskedAgainDoesNotChange) {
+  const std::string& s = kSecret;
+  const std::string texts[] = {
+      "http://h/p;token=abcdefgh?x=1",
+      "https://a.example/login?redirect=https%3A%2F%2Fb.example%2Fcb%3Ftoken%3D" + s,
+      "biz=1&data=%7B%22token%22%3A%22" + s + "%22%2C%22n%22%3A1%7D",
+      "https://h/p?data={\"token\":\"" + s + "\"}",
+      R"({"a":"{\"token\":\")" + s + R"(\"}","token":7,"list":[{"sign":")" + s + R"("}]})",
+      "x=1 see https://bob:" + s + "@proxy.example/ and token: " + s,
+      "a\nb\x7f token=" + s,
+      "登录失败 token：" + s,
+      "note token=",
+      "token=ab***/" + s,
+      "msg=token+%3D+" + s,
+  };
+  for (const auto& text : texts) {
+    const std::string once = logmask::text(text);
+    EXPECT_NE(once, bytes(text.size())) << text;
+    EXPECT_EQ(logmask::text(once), once) << text;
+  }
+}
+
+TEST(LogMaskTest, NoLineHoldsACharacterThatBreaksIt) {
+  const std::string breaks = "a\x7f" "b\xC2\x85" "c\xE2\x80\xA8" "d\xE2\x80\xA9" "e";
+  // JSON lines write them as JSON escapes, still valid JSON for the same text.
+  const nlohmann::json value = {{"m", breaks}};
+  const std::string line = json(value.dump());
+  EXPECT_EQ(line, R"({"m":"a\u007fb\u0085c\u2028d\u2029e"})");
+  EXPECT_EQ(nlohmann::json::parse(line), value);
+  EXPECT_EQ(logmask::request(value, 20), line);
+  // And a bridge line is UTF-8 whatever its escapes decode to.
+  for (const std::string text : {"%FF%3Ftoken%3D" + kSecret, "f(%FF%3Ftoken%3D" + kSecret + ",1)", "f(" + breaks + ")"}) {
+    const std::string bridge = JavascriptHelper::textForLog(text);
+    EXPECT_TRUE(base::text::isValidUtf8(bridge)) << bridge;
+    EXPECT_EQ(bridge.find_first_of("\x7f\n"), std::string::npos) << bridge;
+    EXPECT_EQ(bridge.find("\xE2\x80\xA8"), std::string::npos) << bridge;
+    EXPECT_EQ(bridge.find(kSecretBytes), std::string::npos) << bridge;
+  }
+}
+
+TEST(LogMaskTest, ALineReadsABoundedAmountWhateverItsShape) {
+  // 1 MiB answers of 4 KB texts: escaped five times over, starting as JSON that never closes,
+  // and one long camel-case name before a mark.
+  std::string escaped = "token=" + std::string(4000, 'x');
+  for (int i = 0; i < 5; ++i) escaped = net::percentEncode(escaped, "");
+  const std::string texts[] = {escaped.substr(0, 4096), "{" + std::string(4095, 'a'),
+                               [] {
+                                 std::string camel;
+                                 while (camel.size() < 4090) camel += "aB";
+                                 return camel + "=1";
+                               }()};
+  for (const auto& text : texts) {
+    nlohmann::json answer = nlohmann::json::array();
+    while (answer.size() * text.size() < (1u << 20)) answer.push_back(text);
+    const std::string body = answer.dump();
+    logmask::Cost cost;
+    const std::string line = json(body, &cost);
+    EXPECT_LE(cost.readBytes, 64u * 1024) << text.substr(0, 20);
+    EXPECT_LE(line.size(), 4096 + bytes(body.size()).size() + 4) << text.substr(0, 20);
+  }
+  // A header block meets the same bound.
+  net::HeaderList headers;
+  std::size_t size = 0;
+  while (size < (1u << 20)) {
+    headers.emplace_back("X-Value", escaped.substr(0, 4096));
+    size += 4096 + 11;
+  }
+  logmask::Cost cost;
+  const std::string line = logmask::headers(headers, &cost);
+  EXPECT_LE(cost.readBytes, 64u * 1024);
+  EXPECT_TRUE(line.ends_with(" bytes)")) << line.substr(0, 100);
 }
 
 }  // namespace
