@@ -5,7 +5,8 @@
 // case parses the text and writes the line to the (quiet) log, as the clients do; two write the
 // line of a 16 MiB answer already parsed, as the request singletons do, one the lines of
 // answers whose one text is long and nested, and two the lines of long texts: one escaped four
-// times over, one a run of secret names.
+// times over, one a run of secret names; then answers of 16 KiB to 16 MiB of texts of each
+// shape a line may meet, and header blocks of 1 MiB.
 
 #include <benchmark/benchmark.h>
 
@@ -155,6 +156,47 @@ void BM_LineOfManyNamesWithMarks(benchmark::State& state) {
   for (auto _ : state) base::log("%s", logmask::text(text).c_str());
 }
 
+// An answer of `bytes` made of one 4 KB text again and again, of each shape: plain words, a
+// text that starts as JSON and never closes (each logs its length), a text escaped five times
+// over, a long camel-case name before a mark. Parse included, each line should stay near the
+// plain one's at every size: a line reads 64 KiB at most, whatever its shape.
+std::string answerOf(const std::string& text, std::size_t bytes) {
+  nlohmann::json answer = nlohmann::json::array();
+  while (answer.size() * (text.size() + 3) < bytes) answer.push_back(text);
+  return answer.dump();
+}
+
+const std::string& shapedText(int shape) {
+  static const std::string texts[] = {
+      std::string(4096, 'w'),
+      "{" + std::string(4095, 'a'),
+      [] {
+        std::string text = "token=" + std::string(4000, 'x');
+        for (int i = 0; i < 5; ++i) text = net::percentEncode(text, "");
+        return text.substr(0, 4096);
+      }(),
+      [] {
+        std::string camel;
+        while (camel.size() < 4094) camel += "aB";
+        return camel + "=1";
+      }()};
+  return texts[shape];
+}
+
+void BM_ShapedAnswer(benchmark::State& state) {
+  parseAndLog(state, answerOf(shapedText(static_cast<int>(state.range(0))), static_cast<std::size_t>(state.range(1))));
+}
+
+// A header block of 1 MiB, of plain values or of values escaped five times.
+void BM_HeaderBlock(benchmark::State& state) {
+  base::Log::setQuiet(true);
+  net::HeaderList headers;
+  for (std::size_t size = 0; size < (1u << 20); size += 4096 + 11) {
+    headers.emplace_back("X-Value", shapedText(state.range(0) ? 2 : 0));
+  }
+  for (auto _ : state) base::log("%s", logmask::headers(headers).c_str());
+}
+
 void BM_VersionAnswer(benchmark::State& state) { parseAndLog(state, versionAnswer()); }
 void BM_ElevenTexts(benchmark::State& state) { parseAndLog(state, elevenTexts()); }
 void BM_PushBatch(benchmark::State& state) { parseAndLog(state, pushBatch()); }
@@ -181,5 +223,11 @@ BENCHMARK(BM_LineOfParsedLongForm)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LinesOfParsedLongNestedTexts)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LineOfTextDecodedFourLevels)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LineOfManyNamesWithMarks)->Unit(benchmark::kMicrosecond);
+// Shapes: 0 plain, 1 each text its length, 2 escaped five times, 3 a camel-case run.
+BENCHMARK(BM_ShapedAnswer)
+    ->ArgsProduct({{0, 1, 2, 3}, {16 << 10, 1 << 20, 16 << 20}})
+    ->ArgNames({"shape", "bytes"})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HeaderBlock)->Arg(0)->Arg(1)->ArgName("escaped")->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -31,8 +31,7 @@ std::string headers(const net::HeaderList& headers, Cost* cost) {
   Shown out = lineStart(true);
   std::size_t size = 0;
   for (const auto& [name, value] : headers) size += name.size() + value.size() + 4;  // "Name: value" and its line end
-  Spent spent;
-  spent.cost = cost;
+  Spent spent(std::min(size, kLeastRead), cost);  // nothing is parsed again: one text's check
   out.add('{');
   for (const auto& [name, value] : headers) {
     if (out.full()) break;

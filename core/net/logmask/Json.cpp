@@ -132,9 +132,8 @@ void addParsed(Shown& out, const Json& value, Spent& spent, int level, bool inSe
 template <class Json>
 std::string line(const Json& value, std::size_t textBytes, std::size_t valuesRead, Cost* cost) {
   Shown out = lineStart();
-  Spent spent;
+  Spent spent(textBytes, cost);
   spent.values = valuesRead;
-  spent.cost = cost;
   addParsed(out, value, spent, 0, false);
   return startAndSize(out, textBytes);
 }
@@ -171,8 +170,7 @@ std::string request(const nlohmann::ordered_json& value, std::size_t bodyBytes) 
 
 std::string parsed(const nlohmann::json& value, Cost* cost) {
   Shown out = lineStart();
-  Spent spent;
-  spent.cost = cost;
+  Spent spent(kMostRead, cost);  // its size is not known here
   addParsed(out, value, spent, 0, false);
   const std::string& text = out.bytes();
   if (!out.stopped() && text.size() <= kMostShown) return text;

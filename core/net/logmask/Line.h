@@ -14,8 +14,10 @@ namespace logmask::detail {
 inline constexpr std::size_t kMostShown = 4096;
 // The most one line reads of what it is written from, whatever its shape: each text it masks,
 // each decoding its check reads, each text it parses again as JSON. Past it the line ends
-// with its size.
+// with its size. A line of a smaller text reads no more than that text's size, so it costs
+// about what parsing it did, and at least kLeastRead, what one text's check reads.
 inline constexpr std::size_t kMostRead = 64 * 1024;
+inline constexpr std::size_t kLeastRead = 16 * 1024;
 // The most of one text that is masked and checked: twice what a line shows, so the check sees
 // what follows the shown start (a URL's "@" just past it), and each of a check's five
 // readings of it fits in what a line may read.
@@ -23,9 +25,13 @@ inline constexpr std::size_t kMostWindow = 2 * kMostShown;
 
 // What one line has spent: the values of the answer's allowance and the bytes it may read.
 struct Spent {
+  // For a line written from `size` bytes.
+  explicit Spent(std::size_t size, Cost* cost = nullptr)
+      : readLeft(std::clamp(size, kLeastRead, kMostRead)), cost(cost) {}
+
   std::size_t values = 0;  // read by the parses the line stands on: the one allowance's use
-  std::size_t readLeft = kMostRead;
-  Cost* cost = nullptr;
+  std::size_t readLeft;
+  Cost* cost;
   bool exhausted = false;  // the line read all it may: it ends where it is
 
   // Takes `bytes` from what is left to read; false, and the line ends, when they are not there.

@@ -39,8 +39,12 @@ constexpr std::string_view kSecretWords[] = {
 constexpr std::string_view kSecretLastWords[] = {"session", "sid"};
 // ...before a "key" ("api_key", "privateKey"; "key" alone, or "publicKey", says nothing)...
 constexpr std::string_view kKeyOwners[] = {"api", "access", "private", "secret", "client"};
-// ...and held in its letters run together ("pass_word", "uptoken"; not "author").
-constexpr std::string_view kSecretRuns[] = {"password", "passwd", "secret", "token", "credential", "bearer"};
+// ...and held in its letters run together ("pass_word", "uptoken"; not "author"): password,
+// passwd, secret, token, credential and bearer (see isSecretField).
+
+// The lengths of the words above.
+constexpr std::size_t kShortestWord = 3;   // "pwd", "sid", "api", "key"
+constexpr std::size_t kLongestWord = 13;   // "authorization"
 
 bool isOneOf(std::string_view name, std::span<const std::string_view> names) {
   return std::any_of(names.begin(), names.end(),
@@ -55,6 +59,7 @@ std::string_view lastPart(std::string_view name) {
 }
 
 bool isUpper(char c) { return c >= 'A' && c <= 'Z'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isLower(char c) { return c >= 'a' && c <= 'z'; }
 
 }  // namespace
@@ -64,37 +69,51 @@ bool isSecretField(std::string_view key) {
   // Words split at every byte that is no ASCII letter or digit, at a lower-case letter or a
   // digit before an upper-case one, before the last capital of a run that a word goes on
   // from ("APIKey" is "api key"), and between letters and digits. Each word is a view of the
-  // letters run together, which never grow past the room reserved.
-  std::string letters;
-  letters.reserve(key.size());
+  // letters run together, lower-cased in place.
+  std::string letters(key.size(), '\0');
+  std::size_t count = 0;
   std::size_t wordStart = 0;
   std::string_view previous;
   auto endWord = [&] {
-    const std::string_view word = std::string_view(letters).substr(wordStart);
+    const std::string_view word = std::string_view(letters).substr(wordStart, count - wordStart);
     if (word.empty()) return false;
-    const bool secret = isOneOf(word, kSecretWords) || (word == "key" && isOneOf(previous, kKeyOwners));
+    // No listed word is shorter or longer: a run of short words is read without a lookup.
+    const bool listed = word.size() >= kShortestWord && word.size() <= kLongestWord;
+    const bool secret = listed && (isOneOf(word, kSecretWords) || (word == "key" && isOneOf(previous, kKeyOwners)));
     previous = word;
-    wordStart = letters.size();
+    wordStart = count;
     return secret;
   };
   for (std::size_t i = 0; i < key.size(); ++i) {
     const char c = key[i];
-    const bool digit = base::text::isAsciiDigit(c);
+    const bool digit = isDigit(c);
     if (!isUpper(c) && !isLower(c) && !digit) {
       if (endWord()) return true;
       continue;
     }
-    if (letters.size() > wordStart) {
+    if (count > wordStart) {
       const char before = key[i - 1];
       const bool nextLower = i + 1 < key.size() && isLower(key[i + 1]);
-      const bool startsWord = (isUpper(c) && (!isUpper(before) || nextLower)) || digit != base::text::isAsciiDigit(before);
+      const bool startsWord = (isUpper(c) && (!isUpper(before) || nextLower)) || digit != isDigit(before);
       if (startsWord && endWord()) return true;
     }
-    letters += isUpper(c) ? static_cast<char>(c - 'A' + 'a') : c;
+    letters[count++] = isUpper(c) ? static_cast<char>(c - 'A' + 'a') : c;
   }
   if (endWord() || isOneOf(previous, kSecretLastWords)) return true;
-  return std::any_of(std::begin(kSecretRuns), std::end(kSecretRuns),
-                     [&](std::string_view run) { return letters.find(run) != std::string::npos; });
+  // The runs, each looked for where its first letter stands: one pass.
+  const std::string_view run(letters.data(), count);
+  for (std::size_t i = 0; i < run.size(); ++i) {
+    const std::string_view rest = run.substr(i);
+    switch (run[i]) {
+      case 'p': if (rest.starts_with("passw") && (rest.starts_with("password") || rest.starts_with("passwd"))) return true; break;
+      case 's': if (rest.starts_with("secret")) return true; break;
+      case 't': if (rest.starts_with("token")) return true; break;
+      case 'c': if (rest.starts_with("credential")) return true; break;
+      case 'b': if (rest.starts_with("bearer")) return true; break;
+      default: break;
+    }
+  }
+  return false;
 }
 
 namespace detail {

@@ -10,13 +10,29 @@ namespace logmask::detail {
 
 namespace {
 
-bool isAsciiLetterOrDigit(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || base::text::isAsciiDigit(c);
-}
+// A set of bytes looked up in one step: find_first_of looks each byte up in its set with a call.
+class ByteSet {
+ public:
+  constexpr explicit ByteSet(std::string_view bytes) {
+    for (const char c : bytes) has_[static_cast<unsigned char>(c)] = true;
+  }
+  // Where the first byte of the set stands in `text` from `at`, or its size.
+  std::size_t firstIn(std::string_view text, std::size_t at = 0) const {
+    while (at < text.size() && !has_[static_cast<unsigned char>(text[at])]) ++at;
+    return at;
+  }
+  bool has(char c) const { return has_[static_cast<unsigned char>(c)]; }
+
+ private:
+  bool has_[256] = {};
+};
 
 // A name: letters and digits, and what joins words in names ("user[password]", "auth/refresh",
 // "pass%77ord"). Blanks and "+" join two names into one (see nameAt).
-bool isNameByte(char c) { return isAsciiLetterOrDigit(c) || std::string_view("_-.[]/%").find(c) != std::string_view::npos; }
+bool isNameByte(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '-' && c <= '9') || c == '_' || c == '[' ||
+         c == ']' || c == '%';
+}
 
 bool isControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
 
@@ -91,7 +107,8 @@ std::size_t valueEndFrom(std::string_view text, Context context, std::size_t at)
 
 void Reader::read(FieldSink& sink) {
   // A text with no mark and no "//" holds no field.
-  if (text_.find_first_of("=:/\xEF") == std::string_view::npos) return;
+  static constexpr ByteSet kMayStartField("=:/\xEF");
+  if (kMayStartField.firstIn(text_) == text_.size()) return;
   Context context = startsIn_;
   std::size_t previousName = std::string_view::npos;  // a name only blanks or "+" have followed
   std::size_t at = 0;
@@ -261,13 +278,13 @@ std::size_t namedReferenceAt(std::string_view text, std::size_t at, std::uint32_
 }
 
 // The bytes a decoding may start at: with none of them a text decodes to itself.
-constexpr std::string_view kEscapeStarts = "%+\\&#";
+constexpr ByteSet kEscapeStarts("%+\\&#");
 
 }  // namespace
 
 std::optional<std::string> decodedOnce(std::string_view text) {
-  const std::size_t first = text.find_first_of(kEscapeStarts);
-  if (first == std::string_view::npos) return std::nullopt;
+  const std::size_t first = kEscapeStarts.firstIn(text);
+  if (first == text.size()) return std::nullopt;
   std::string decoded(text.substr(0, first));
   decoded.reserve(text.size());
   bool changed = false;
@@ -281,8 +298,11 @@ std::optional<std::string> decodedOnce(std::string_view text) {
     const char c = text[i];
     std::uint32_t value = 0;
     std::size_t reference = 0;
-    if (kEscapeStarts.find(c) == std::string_view::npos) {
-      decoded += c;
+    if (!kEscapeStarts.has(c)) {
+      // The bytes up to the next escape, at once.
+      const std::size_t next = kEscapeStarts.firstIn(text, i);
+      decoded.append(text.substr(i, next - i));
+      i = next - 1;
     } else if (const auto byte = net::percentEscapeAt(text, i)) {
       decoded += *byte;
       changed = true;

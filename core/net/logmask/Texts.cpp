@@ -167,7 +167,7 @@ namespace {
 
 // The line of a text read as `reading`: its length when it shows a secret still.
 std::string textLine(std::string_view text, Reading reading) {
-  Spent spent;
+  Spent spent(text.size());
   std::string masked;
   if (!maskText(masked, text, reading, spent, 0)) return lengthOnly(text.size());
   Shown out = lineStart(true);

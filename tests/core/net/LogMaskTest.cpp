@@ -330,7 +330,8 @@ TEST(LogMaskTest, OnlyTheShownStartIsMaskedAndTheRestIsChecked) {
   const std::string pad(4060, 'x');
   const std::string tail = R"(,"z":)" + zeros(5000);
   const std::string body = R"({"a":")" + pad + R"(","token":"abcdefgh12")" + tail + "}";
-  const std::string inner = R"({"token":"abcdefgh12")" + tail + "}";
+  // A text the line reads whole: within what a line of its answer's size may read.
+  const std::string inner = R"({"token":"abcdefgh12","z":)" + zeros(2000) + "}";
   const std::string embedded = R"({"a":")" + pad + R"(","data":)" + asText(inner) + "}";
   const std::string secret = "\xE5\xAF\x86\xE7\xA0\x81\xE5\xAF\x86";  // a password of 9 bytes
   const Case cases[] = {
@@ -403,16 +404,17 @@ TEST(LogMaskTest, TextsWithinTextsAreReadEightLevelsDownEachOnce) {
 
 TEST(LogMaskTest, TextsWithinTextsAreParsedOnlyWithinWhatALineMayRead) {
   // A long text three levels down: every level holds nearly all of the answer's bytes, so
-  // reading each again would parse the answer three times over. Two levels are read; the
-  // third, past what the line may still read, logs its length.
+  // reading each again would parse the answer three times over. The first level is read; the
+  // next, past what a line of the answer's size may still read, logs its length.
   std::string nested = R"(["token=)" + std::string(25000, 'x') + R"("])";
-  const std::string third = nested;
-  for (int level = 0; level < 3; ++level) nested = "[" + asText(nested) + "]";
+  nested = "[" + asText(nested) + "]";
+  const std::string second = nested;
+  for (int level = 0; level < 2; ++level) nested = "[" + asText(nested) + "]";
   logmask::Cost cost;
   const std::string logged = json(nested, &cost);
-  EXPECT_LE(cost.textBytes, 64u * 1024);
-  EXPECT_GT(cost.textBytes, 2u * 25000);
-  EXPECT_EQ(logged, "[" + asText("[" + asText("[" + asText(bytes(third.size())) + "]") + "]") + "]");
+  EXPECT_LE(cost.readBytes, nested.size());
+  EXPECT_GT(cost.textBytes, 25000u);
+  EXPECT_EQ(logged, "[" + asText("[" + asText(bytes(second.size())) + "]") + "]");
 
   // A text past what a line may read is not parsed at all.
   const std::string huge = R"([")" + std::string(2 << 20, 'x') + R"("])";
