@@ -3,8 +3,9 @@
 // them. Input: one byte choosing the client, the status in decimal up to a line break (0: no
 // answer, a transport error), a "Token" header line, a "Message" header line, then the body.
 // Where the body or the message holds a byte 0x01, a secret is planted in its place: a secret
-// name, a mark and a marker value, spelled as the input's first byte picks; no line may then
-// show the marker.
+// name, a mark and a marker value, or a URL's user part with the marker for its password,
+// spelled as the input's first byte picks; no line may then show 8 bytes of the marker. And a
+// text masked again does not change.
 
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/model/BaseModel.h"
@@ -83,6 +85,10 @@ constexpr std::string_view kPlantedNames[] = {
 constexpr std::string_view kPlantedMarks[] = {"=",     ":",       " = ",     "\t=",     "\":\"", "\xEF\xBC\x9A",
                                               "\xEF\xBC\x9D", "+%3D+", "%3D",   "\\u003d", "&#61;", "\" : \"",
                                               "]=",    "%253D"};
+// URLs' user parts before a password, and what follows it.
+constexpr std::pair<std::string_view, std::string_view> kPlantedUserParts[] = {
+    {"https://u:", "@h/"}, {"//u:", "@h/p"}, {"https://us\ner:", "@h/"}, {"https%3A%2F%2Fu%3A", "%40h%2F"},
+    {"ftp://a b:", "@h"}};
 // No mask keeps more of a value than its first two characters.
 constexpr std::string_view kMarker = "Q7plantedvalue";
 
@@ -90,9 +96,24 @@ constexpr std::string_view kMarker = "Q7plantedvalue";
 std::optional<std::string> planted(const std::string& text, std::uint8_t choice) {
   const std::size_t at = text.find('\x01');
   if (at == std::string::npos) return std::nullopt;
-  const std::string_view name = kPlantedNames[choice % std::size(kPlantedNames)];
-  const std::string_view mark = kPlantedMarks[(choice / std::size(kPlantedNames)) % std::size(kPlantedMarks)];
-  return text.substr(0, at) + std::string(name) + std::string(mark) + std::string(kMarker) + text.substr(at + 1);
+  std::string secret;
+  if (choice % 8 == 7) {
+    const auto& [user, after] = kPlantedUserParts[(choice / 8) % std::size(kPlantedUserParts)];
+    secret = std::string(user) + std::string(kMarker) + std::string(after);
+  } else {
+    const std::string_view name = kPlantedNames[choice % std::size(kPlantedNames)];
+    const std::string_view mark = kPlantedMarks[(choice / std::size(kPlantedNames)) % std::size(kPlantedMarks)];
+    secret = std::string(name) + std::string(mark) + std::string(kMarker);
+  }
+  return text.substr(0, at) + secret + text.substr(at + 1);
+}
+
+// Whether `line` shows any 8 bytes of the marker.
+bool showsMarker(const std::string& line) {
+  for (std::size_t at = 0; at + 8 <= kMarker.size(); ++at) {
+    if (line.find(kMarker.substr(at, 8)) != std::string::npos) return true;
+  }
+  return false;
 }
 
 // Every line the mask writes of an answer: as JSON received, as a form, a URL, a text, and
@@ -142,8 +163,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 1; i < lines.size(); ++i) {
     if (lines[i].find_first_of("\r\n") != std::string::npos) std::abort();
   }
+  // A text's line masked again does not change, unless it is a length or was cut.
+  const std::string& once = lines[3];
+  if (once != logmask::lengthOnly(response.body.size()) && once.find("... (") == std::string::npos &&
+      logmask::text(once) != once) {
+    std::abort();
+  }
   // A planted secret never shows (an input that holds the marker of itself plants none).
-  if (input.find(kMarker) == std::string::npos) {
+  if (!showsMarker(input)) {
     net::HttpResponse plantedResponse = response;
     bool plantedAny = false;
     if (auto body = planted(response.body, data[0] >> 1)) {
@@ -157,7 +184,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
     }
     for (const auto& shown : plantedAny ? linesOf(plantedResponse) : std::vector<std::string>()) {
-      if (shown.find(kMarker) != std::string::npos) std::abort();
+      if (showsMarker(shown)) std::abort();
     }
   }
 
