@@ -9,6 +9,7 @@
 #include "core/app/AppKeys.h"
 #include "core/common/CommonHelper.h"
 #include "core/net/LogMask.h"
+#include "core/web/BridgeLog.h"
 #include "core/web/PlatformPages.h"
 #include "platform/base/Log.h"
 #include "platform/base/NotificationCenter.h"
@@ -34,8 +35,6 @@ constexpr const char* kPostedNames[] = {
     notes::kReloadShopData, notes::kReloadShopTable, notes::kCodeCard,     notes::kPayResult,
     notes::kWeixinPayResult, notes::kSocketMsg,      notes::kGetPushToken, net::kReachabilityChangedNotification};
 
-// A bridge line shows the first 4 KiB of its text, then its size, as the log mask does.
-constexpr std::size_t kMostShown = 4096;
 // Parameters logged one by one (two lines each); one line counts those past them.
 constexpr std::size_t kMostParamsLogged = 32;
 
@@ -44,143 +43,6 @@ bool isPostedName(std::string_view name) {
     if (name == posted) return true;
   }
   return false;
-}
-
-// The bytes of a text as the JSON library reads them, noting how far it has read.
-class ReadCounter {
- public:
-  using iterator_category = std::forward_iterator_tag;
-  using value_type = char;
-  using difference_type = std::ptrdiff_t;
-  using pointer = const char*;
-  using reference = const char&;
-
-  ReadCounter(const char* at, const char* start, std::size_t* read) : at_(at), start_(start), read_(read) {}
-  reference operator*() const {
-    *read_ = std::max(*read_, static_cast<std::size_t>(at_ - start_) + 1);
-    return *at_;
-  }
-  ReadCounter& operator++() {
-    ++at_;
-    return *this;
-  }
-  ReadCounter operator++(int) {
-    ReadCounter before = *this;
-    ++at_;
-    return before;
-  }
-  bool operator==(const ReadCounter& other) const { return at_ == other.at_; }
-
- private:
-  const char* at_;
-  const char* start_;
-  std::size_t* read_;
-};
-
-// Takes every value and keeps none: only where the value ends is wanted.
-struct IgnoreValues : nlohmann::json_sax<nlohmann::json> {
-  bool null() override { return true; }
-  bool boolean(bool) override { return true; }
-  bool number_integer(number_integer_t) override { return true; }
-  bool number_unsigned(number_unsigned_t) override { return true; }
-  bool number_float(number_float_t, const string_t&) override { return true; }
-  bool string(string_t&) override { return true; }
-  bool binary(binary_t&) override { return true; }
-  bool start_object(std::size_t) override { return true; }
-  bool key(string_t&) override { return true; }
-  bool end_object() override { return true; }
-  bool start_array(std::size_t) override { return true; }
-  bool end_array() override { return true; }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::json::exception&) override { return false; }
-};
-
-// One past the bracket that closes the JSON array or object starting at `at`, as the JSON
-// library reads it (the bridge cuts its texts at every comma, JSON's own included); npos when
-// the text holds no whole one there. The library stops at the closing bracket, reading
-// nothing past it.
-std::size_t jsonEnd(std::string_view text, std::size_t at) {
-  const char* start = text.data() + at;
-  std::size_t read = 0;
-  IgnoreValues values;
-  const bool whole = nlohmann::json::sax_parse(ReadCounter(start, start, &read),
-                                               ReadCounter(text.data() + text.size(), start, &read), &values,
-                                               nlohmann::json::input_format_t::json, /*strict=*/false);
-  return whole ? at + read : std::string_view::npos;
-}
-
-// Where the JSON a piece of a bridge text starts with (after its quotes and blanks) begins,
-// or npos when it starts with none.
-std::size_t jsonStart(std::string_view text, std::size_t from) {
-  const std::size_t first = text.find_first_not_of(" '\"", from);
-  return first != std::string_view::npos && (text[first] == '{' || text[first] == '[') ? first : std::string_view::npos;
-}
-
-// Where a piece of a bridge text starting at `from` that encloses commas and brackets ends:
-// JSON at the bracket that closes it, a quoted text at its closing quote (npos when it never
-// closes); `from` when the piece encloses nothing, and runs to the next comma or bracket.
-struct Enclosed {
-  bool encloses = false;
-  std::size_t end = 0;
-};
-
-Enclosed enclosedEnd(std::string_view text, std::size_t from) {
-  if (const std::size_t json = jsonStart(text, from); json != std::string_view::npos) return {true, jsonEnd(text, json)};
-  const std::size_t first = text.find_first_not_of(' ', from);
-  if (first == std::string_view::npos || (text[first] != '\'' && text[first] != '"')) return {false, from};
-  const std::size_t close = text.find(text[first], first + 1);
-  return {true, close == std::string_view::npos ? close : close + 1};
-}
-
-// One piece of a bridge text for the log: the quotes, brackets and blanks around it as they
-// are, what lies between masked as what it reads as (logmask::text). A percent-escaped one
-// (the photo list, a share's title, JSON from encodeURIComponent) that would log its length
-// only is masked, and shown, decoded when that shows more of it and is UTF-8. `endsInMask`
-// tells whether what it shows ends with a masked value, or is its length only: either may
-// hide a value that runs on past the piece.
-std::string maskedPiece(std::string_view piece, bool* endsInMask = nullptr) {
-  const std::size_t begin = piece.find_first_not_of(" '\"");
-  const std::size_t last = piece.find_last_not_of(" '\")");
-  if (begin == std::string_view::npos || last == std::string_view::npos || last < begin) return std::string(piece);
-  const std::string_view text = piece.substr(begin, last + 1 - begin);
-  std::string masked = logmask::text(text);
-  if (masked == logmask::lengthOnly(text.size()) && text.find('%') != std::string_view::npos) {
-    if (auto decoded = net::percentDecode(text); decoded && *decoded != text && base::text::isValidUtf8(*decoded)) {
-      std::string maskedDecoded = logmask::text(*decoded);
-      if (maskedDecoded != logmask::lengthOnly(decoded->size())) masked = std::move(maskedDecoded);
-    }
-  }
-  if (endsInMask) *endsInMask = masked.ends_with("***") || masked == logmask::lengthOnly(text.size());
-  return std::string(piece.substr(0, begin)) + masked + std::string(piece.substr(last + 1));
-}
-
-// A bridge text (a command, its parameters, a callback name) as one log line shows it: each
-// piece between commas (and after the command's name) masked, up to its first 4 KiB, then its
-// size. A piece that starts as JSON runs to the bracket that closes it, a quoted one to its
-// closing quote, commas and all, or to the text's end; a piece that encloses nothing and ends
-// with a masked value is masked as one text with the rest, into which the value may run (a
-// page's "token=ab,cd"). Pieces past that start are not read. `runsOn` tells whether the last
-// piece was such a one.
-std::string forLog(std::string_view text, bool* runsOn = nullptr) {
-  std::string shown;
-  std::size_t from = 0;
-  for (;;) {
-    const Enclosed enclosed = enclosedEnd(text, from);
-    std::size_t cut = std::min(enclosed.end, text.size());
-    while (cut < text.size() && text[cut] != ',' && text[cut] != '(') ++cut;
-    bool endsInMask = false;
-    std::string piece = maskedPiece(text.substr(from, cut - from), &endsInMask);
-    endsInMask = endsInMask && !enclosed.encloses;
-    if (endsInMask && cut < text.size()) {
-      piece = maskedPiece(text.substr(from));
-      cut = text.size();
-    }
-    if (runsOn) *runsOn = endsInMask;
-    shown += piece;
-    if (cut == text.size() || shown.size() > kMostShown) break;
-    shown += text[cut];
-    from = cut + 1;
-  }
-  return base::text::startAndSize(shown, kMostShown, text.size());
 }
 
 JavascriptHelper::PhotoViewerOpener& photoViewerOpener() {
@@ -274,7 +136,7 @@ std::optional<std::pair<std::string, std::string>> JavascriptHelper::splitBridge
   return std::make_pair(std::string(tail.substr(0, comma)), std::string(tail.substr(comma + 1)));
 }
 
-std::string JavascriptHelper::textForLog(std::string_view text) { return forLog(text); }
+std::string JavascriptHelper::textForLog(std::string_view text) { return bridgelog::forLog(text); }
 
 int JavascriptHelper::actionNumberForName(const std::string& name) {
   auto table = commandTable();
@@ -293,8 +155,8 @@ void JavascriptHelper::JavascriptInterfaceWithWebView(const std::shared_ptr<web:
     base::log("JSAPI command refused for a page outside the platform: %s", logmask::url(page).c_str());
     return;
   }
-  base::log("获取jsapi传递的命令为%s", forLog(cmd).c_str());
-  base::log("获取jsapi传递的回调名称为%s", forLog(callBackName).c_str());
+  base::log("获取jsapi传递的命令为%s", bridgelog::forLog(cmd).c_str());
+  base::log("获取jsapi传递的回调名称为%s", bridgelog::forLog(callBackName).c_str());
 
   // Lengths and positions count UTF-16 units, as the page's text does.
   const std::size_t length = base::text::utf16Length(cmd);
@@ -304,7 +166,7 @@ void JavascriptHelper::JavascriptInterfaceWithWebView(const std::shared_ptr<web:
   std::vector<std::string> params;
   if (length >= position + 3) {  // L - 1 - P >= 2
     paramText = base::text::substring(cmd, {position + 1, length - position - 2});
-    base::log("获取jsapi传递的参数字符串为%s", forLog(paramText).c_str());
+    base::log("获取jsapi传递的参数字符串为%s", bridgelog::forLog(paramText).c_str());
     params = split(paramText, ",");
     convertParams(params);
   } else {
@@ -318,7 +180,7 @@ void JavascriptHelper::JavascriptInterfaceWithWebView(const std::shared_ptr<web:
   if (callBackName != kNoCallback) {
     observe(cmd);
   } else {
-    base::log("命令%s无返回结果", forLog(cmd).c_str());
+    base::log("命令%s无返回结果", bridgelog::forLog(cmd).c_str());
   }
   runAction(number, paramText, params, webView, superViewController);
 }
@@ -427,13 +289,13 @@ void JavascriptHelper::convertParams(std::vector<std::string>& params) {
     const std::size_t from = starts[i];
     bool cut = from < cutUntil;
     if (!cut) {
-      if (const Enclosed enclosed = enclosedEnd(joined, from); enclosed.encloses) {
+      if (const bridgelog::Enclosed enclosed = bridgelog::enclosedEnd(joined, from); enclosed.encloses) {
         cutUntil = std::min(enclosed.end, joined.size());
         cut = cutUntil > from + param.size();
       }
     }
     auto shown = [cut](std::string_view text, bool* runsOn = nullptr) {
-      return cut ? logmask::lengthOnly(text.size()) : forLog(text, runsOn);
+      return cut ? logmask::lengthOnly(text.size()) : bridgelog::forLog(text, runsOn);
     };
     bool runsOn = false;
     if (logged) base::log("获取到jsapi传递的参数%d为%s,准备处理...", number, shown(param, &runsOn).c_str());
@@ -454,7 +316,7 @@ void JavascriptHelper::convertParams(std::vector<std::string>& params) {
 void JavascriptHelper::synchronousReturnResultwithWebView(const std::shared_ptr<web::WebView>& webView) {
   const std::string result = escape(std::string());
   if (webView) webView->stringByEvaluatingJavaScript("javascript:" + callBackName_ + "('" + result + "')");
-  base::log("回调为%s的命令的同步返回结果:%s", forLog(callBackName_).c_str(), forLog(result).c_str());
+  base::log("回调为%s的命令的同步返回结果:%s", bridgelog::forLog(callBackName_).c_str(), bridgelog::forLog(result).c_str());
 }
 
 void JavascriptHelper::Notify(const base::Notification& notification) {
@@ -480,7 +342,7 @@ void JavascriptHelper::Notify(const base::Notification& notification) {
       break;
   }
   webView->stringByEvaluatingJavaScript("javascript:" + callBackName_ + "('" + result + "')");
-  base::log("命令%s，返回结果:%s", forLog(notification.name).c_str(), forLog(result).c_str());
+  base::log("命令%s，返回结果:%s", bridgelog::forLog(notification.name).c_str(), bridgelog::forLog(result).c_str());
   base::NotificationCenter::defaultCenter().removeObserver(observerToken_.get());
 }
 
