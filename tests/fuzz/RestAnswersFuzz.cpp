@@ -7,6 +7,7 @@
 // spelled as the input's first byte picks; no line may then show 8 bytes of the marker. And a
 // text masked again does not change.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <iterator>
@@ -169,8 +170,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       logmask::text(once) != once) {
     std::abort();
   }
-  // A planted secret never shows (an input that holds the marker of itself plants none).
-  if (!showsMarker(input)) {
+  // A planted secret never shows (an input whose lines show the marker of themselves, as an
+  // escape's letter before bytes of it can, plants none).
+  if (!showsMarker(input) && std::none_of(lines.begin(), lines.end(), showsMarker)) {
     net::HttpResponse plantedResponse = response;
     bool plantedAny = false;
     if (auto body = planted(response.body, data[0] >> 1)) {

@@ -98,7 +98,6 @@ std::size_t closingQuoteFrom(std::string_view text, std::size_t at) {
 }
 
 std::size_t valueEndFrom(std::string_view text, Context context, std::size_t at) {
-  if (context == Context::Plain) return std::min(text.find('&', at), text.size());
   while (at < text.size() && !endsValue(context, text[at])) ++at;
   return at;
 }
