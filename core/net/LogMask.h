@@ -21,8 +21,9 @@
 //   value masked as the JSON, URL, form or words it reads as. Valid JSON is never refused
 //   whole; a body that is no JSON, or holds a NUL byte, logs its length.
 // - A line shows its first 4 KiB, then "... (N bytes)" with the size of what it was written
-//   from. It reads 64 KiB of it at most, every text, decoding and parse again counted; past that
-//   it ends there, with its size. A text is masked and checked over its first 8 KiB.
+//   from. It reads no more than that size, 16 KiB at least and 64 KiB at most (a header block
+//   16 KiB), every text, decoding and parse again counted; past that it ends there, with its
+//   size. A text is masked and checked over its first 8 KiB.
 // - No line holds a control byte, DEL, U+0085, U+2028 or U+2029: plain lines escape them
 //   ("\n", "\x7f", "\u2028"), JSON lines as JSON does ("\u007f", "\u2028").
 

@@ -35,8 +35,14 @@ void log(const char* format, ...) {
 
 std::string mask(std::string_view secret) {
   // Short secrets show nothing of themselves, an empty one not even that it is empty; a long
-  // one keeps the whole characters of its first two bytes, so the line stays UTF-8.
-  const std::size_t kept = secret.size() >= 8 ? text::cutLength(secret, 2) : 0;
+  // one keeps the whole characters of its first two bytes, so the line stays UTF-8, up to a
+  // control byte or a line break, which a line would show escaped and longer.
+  std::size_t kept = secret.size() >= 8 ? text::cutLength(secret, 2) : 0;
+  if (secret.starts_with("\xC2\x85")) kept = 0;
+  for (std::size_t i = 0; i < kept; ++i) {
+    const auto byte = static_cast<unsigned char>(secret[i]);
+    if (byte < 0x20 || byte == 0x7F) kept = i;
+  }
   return std::string(secret.substr(0, kept)) + "***";
 }
 

@@ -76,8 +76,10 @@ std::size_t markAt(std::string_view text, std::size_t at) {
   return rest == "\xEF\xBC\x9A" || rest == "\xEF\xBC\x9D" ? 3 : 0;
 }
 
-// Where a URL gives way to the words around it: a blank or a control byte.
-bool endsUrl(char c) { return c == ' ' || isControl(c); }
+// Where a URL gives way to the words around it: a blank, a control byte, a quote or angle
+// bracket around it, or a backslash (no URL holds one raw; a line escapes a control byte, and
+// JSON a quote, with one).
+bool endsUrl(char c) { return c == ' ' || c == '\\' || c == '"' || c == '<' || c == '>' || isControl(c); }
 
 // What ends a value in each context.
 bool endsValue(Context context, char c) {
@@ -168,10 +170,11 @@ std::size_t Reader::nameAt(std::size_t at, std::size_t& previousName, FieldSink&
 }
 
 // The authority at `at`, just past "//": its password, if it has one, goes to `sink`. It runs
-// to its path, query or fragment: browsers drop the tabs and line breaks in it, and quotes and
-// blanks are a password's as much as any byte. Returns where its host starts.
+// to its path, query or fragment: browsers drop the tabs and line breaks in it, and quotes,
+// blanks and backslashes (a line's escapes of those) are a password's as much as any byte.
+// Returns where its host starts.
 std::size_t Reader::authorityAt(std::size_t at, FieldSink& sink) {
-  const std::size_t end = std::min(text_.find_first_of("/?#\\", at), text_.size());
+  const std::size_t end = std::min(text_.find_first_of("/?#", at), text_.size());
   const std::string_view authority = text_.substr(at, end - at);
   const std::size_t sign = authority.rfind('@');
   // An authority that runs to the end of a text read in part may have its "@" past it.

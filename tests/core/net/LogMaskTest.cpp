@@ -681,7 +681,14 @@ TEST(LogMaskTest, AMaskedTextMaskedAgainDoesNotChange) {
       "note token=",
       "token=ab***/" + s,
       "msg=token+%3D+" + s,
+      // A mask keeps no control byte, which the line would show escaped, and longer.
+      "secret=s\x06" + s,
+      // A line escapes the control byte that ended a URL's value, with a backslash that ends it still.
+      "https://h/p?token=" + s + "\n}}",
+      R"(data: {\"u\":\"https://h/?token=)" + s + R"(\"})",
   };
+  EXPECT_EQ(logmask::text("secret=s\x06" + s), "secret=s***");
+  EXPECT_EQ(logmask::text(R"(data: {\"u\":\"https://h/?token=)" + s + R"(\"})"), R"(data: {\"u\":\"https://h/?token=SE***\"})");
   for (const auto& text : texts) {
     const std::string once = logmask::text(text);
     EXPECT_NE(once, bytes(text.size())) << text;
