@@ -7,12 +7,14 @@
 //   "+", control bytes, Unicode's blanks (and brackets before the mark), a mark ("=", ":",
 //   "：", "＝"), the same fillers, then the value, which ends where its context ends it: in
 //   words at an "&" or the text's end; in a URL's path at ";", "/", "?", "#"; in its query at
-//   "&" or "#"; in its fragment at "&"; in a URL at a blank or control byte too; and after a
-//   '"' at the next '"' no backslash escapes. A URL's password is what stands between the
-//   first ":" and the last "@" of the authority after any "//", up to its "/", "?", "#" or "\".
+//   "&" or "#"; in its fragment at "&"; in a URL at a blank, control byte, '"', "<", ">" or "\"
+//   too; and after a '"' at the next '"' no backslash escapes. A URL's password is what stands
+//   between the first ":" and the last "@" of the authority after any "//", up to its "/", "?"
+//   or "#".
 // - Every secret value the reader finds is written as base::mask writes it: "***" after the
-//   whole characters of its first two bytes when it has 8 bytes or more, "***" alone else. A
-//   value that is a mask already is left as it is, so a line masked again does not change.
+//   whole characters of its first two bytes (up to a control byte) when it has 8 bytes or more,
+//   "***" alone else. A value that is a mask already is left as it is, so a line masked again
+//   does not change.
 // - Then the reader runs again over what was written and over each of up to four decodings of
 //   it (percent escapes with "+" a blank, backslash escapes, numeric character references and
 //   the named ones of ASCII punctuation). A secret value it finds that is not a mask, or a text
