@@ -45,7 +45,7 @@ std::string headers(const net::HeaderList& headers, Cost* cost) {
     std::string masked;
     if (isSecretName(name)) {
       out.add(base::mask(value));
-    } else if (maskText(masked, value, isUrlHeader(name) ? Reading::Url : Reading::Plain, spent, 0)) {
+    } else if (maskText(masked, value, isUrlHeader(name) ? Reading::Url : Reading::Plain, Written::OnALine, spent, 0)) {
       out.add(masked);
     } else {
       out.add(lengthOnly(value.size()));

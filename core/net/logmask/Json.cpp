@@ -74,7 +74,7 @@ void addTextValue(Shown& out, const std::string& text, Spent& spent, int level, 
     addEmbedded(out, text, spent, level);
   } else {
     std::string masked;
-    const bool shown = maskText(masked, text, reading, spent, level);
+    const bool shown = maskText(masked, text, reading, Written::InJson, spent, level);
     addText<Json>(out, shown ? std::string_view(masked) : lengthOnly(text.size()));
   }
   out.add('"');

@@ -31,6 +31,22 @@ std::string lineBreakEscape(std::string_view character, bool json) {
   return std::string(json ? "\\u00" : "\\x") + kHex[byte >> 4] + kHex[byte & 0xF];
 }
 
+std::string escapedLineBreaks(std::string_view text) {
+  std::string escaped;
+  escaped.reserve(text.size());
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const std::size_t length = lineBreakAt(text, i);
+    if (!length) continue;
+    escaped.append(text.substr(run, i - run));
+    escaped += lineBreakEscape(text.substr(i, length), false);
+    run = i + length;
+    i = run - 1;
+  }
+  escaped.append(text.substr(run));
+  return escaped;
+}
+
 void Shown::add(std::string_view text) {
   text = text.substr(0, roomLeft());
   if (!escapesControls_) {

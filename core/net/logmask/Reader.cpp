@@ -51,15 +51,16 @@ std::size_t unicodeBlankAt(std::string_view text, std::size_t at) {
   return 0;
 }
 
-// Past what may stand between a name and its mark, or a mark and its value: blanks, quotes,
-// backslashes, "+", control bytes, Unicode's blanks, and before the mark brackets too
-// ("(token): ", "{\"token\" : ").
-std::size_t skipFiller(std::string_view text, std::size_t at, bool brackets) {
-  const std::string_view filler = brackets ? " \"'\\+()<>{}[]" : " \"'\\+";
+// Past what may stand between a name and its mark: blanks, quotes, backslashes, "+", control
+// bytes, Unicode's blanks and brackets ("(token): ", "{\"token\" : "); or between a mark and its
+// value: the same but brackets, control bytes and line breaks, which a line writes escaped, so
+// that the value starts where it did on a line masked again.
+std::size_t skipFiller(std::string_view text, std::size_t at, bool beforeMark) {
+  const std::string_view filler = beforeMark ? " \"'\\+()<>{}[]" : " \"'\\+";
   while (at < text.size()) {
-    if (filler.find(text[at]) != std::string_view::npos || isControl(text[at])) {
+    if (filler.find(text[at]) != std::string_view::npos || (beforeMark && isControl(text[at]))) {
       ++at;
-    } else if (const std::size_t blank = unicodeBlankAt(text, at)) {
+    } else if (const std::size_t blank = unicodeBlankAt(text, at); blank && (beforeMark || !lineBreakAt(text, at))) {
       at += blank;
     } else {
       break;

@@ -93,7 +93,7 @@ bool nestedValue(std::string& out, std::string_view value, Spent& spent, int lev
     Shown json(kMostWindow);
     if (!addJson(json, *decoded, spent, level)) return false;
     inner = json.bytes();
-  } else if (!maskText(inner, *decoded, reading, spent, level, false)) {
+  } else if (!maskText(inner, *decoded, reading, Written::Nested, spent, level)) {
     out = lengthOnly(value.size());  // a secret escaped twice still shows once decoded
     return true;
   }
@@ -137,7 +137,7 @@ Reading readingOf(std::string_view text, std::size_t shown) {
   return Reading::Plain;
 }
 
-bool maskText(std::string& out, std::string_view text, Reading reading, Spent& spent, int level, bool nested) {
+bool maskText(std::string& out, std::string_view text, Reading reading, Written written, Spent& spent, int level) {
   // Read so that the check's readings of it fit too.
   const std::size_t window = base::text::cutLength(text, std::min(kMostWindow, spent.readLeft / 2));
   if ((window == 0 && !text.empty()) || !spent.take(window)) {
@@ -150,9 +150,10 @@ bool maskText(std::string& out, std::string_view text, Reading reading, Spent& s
   Reader reader(read, startsIn, cut);
   std::string masked;
   masked.reserve(read.size());
-  Writer writer(read, reader, reading == Reading::Form, nested, spent, level, masked);
+  Writer writer(read, reader, reading == Reading::Form, written != Written::Nested, spent, level, masked);
   reader.read(writer);
   writer.finish();
+  if (written == Written::OnALine) masked = escapedLineBreaks(masked);
   if (showsSecret(masked, startsIn, cut, spent)) return false;
   out += masked;
   if (cut) out += "... " + lengthOnly(text.size());
@@ -169,7 +170,7 @@ namespace {
 std::string textLine(std::string_view text, Reading reading) {
   Spent spent(text.size());
   std::string masked;
-  if (!maskText(masked, text, reading, spent, 0)) return lengthOnly(text.size());
+  if (!maskText(masked, text, reading, Written::OnALine, spent, 0)) return lengthOnly(text.size());
   Shown out = lineStart(true);
   out.add(masked);
   return startAndSize(out, text.size());

@@ -19,12 +19,17 @@ Reading readingOf(std::string_view text, std::size_t shown);
 // its first `shown` bytes.
 bool readsAsForm(std::string_view text, std::size_t shown);
 
+// Where a masked text is written: within a JSON line (whose escapes a reader of it undoes), on
+// a plain line of its own (its control bytes and line breaks escaped before the check reads
+// it, so the check reads what the line shows), or one level down within another text's value.
+enum class Written { InJson, OnALine, Nested };
+
 // `text`, read as `reading` (no JSON), masked and checked into `out`: its first kMostWindow
-// bytes at most, then "... (N bytes)" when there is more. With `nested`, a value of a URL or
-// form that is itself JSON, or a URL, form or JSON percent-escaped, is masked as such. False
-// when the check finds a secret still shown, or the line cannot read that much: the text then
-// logs its length.
-bool maskText(std::string& out, std::string_view text, Reading reading, Spent& spent, int level, bool nested = true);
+// bytes at most, then "... (N bytes)" when there is more. But where it is Nested, a value of a
+// URL or form that is itself JSON, or a URL, form or JSON percent-escaped, is masked as such.
+// False when the check finds a secret still shown, or the line cannot read that much: the
+// text then logs its length.
+bool maskText(std::string& out, std::string_view text, Reading reading, Written written, Spent& spent, int level);
 
 // A text that reads as JSON, parsed with what the line has left of its allowance and of what
 // it may read, and written masked; false, with nothing written, when it does not parse or

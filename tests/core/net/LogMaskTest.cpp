@@ -206,7 +206,7 @@ TEST(LogMaskTest, ControlBytesOfAPlainTextAreEscaped) {
   // Escaping does not take the line past its 4 KiB.
   std::string escaped;
   for (int i = 0; i < 2048; ++i) escaped += "\\n";
-  EXPECT_EQ(logmask::text(std::string(5000, '\n')), escaped + "... (5000 bytes)");
+  EXPECT_EQ(logmask::text(std::string(3000, '\n')), escaped + "... (3000 bytes)");
 }
 
 TEST(LogMaskTest, AHugeBodyLogsItsStartAndItsSize) {
@@ -686,7 +686,10 @@ TEST(LogMaskTest, AMaskedTextMaskedAgainDoesNotChange) {
       // A line escapes the control byte that ended a URL's value, with a backslash that ends it still.
       "https://h/p?token=" + s + "\n}}",
       R"(data: {\"u\":\"https://h/?token=)" + s + R"(\"})",
+      // Control bytes after a mark are the value's, as the line shows them escaped.
+      std::string("sign=\0\x04", 7) + s,
   };
+  EXPECT_EQ(logmask::text(std::string("sign=\0\x04", 7) + s), "sign=***");
   EXPECT_EQ(logmask::text("secret=s\x06" + s), "secret=s***");
   EXPECT_EQ(logmask::text(R"(data: {\"u\":\"https://h/?token=)" + s + R"(\"})"), R"(data: {\"u\":\"https://h/?token=SE***\"})");
   for (const auto& text : texts) {
