@@ -31,7 +31,7 @@ std::string lineBreakEscape(std::string_view character, bool json) {
   return std::string(json ? "\\u00" : "\\x") + kHex[byte >> 4] + kHex[byte & 0xF];
 }
 
-std::string escapedLineBreaks(std::string_view text) {
+std::string escapedLineBreaks(std::string_view text, bool json) {
   std::string escaped;
   escaped.reserve(text.size());
   std::size_t run = 0;
@@ -39,7 +39,7 @@ std::string escapedLineBreaks(std::string_view text) {
     const std::size_t length = lineBreakAt(text, i);
     if (!length) continue;
     escaped.append(text.substr(run, i - run));
-    escaped += lineBreakEscape(text.substr(i, length), false);
+    escaped += lineBreakEscape(text.substr(i, length), json);
     run = i + length;
     i = run - 1;
   }

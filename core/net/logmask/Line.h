@@ -83,8 +83,8 @@ std::string startAndSize(const Shown& shown, std::size_t size);
 // The length of a character that breaks a line at `at` (a control byte, DEL, U+0085, U+2028,
 // U+2029), or 0.
 std::size_t lineBreakAt(std::string_view text, std::size_t at);
-// `text` with each such character escaped, as a plain line writes it.
-std::string escapedLineBreaks(std::string_view text);
+// `text` with each such character escaped, as a plain line writes it, or as JSON does.
+std::string escapedLineBreaks(std::string_view text, bool json);
 // The escape a line writes for that character: "\n", "\x1b", "\u2028"...; `json` for a JSON
 // text's own ("\u001b").
 std::string lineBreakEscape(std::string_view character, bool json);

@@ -153,9 +153,10 @@ bool maskText(std::string& out, std::string_view text, Reading reading, Written 
   Writer writer(read, reader, reading == Reading::Form, written != Written::Nested, spent, level, masked);
   reader.read(writer);
   writer.finish();
-  if (written == Written::OnALine) masked = escapedLineBreaks(masked);
-  if (showsSecret(masked, startsIn, cut, spent)) return false;
-  out += masked;
+  // The check reads the text as the line shows it: a tab before "oken" shows "\token".
+  const std::string shown = written == Written::Nested ? masked : escapedLineBreaks(masked, written == Written::InJson);
+  if (showsSecret(shown, startsIn, cut, spent)) return false;
+  out += written == Written::OnALine ? shown : masked;
   if (cut) out += "... " + lengthOnly(text.size());
   return true;
 }

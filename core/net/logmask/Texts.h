@@ -19,9 +19,9 @@ Reading readingOf(std::string_view text, std::size_t shown);
 // its first `shown` bytes.
 bool readsAsForm(std::string_view text, std::size_t shown);
 
-// Where a masked text is written: within a JSON line (whose escapes a reader of it undoes), on
-// a plain line of its own (its control bytes and line breaks escaped before the check reads
-// it, so the check reads what the line shows), or one level down within another text's value.
+// Where a masked text is written: within a JSON line, or on a plain line of its own, each of
+// which escapes its control bytes and line breaks (so the check reads it escaped, as the line
+// shows it), or one level down within another text's value.
 enum class Written { InJson, OnALine, Nested };
 
 // `text`, read as `reading` (no JSON), masked and checked into `out`: its first kMostWindow

@@ -643,6 +643,8 @@ TEST(LogMaskTest, ShapesThatShowedTheirSecretAreHidden) {
       {"x=1 " + std::string(4100, 'w') + " https%3A%2F%2Fu%3A" + s + "%40h%2F", ""},
       // A URL whose "@" lies past what is read of the text: its password runs to that end.
       {"see https://u:" + s + std::string(9000, 'p') + "@h/", "see https://u:SE***... (9029 bytes)"},
+      // A tab before "oken", which a line shows as "\token".
+      {"\token=" + s, ""},
       // A piece the bridge logs as its length, then a comma and the rest of its value.
       {"token&equals;ab," + s, ""},
       // Rules of names and marks of their own.
