@@ -19,8 +19,8 @@ inline constexpr std::size_t kMostShown = 4096;
 inline constexpr std::size_t kMostRead = 64 * 1024;
 inline constexpr std::size_t kLeastRead = 16 * 1024;
 // The most of one text that is masked and checked: twice what a line shows, so the check sees
-// what follows the shown start (a URL's "@" just past it), and each of a check's five
-// readings of it fits in what a line may read.
+// what follows the shown start (a URL's "@" just past it). A text is read over a quarter of
+// what its line may still read at most, so that the check's readings of it fit too.
 inline constexpr std::size_t kMostWindow = 2 * kMostShown;
 
 // What one line has spent: the values of the answer's allowance and the bytes it may read.

@@ -155,16 +155,15 @@ std::size_t Reader::nameAt(std::size_t at, std::size_t& previousName, FieldSink&
   const std::size_t joined = std::exchange(previousName, std::string_view::npos);
   Field field;
   field.context = context;
+  field.end = std::string_view::npos;
   field.value = skipFiller(text_, mark + markLength, false);
   field.quoted = text_.substr(mark + markLength, field.value - mark - markLength).find('"') != std::string_view::npos;
   field.secret = isSecretName(text_.substr(start, end - start)) ||
                  (joined != std::string_view::npos && isSecretName(text_.substr(joined, end - joined)));
   if (!field.secret) {
-    field.end = std::string_view::npos;
     sink.field(field);
     return mark + markLength;
   }
-  field.end = std::string_view::npos;
   field.end = valueEnd(field);
   sink.field(field);
   return field.end;

@@ -52,7 +52,11 @@ class Writer final : public FieldSink {
       return;
     }
     if (!nested_ || (field.context == Context::Plain && !formValues_)) return;
+    // Values that share an end are the longest one's tails: it alone is tried, so a run of
+    // names is read once. What a tail holds that no reading took apart, the check still reads.
     const std::size_t end = reader_.valueEnd(field);
+    if (end == triedEnd_) return;
+    triedEnd_ = end;
     std::string masked;
     if (!nestedValue(masked, text_.substr(field.value, end - field.value), spent_, level_)) return;
     out_.append(text_.substr(copied_, field.value - copied_));
@@ -70,6 +74,7 @@ class Writer final : public FieldSink {
   int level_;
   std::string& out_;
   std::size_t copied_ = 0;
+  std::size_t triedEnd_ = std::string_view::npos;
 };
 
 // A value one level down masked into `out` as the JSON it holds, or as the URL, form or JSON it
@@ -83,7 +88,7 @@ bool nestedValue(std::string& out, std::string_view value, Spent& spent, int lev
     out = json.bytes();
     return true;
   }
-  if (value.find('%') == std::string_view::npos) return false;
+  if (value.find('%') == std::string_view::npos || !spent.take(value.size())) return false;
   const auto decoded = net::percentDecode(value);
   if (!decoded) return false;
   const Reading reading = readingOf(*decoded, kMostWindow);
@@ -138,8 +143,8 @@ Reading readingOf(std::string_view text, std::size_t shown) {
 }
 
 bool maskText(std::string& out, std::string_view text, Reading reading, Written written, Spent& spent, int level) {
-  // Read so that the check's readings of it fit too.
-  const std::size_t window = base::text::cutLength(text, std::min(kMostWindow, spent.readLeft / 2));
+  // Read so that the check's readings of it fit too: as it stands and a decoding or two.
+  const std::size_t window = base::text::cutLength(text, std::min(kMostWindow, spent.readLeft / 4));
   if ((window == 0 && !text.empty()) || !spent.take(window)) {
     spent.take(spent.readLeft + 1);
     return false;

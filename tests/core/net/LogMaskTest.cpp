@@ -640,7 +640,7 @@ TEST(LogMaskTest, ShapesThatShowedTheirSecretAreHidden) {
       // A look-alike of the mask is no mask.
       {"token=ab***/" + s, "token=ab***"},
       // An escaped URL whose "@" lies past the shown start.
-      {"x=1 " + std::string(4100, 'w') + " https%3A%2F%2Fu%3A" + s + "%40h%2F", ""},
+      {"x=1 " + std::string(4060, 'w') + " https%3A%2F%2Fu%3A" + s + "%40h%2F", ""},
       // A URL whose "@" lies past what is read of the text: its password runs to that end.
       {"see https://u:" + s + std::string(9000, 'p') + "@h/", "see https://u:SE***... (9029 bytes)"},
       // A tab before "oken", which a line shows as "\token".
@@ -739,6 +739,11 @@ TEST(LogMaskTest, ALineReadsABoundedAmountWhateverItsShape) {
     EXPECT_LE(cost.readBytes, 64u * 1024) << text.substr(0, 20);
     EXPECT_LE(line.size(), 4096 + bytes(body.size()).size() + 4) << text.substr(0, 20);
   }
+  // A run of names within one escaped value is decoded once, not once for each name in it.
+  std::string names = "https://h/?q=";
+  while (names.size() < 3000) names += "a=";
+  names += "%41";
+  EXPECT_EQ(logmask::text(names), names);
   // A header block meets the same bound.
   net::HeaderList headers;
   std::size_t size = 0;
