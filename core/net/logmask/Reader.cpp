@@ -117,7 +117,8 @@ void Reader::read(FieldSink& sink) {
   while (at < text_.size()) {
     const char c = text_[at];
     if (c == '/' && at + 1 < text_.size() && text_[at + 1] == '/') {
-      at = authorityAt(at + 2, sink);
+      at += 2;
+      authorityAt(at, sink);
       context = Context::Path;
       previousName = std::string_view::npos;
       continue;
@@ -172,24 +173,21 @@ std::size_t Reader::nameAt(std::size_t at, std::size_t& previousName, FieldSink&
 // The authority at `at`, just past "//": its password, if it has one, goes to `sink`. It runs
 // to its path, query or fragment: browsers drop the tabs and line breaks in it, and quotes,
 // blanks and backslashes (a line's escapes of those) are a password's as much as any byte.
-// Returns where its host starts.
-std::size_t Reader::authorityAt(std::size_t at, FieldSink& sink) {
+// The authority is then read as words like the rest: its user part may hold a name and a value.
+void Reader::authorityAt(std::size_t at, FieldSink& sink) {
   const std::size_t end = std::min(text_.find_first_of("/?#", at), text_.size());
   const std::string_view authority = text_.substr(at, end - at);
   const std::size_t sign = authority.rfind('@');
   // An authority that runs to the end of a text read in part may have its "@" past it.
   const bool open = sign == std::string_view::npos && cut_ && end == text_.size();
   const std::size_t colon = authority.substr(0, open ? authority.size() : sign).find(':');
-  if ((sign == std::string_view::npos && !open) || colon == std::string_view::npos) {
-    return sign == std::string_view::npos ? at : at + sign + 1;
-  }
+  if ((sign == std::string_view::npos && !open) || colon == std::string_view::npos) return;
   Field field;
   field.value = at + colon + 1;
   field.end = open ? end : at + sign;
   field.secret = true;
   field.context = Context::Path;
   sink.field(field);
-  return open ? end : at + sign + 1;
 }
 
 std::size_t Reader::valueEnd(const Field& field) {

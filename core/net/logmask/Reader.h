@@ -53,7 +53,7 @@ class Reader {
 
  private:
   std::size_t nameAt(std::size_t at, std::size_t& previousName, FieldSink& sink, Context context);
-  std::size_t authorityAt(std::size_t at, FieldSink& sink);
+  void authorityAt(std::size_t at, FieldSink& sink);
 
   std::string_view text_;
   Context startsIn_;

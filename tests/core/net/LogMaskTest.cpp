@@ -610,6 +610,8 @@ TEST(LogMaskTest, ShapesThatShowedTheirSecretAreHidden) {
       {"https://bob:pa\"s " + s + "@proxy/", "https://bob:pa***@proxy/"},
       {"https://bob:p<a>" + s + "@proxy/", "https://bob:p<***@proxy/"},
       {"see //user:" + s + "@h/p", "see //user:SE***@h/p"},
+      // A name and its value within a URL's user part.
+      {"see https://hpass%77ord=" + s + "@f:u/ ", "see https://hpass%77ord=SE***/ "},
       {"%2f%2fuser%3a" + s + "%40h%2fp", ""},
       // ";" within a query value: servers split a query at "&" only.
       {"https://h/p?token=ab;" + s + "&x=1", "https://h/p?token=ab***&x=1"},
