@@ -550,6 +550,11 @@ TEST(LogMaskTest, TextsWithoutASecretNameBeforeAMarkAreShown) {
       "本店满100减20，会员卡积分：200 金元，营业时间 10:00-22:00",
       "token expired, please log in again",
       "100% 正品 +1",
+      "满减 100%: 每满100减20，时间 10:00-22:00，地址: 北京市",
+      "https://shop.example.com:8080/a/b?id=1&page=2#top",
+      "author/name: bob, user name: bob, pass rate: 95%, error: not found",
+      "https://h/p?session_count=3&expires_in=7200 and ftp://example.com:21/files",
+      "mailto:bob@example.com\u3000营业时间：9:00",
   };
   for (const auto& text : texts) expectShownAs(text, text);
   EXPECT_EQ(json(R"({"list":[{"id":1,"name":"店铺"}],"author":"bob","status":0})"),
@@ -647,6 +652,10 @@ TEST(LogMaskTest, ShapesThatShowedTheirSecretAreHidden) {
       {"see https://u:" + s + std::string(9000, 'p') + "@h/", "see https://u:SE***... (9029 bytes)"},
       // A tab before "oken", which a line shows as "\token".
       {"\token=" + s, ""},
+      // A value with a comma, which the bridge cuts its texts at; a URL whose user part
+      // starts with an escaped line break, which the bridge once read decoded.
+      {"token:ab," + s, "token:ab***"},
+      {"https://h/ https://%0auser:" + s + "@h/", "https://h/ https://%0auser:SE***@h/"},
       // A piece the bridge logs as its length, then a comma and the rest of its value.
       {"token&equals;ab," + s, ""},
       // Rules of names and marks of their own.
