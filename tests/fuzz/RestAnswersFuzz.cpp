@@ -164,11 +164,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 1; i < lines.size(); ++i) {
     if (lines[i].find_first_of("\r\n") != std::string::npos) std::abort();
   }
-  // A text's line masked again does not change, unless it is a length or was cut.
+  // A text's line masked again does not change, unless it is a length or was cut. A JSON
+  // line is compared as the value it reads as: its members come in the parsed value's order,
+  // which a name written masked or as its length may change.
   const std::string& once = lines[3];
-  if (once != logmask::lengthOnly(response.body.size()) && once.find("... (") == std::string::npos &&
-      logmask::text(once) != once) {
-    std::abort();
+  if (once != logmask::lengthOnly(response.body.size()) && once.find("... (") == std::string::npos) {
+    const std::string twice = logmask::text(once);
+    const json first = json::parse(once, nullptr, false);
+    if (first.is_discarded() ? twice != once : first != json::parse(twice, nullptr, false)) std::abort();
   }
   // A planted secret never shows (an input whose lines show the marker of themselves, as an
   // escape's letter before bytes of it can, plants none).

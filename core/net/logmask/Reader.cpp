@@ -117,7 +117,9 @@ void Reader::read(FieldSink& sink) {
   while (at < text_.size()) {
     const char c = text_[at];
     if (c == '/' && at + 1 < text_.size() && text_[at + 1] == '/') {
-      at += 2;
+      // Browsers read an authority past any further slashes ("https:///u:pw@h").
+      at = text_.find_first_not_of('/', at);
+      at = at == std::string_view::npos ? text_.size() : at;
       authorityAt(at, sink);
       context = Context::Path;
       previousName = std::string_view::npos;
@@ -165,9 +167,18 @@ std::size_t Reader::nameAt(std::size_t at, std::size_t& previousName, FieldSink&
     sink.field(field);
     return mark + markLength;
   }
-  field.end = valueEnd(field);
-  sink.field(field);
-  return field.end;
+  for (;;) {
+    field.end = valueEnd(field);
+    sink.field(field);
+    // A mark right after the value, past fillers alone, follows a name the value ran into
+    // ("?token=ab_api_key\t=S"): what follows that mark is a secret's value too.
+    const std::size_t next = skipFiller(text_, field.end, true);
+    const std::size_t nextMark = next > field.end ? markAt(text_, next) : 0;
+    if (!nextMark) return field.end;
+    field.value = skipFiller(text_, next + nextMark, false);
+    field.quoted = text_.substr(next + nextMark, field.value - next - nextMark).find('"') != std::string_view::npos;
+    field.end = std::string_view::npos;
+  }
 }
 
 // The authority at `at`, just past "//": its password, if it has one, goes to `sink`. It runs

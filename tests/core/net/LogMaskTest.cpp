@@ -656,6 +656,10 @@ TEST(LogMaskTest, ShapesThatShowedTheirSecretAreHidden) {
       // starts with an escaped line break, which the bridge once read decoded.
       {"token:ab," + s, "token:ab***"},
       {"https://h/ https://%0auser:" + s + "@h/", "https://h/ https://%0auser:SE***@h/"},
+      // A secret value that runs into the next name: the value after its mark is masked too.
+      {"https://h/p?token=ab_api_key\t=" + s, "https://h/p?token=ab***\\t=SE***"},
+      // Slashes past the two of an authority, which browsers skip.
+      {"see https:///u:" + s + "@h/p", "see https:///u:SE***@h/p"},
       // A piece the bridge logs as its length, then a comma and the rest of its value.
       {"token&equals;ab," + s, ""},
       // Rules of names and marks of their own.
