@@ -8,9 +8,10 @@
 //   "：", "＝"), the same fillers, then the value, which ends where its context ends it: in
 //   words at an "&" or the text's end; in a URL's path at ";", "/", "?", "#"; in its query at
 //   "&" or "#"; in its fragment at "&"; in a URL at a blank, control byte, '"', "<", ">" or "\"
-//   too; and after a '"' at the next '"' no backslash escapes. A URL's password is what stands
-//   between the first ":" and the last "@" of the authority after any "//", up to its "/", "?"
-//   or "#".
+//   too; and after a '"' at the next '"' no backslash escapes. A mark right after a secret
+//   value, past fillers alone, starts a secret value too. A URL's password is what stands
+//   between the first ":" and the last "@" of the authority after any "//" (and any further
+//   slashes), up to its "/", "?" or "#"; the authority is read as words too.
 // - Every secret value the reader finds is written as base::mask writes it: "***" after the
 //   whole characters of its first two bytes (up to a control byte) when it has 8 bytes or more,
 //   "***" alone else. A value that is a mask already is left as it is, so a line masked again
