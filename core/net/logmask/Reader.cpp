@@ -69,10 +69,12 @@ std::size_t skipFiller(std::string_view text, std::size_t at, bool beforeMark) {
   return at;
 }
 
-// The length of the mark a value follows at `at` ("=", ":", full-width "：" or "＝"), or 0.
+// The length of the mark a value follows at `at` ("=", ":", full-width "：" or "＝"), or 0. A
+// ":" before "//" ends a URL's scheme, as every reading takes it.
 std::size_t markAt(std::string_view text, std::size_t at) {
   if (at >= text.size()) return 0;
-  if (text[at] == '=' || text[at] == ':') return 1;
+  if (text[at] == '=') return 1;
+  if (text[at] == ':') return text.substr(at + 1, 2) == "//" ? 0 : 1;
   const std::string_view rest = text.substr(at, 3);
   return rest == "\xEF\xBC\x9A" || rest == "\xEF\xBC\x9D" ? 3 : 0;
 }

@@ -555,6 +555,8 @@ TEST(LogMaskTest, TextsWithoutASecretNameBeforeAMarkAreShown) {
       "author/name: bob, user name: bob, pass rate: 95%, error: not found",
       "https://h/p?session_count=3&expires_in=7200 and ftp://example.com:21/files",
       "mailto:bob@example.com\u3000营业时间：9:00",
+      // A scheme that holds a secret word is a scheme, not a name.
+      "see xsecret://h/p and tokens://h/",
   };
   for (const auto& text : texts) expectShownAs(text, text);
   EXPECT_EQ(json(R"({"list":[{"id":1,"name":"店铺"}],"author":"bob","status":0})"),
