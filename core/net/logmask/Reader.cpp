@@ -69,8 +69,8 @@ std::size_t skipFiller(std::string_view text, std::size_t at, bool beforeMark) {
   return at;
 }
 
-// The length of the mark a value follows at `at` ("=", ":", full-width "：" or "＝"), or 0. A
-// ":" before "//" ends a URL's scheme, as every reading takes it.
+}  // namespace
+
 std::size_t markAt(std::string_view text, std::size_t at) {
   if (at >= text.size()) return 0;
   if (text[at] == '=') return 1;
@@ -78,6 +78,8 @@ std::size_t markAt(std::string_view text, std::size_t at) {
   const std::string_view rest = text.substr(at, 3);
   return rest == "\xEF\xBC\x9A" || rest == "\xEF\xBC\x9D" ? 3 : 0;
 }
+
+namespace {
 
 // Where a URL gives way to the words around it: a blank, a control byte, a quote or angle
 // bracket around it, or a backslash (no URL holds one raw; a line escapes a control byte, and

@@ -65,6 +65,10 @@ class Reader {
   bool quoteKnown_ = false;
 };
 
+// The length of the mark a value follows at `at` ("=", ":", full-width "：" or "＝"), or 0. A
+// ":" before "//" ends a URL's scheme, as every reading takes it.
+std::size_t markAt(std::string_view text, std::size_t at);
+
 // Whether `value` is what base::mask writes: "***" after at most two bytes of whole characters.
 bool isMask(std::string_view value);
 

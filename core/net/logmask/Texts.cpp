@@ -20,9 +20,10 @@ namespace detail {
 
 namespace {
 
+// What a form encoder leaves as it is ("*" among them), escapes, and "+" for a blank.
 bool isFormCharacter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || base::text::isAsciiDigit(c) || c == '-' || c == '.' ||
-         c == '_' || c == '~' || c == '%' || c == '+';
+         c == '_' || c == '~' || c == '*' || c == '%' || c == '+';
 }
 
 bool startsAsJson(std::string_view text) {
@@ -127,17 +128,13 @@ bool readsAsForm(std::string_view text, std::size_t shown) {
 
 Reading readingOf(std::string_view text, std::size_t shown) {
   if (startsAsJson(text)) return Reading::Json;
+  // Only what stands before the first mark decides, which no mask ever takes: a line masked
+  // again reads as the text did.
   const std::string_view start = text.substr(0, shown);
   for (std::size_t at = 0; at < start.size(); ++at) {
-    switch (start[at]) {
-      case '=': return readsAsForm(text, shown) ? Reading::Form : Reading::Plain;
-      case '?':
-      case '#': return Reading::Url;
-      case ':':
-        if (start.substr(at + 1, 2) == "//") return Reading::Url;
-        break;
-      default: break;
-    }
+    if (start[at] == '?' || start[at] == '#' || start.substr(at, 3) == "://") return Reading::Url;
+    if (start[at] == '=') return readsAsForm(text, shown) ? Reading::Form : Reading::Plain;
+    if (markAt(start, at)) return Reading::Plain;
   }
   return Reading::Plain;
 }

@@ -11,8 +11,8 @@
 namespace logmask::detail {
 
 // What a text reads as: JSON when it starts as JSON; else a URL when a "://", "?" or "#"
-// comes before any "=", a form when an "=" comes first and it is a strict form; else plain
-// words. Only its first `shown` bytes are looked at.
+// comes before any mark, a form when an "=" is the first mark and it is a strict form; else
+// plain words. Only its first `shown` bytes are looked at.
 enum class Reading { Json, Url, Form, Plain };
 Reading readingOf(std::string_view text, std::size_t shown);
 // Pairs of escaped names and values joined by "&", as the form encoder writes them, as far as
