@@ -705,6 +705,10 @@ TEST(LogMaskTest, AMaskedTextMaskedAgainDoesNotChange) {
       // A line escapes the control byte that ended a URL's value, with a backslash that ends it still.
       "https://h/p?token=" + s + "\n}}",
       R"(data: {\"u\":\"https://h/?token=)" + s + R"(\"})",
+      // What the text reads as is decided before its first mark: a "?" or "://" within a
+      // masked value does not make it a URL once it is masked.
+      "token: a?b=c " + s,
+      "x/atoken\":\"http://me:" + s,
       // Control bytes after a mark are the value's, as the line shows them escaped.
       std::string("sign=\0\x04", 7) + s,
   };
