@@ -92,19 +92,22 @@ constexpr std::pair<std::string_view, std::string_view> kPlantedUserParts[] = {
     {"ftp://a b:", "@h"}};
 // No mask keeps more of a value than its first two characters.
 constexpr std::string_view kMarker = "Q7plantedvalue";
+// Of the marker's size, none of its bytes: what the lines show around a value planted.
+constexpr std::string_view kNeutral = "##############";
 
-// `text` with its first byte 0x01 replaced by a planted secret; nothing when it has none.
-std::optional<std::string> planted(const std::string& text, std::uint8_t choice) {
+// `text` with its first byte 0x01 replaced by a planted secret whose value is `marker`;
+// nothing when it has none.
+std::optional<std::string> planted(const std::string& text, std::uint8_t choice, std::string_view marker = kMarker) {
   const std::size_t at = text.find('\x01');
   if (at == std::string::npos) return std::nullopt;
   std::string secret;
   if (choice % 8 == 7) {
     const auto& [user, after] = kPlantedUserParts[(choice / 8) % std::size(kPlantedUserParts)];
-    secret = std::string(user) + std::string(kMarker) + std::string(after);
+    secret = std::string(user) + std::string(marker) + std::string(after);
   } else {
     const std::string_view name = kPlantedNames[choice % std::size(kPlantedNames)];
     const std::string_view mark = kPlantedMarks[(choice / std::size(kPlantedNames)) % std::size(kPlantedMarks)];
-    secret = std::string(name) + std::string(mark) + std::string(kMarker);
+    secret = std::string(name) + std::string(mark) + std::string(marker);
   }
   return text.substr(0, at) + secret + text.substr(at + 1);
 }
@@ -173,22 +176,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const json first = json::parse(once, nullptr, false);
     if (first.is_discarded() ? twice != once : first != json::parse(twice, nullptr, false)) std::abort();
   }
-  // A planted secret never shows (an input whose lines show the marker of themselves, as an
-  // escape's letter before bytes of it can, plants none).
-  if (!showsMarker(input) && std::none_of(lines.begin(), lines.end(), showsMarker)) {
+  // A planted secret never shows. Where the lines show bytes of the marker with a value of
+  // none of its bytes planted (the input's own, joined to the name planted or to an escape's
+  // letter, as "\n" before "tedvalu"), nothing is planted.
+  const auto plantedWith = [&](std::string_view marker) {
     net::HttpResponse plantedResponse = response;
     bool plantedAny = false;
-    if (auto body = planted(response.body, data[0] >> 1)) {
+    if (auto body = planted(response.body, data[0] >> 1, marker)) {
       plantedResponse.body = *body;
       plantedAny = true;
     }
     for (auto& [name, value] : plantedResponse.headers) {
-      if (auto header = planted(value, data[0] >> 1)) {
+      if (auto header = planted(value, data[0] >> 1, marker)) {
         value = *header;
         plantedAny = true;
       }
     }
-    for (const auto& shown : plantedAny ? linesOf(plantedResponse) : std::vector<std::string>()) {
+    return plantedAny ? linesOf(plantedResponse) : std::vector<std::string>();
+  };
+  const std::vector<std::string> neutral = plantedWith(kNeutral);
+  if (!showsMarker(input) && !neutral.empty() && std::none_of(neutral.begin(), neutral.end(), showsMarker)) {
+    for (const auto& shown : plantedWith(kMarker)) {
       if (showsMarker(shown)) std::abort();
     }
   }
