@@ -68,7 +68,8 @@ template <class Json>
 void addTextValue(Shown& out, const std::string& text, Spent& spent, int level, bool inSecret) {
   out.add('"');
   const Reading reading = inSecret ? Reading::Plain : readingOf(text, kMostWindow);
-  if (inSecret) {
+  // A mask is left as it is, under a name that no longer reads as secret too ("(81 bytes)").
+  if (inSecret || isMask(text)) {
     addText<Json>(out, text);
   } else if (reading == Reading::Json) {
     addEmbedded(out, text, spent, level);

@@ -708,6 +708,8 @@ TEST(LogMaskTest, AMaskedTextMaskedAgainDoesNotChange) {
       // What the text reads as is decided before its first mark: a "?" or "://" within a
       // masked value does not make it a URL once it is masked.
       "token: a?b=c " + s,
+      // A mask under a name written as its length, which reads as no secret name then.
+      R"({"p?order=7&token=abcdefgh24a\":\"[]\\u56d=abcdef)" + std::string(37, 'O') + R"(":{"a":null}})",
       "x/atoken\":\"http://me:" + s,
       // Control bytes after a mark are the value's, as the line shows them escaped.
       std::string("sign=\0\x04", 7) + s,
