@@ -57,9 +57,9 @@ std::string form(std::string_view text);
 std::string url(std::string_view text);
 // A text masked as what it reads as: JSON when it starts with "{" or "[" (as answer() writes
 // it, "(N bytes)" when it does not parse), a URL when a "://", "?" or "#" comes before any
-// mark, a strict form when an "=" is the first mark, else plain words. A URL's or form's value that
-// holds JSON, or a URL, form or JSON percent-escaped, is masked as such one level down (escaped
-// again, but for "*").
+// mark, a strict form when an "=" is the first mark, else plain words. A URL's or form's
+// value that holds a URL, form or JSON percent-escaped is masked as such one level down
+// (escaped again, but for "*").
 std::string text(std::string_view text);
 
 // What writing one line cost: the texts it parsed again as JSON, with their size; the values

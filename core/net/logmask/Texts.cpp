@@ -34,8 +34,8 @@ bool startsAsJson(std::string_view text) {
 bool nestedValue(std::string& out, std::string_view value, Spent& spent, int level);
 
 // Writes a text as the reader reads it: each secret value masked (a mask left as it is, so a
-// line masked again does not change), and with `nested` a URL's or form's value that holds
-// JSON, or an escaped URL, form or JSON, masked as such.
+// line masked again does not change), and with `nested` a URL's or form's value that holds an
+// escaped URL, form or JSON masked as such.
 class Writer final : public FieldSink {
  public:
   Writer(std::string_view text, Reader& reader, bool formValues, bool nested, Spent& spent, int level,
@@ -78,17 +78,11 @@ class Writer final : public FieldSink {
   std::size_t triedEnd_ = std::string_view::npos;
 };
 
-// A value one level down masked into `out` as the JSON it holds, or as the URL, form or JSON it
-// holds percent-escaped (escaped again, but for "*", so its masks read as such; as it came when
-// masking changed nothing of it); false when it holds none of them, and the reader reads on
-// within it.
+// A value one level down masked into `out` as the URL, form or JSON it holds percent-escaped
+// (escaped again, but for "*", so its masks read as such; as it came when masking changed
+// nothing of it); false when it holds none of them, and the reader reads on within it, JSON
+// as it stands among them.
 bool nestedValue(std::string& out, std::string_view value, Spent& spent, int level) {
-  if (startsAsJson(value)) {
-    Shown json(kMostWindow);
-    if (!addJson(json, value, spent, level)) return false;
-    out = json.bytes();
-    return true;
-  }
   if (value.find('%') == std::string_view::npos || !spent.take(value.size())) return false;
   const auto decoded = net::percentDecode(value);
   if (!decoded) return false;

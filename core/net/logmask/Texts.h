@@ -26,7 +26,7 @@ enum class Written { InJson, OnALine, Nested };
 
 // `text`, read as `reading` (no JSON), masked and checked into `out`: its first kMostWindow
 // bytes at most, then "... (N bytes)" when there is more. But where it is Nested, a value of a
-// URL or form that is itself JSON, or a URL, form or JSON percent-escaped, is masked as such.
+// URL or form that holds a URL, form or JSON percent-escaped is masked as such.
 // False when the check finds a secret still shown, or the line cannot read that much: the
 // text then logs its length.
 bool maskText(std::string& out, std::string_view text, Reading reading, Written written, Spent& spent, int level);
