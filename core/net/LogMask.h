@@ -25,8 +25,8 @@
 //   whole; a body that is no JSON, or holds a NUL byte, logs its length.
 // - A line shows its first 4 KiB, then "... (N bytes)" with the size of what it was written
 //   from. It reads no more than that size, 16 KiB at least and 64 KiB at most (a header block
-//   16 KiB), every text, decoding and parse again counted; past that it ends there, with its
-//   size. A text is masked and checked over its first 8 KiB, or a quarter of what its line may
+//   16 KiB; the line of text(), url() or form() 64 KiB), every text, decoding and parse again
+//   counted; past that it ends there, with its size. A text is masked and checked over its first 8 KiB, or a quarter of what its line may
 //   still read when that is less.
 // - No line holds a control byte, DEL, U+0085, U+2028 or U+2029: plain lines escape them
 //   ("\n", "\x7f", "\u2028"), JSON lines as JSON does ("\u007f", "\u2028").

@@ -15,8 +15,10 @@ namespace bridgelog {
 
 namespace {
 
-// A bridge line shows the first 4 KiB of its text, then its size, as the log mask does.
+// A bridge line shows the first 4 KiB of its text, then its size, as the log mask does, and
+// masks pieces from its first 64 KiB at most, as one line of the mask reads no more.
 constexpr std::size_t kMostShown = 4096;
+constexpr std::size_t kMostRead = 64 * 1024;
 
 // The bytes of a text as the JSON library reads them, noting how far it has read.
 class ReadCounter {
@@ -140,6 +142,8 @@ std::string forLog(std::string_view text, bool* runsOn) {
     if (runsOn) *runsOn = endsInMask;
     shown += piece;
     if (cut == text.size() || shown.size() > kMostShown) break;
+    // Pieces past what a line may read are not read: the line ends with the text's size.
+    if (cut >= kMostRead) return base::text::startAndSize(shown, kMostShown) + "... " + logmask::lengthOnly(text.size());
     shown += text[cut];
     from = cut + 1;
   }

@@ -22,7 +22,8 @@ Enclosed enclosedEnd(std::string_view text, std::size_t from);
 // bracket that closes it, a quoted one to its closing quote, commas and all, or to the text's
 // end; a piece that encloses nothing and ends with a masked value, or logs its length, is
 // masked as one text with the rest, into which the value may run (a page's "token=ab,cd").
-// Pieces past that start are not read. `runsOn` tells whether the last piece was such a one.
+// Pieces past that start, or past the text's first 64 KiB, are not read. `runsOn` tells
+// whether the last piece was such a one.
 std::string forLog(std::string_view text, bool* runsOn = nullptr);
 
 }  // namespace bridgelog

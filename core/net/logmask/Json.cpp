@@ -131,9 +131,10 @@ void addParsed(Shown& out, const Json& value, Spent& spent, int level, bool inSe
 // The line of a parsed value: its start, then "... (N bytes)" with the size of the text it
 // was parsed from or sent as.
 template <class Json>
-std::string line(const Json& value, std::size_t textBytes, std::size_t valuesRead, Cost* cost) {
+std::string line(const Json& value, std::size_t textBytes, std::size_t valuesRead, Cost* cost,
+                 std::size_t readScale) {
   Shown out = lineStart();
-  Spent spent(textBytes, cost);
+  Spent spent(readScale, cost);
   spent.values = valuesRead;
   addParsed(out, value, spent, 0, false);
   return startAndSize(out, textBytes);
@@ -154,19 +155,26 @@ bool addJson(Shown& out, std::string_view text, Spent& spent, int level) {
   return value.has_value();
 }
 
+std::string textAnswer(const nlohmann::json* value, std::size_t textBytes, std::size_t valuesRead) {
+  if (!value) return lengthOnly(textBytes);
+  return line(*value, textBytes, valuesRead, nullptr, kMostRead);
+}
+
 }  // namespace detail
 
 using namespace detail;
 
 std::string answer(const nlohmann::json* value, std::size_t textBytes, std::size_t valuesRead, Cost* cost) {
   if (!value) return lengthOnly(textBytes);
-  return line(*value, textBytes, valuesRead, cost);
+  return line(*value, textBytes, valuesRead, cost, textBytes);
 }
 
-std::string request(const nlohmann::json& value, std::size_t bodyBytes) { return line(value, bodyBytes, 0, nullptr); }
+std::string request(const nlohmann::json& value, std::size_t bodyBytes) {
+  return line(value, bodyBytes, 0, nullptr, bodyBytes);
+}
 
 std::string request(const nlohmann::ordered_json& value, std::size_t bodyBytes) {
-  return line(value, bodyBytes, 0, nullptr);
+  return line(value, bodyBytes, 0, nullptr, bodyBytes);
 }
 
 std::string parsed(const nlohmann::json& value, Cost* cost) {

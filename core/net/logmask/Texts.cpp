@@ -163,9 +163,11 @@ using namespace detail;
 
 namespace {
 
-// The line of a text read as `reading`: its length when it shows a secret still.
+// The line of a text read as `reading`: its length when it shows a secret still. It may read
+// as much as any line, whatever the text's size, so that the line masked again reads as much
+// (its escapes make it longer).
 std::string textLine(std::string_view text, Reading reading) {
-  Spent spent(text.size());
+  Spent spent(kMostRead);
   std::string masked;
   if (!maskText(masked, text, reading, Written::OnALine, spent, 0)) return lengthOnly(text.size());
   Shown out = lineStart(true);
@@ -187,7 +189,7 @@ std::string text(std::string_view text) {
   if (reading != Reading::Json) return textLine(text, reading);
   std::size_t values = 0;
   const auto value = base::parseAnswer(text, &values);
-  return answer(value ? &*value : nullptr, text.size(), values);
+  return textAnswer(value ? &*value : nullptr, text.size(), values);
 }
 
 }  // namespace logmask

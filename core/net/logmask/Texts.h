@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "core/net/logmask/Line.h"
 
 namespace logmask::detail {
@@ -35,5 +37,9 @@ bool maskText(std::string& out, std::string_view text, Reading reading, Written 
 // it may read, and written masked; false, with nothing written, when it does not parse or
 // would pass either (json.cpp).
 bool addJson(Shown& out, std::string_view text, Spent& spent, int level);
+
+// A JSON text's line as text() writes it: as answer() would, but reading as much as any line
+// of one text may (kMostRead), whatever its size, so that its line masked again reads as much.
+std::string textAnswer(const nlohmann::json* value, std::size_t textBytes, std::size_t valuesRead);
 
 }  // namespace logmask::detail

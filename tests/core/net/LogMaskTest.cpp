@@ -767,6 +767,14 @@ TEST(LogMaskTest, ALineReadsABoundedAmountWhateverItsShape) {
   while (names.size() < 3000) names += "a=";
   names += "%41";
   EXPECT_EQ(logmask::text(names), names);
+  // A bridge text reads its pieces from its first 64 KiB at most: a long run of quoted pieces
+  // that each log their length ends with the text's size.
+  std::string pieces = "f(";
+  while (pieces.size() < (1u << 20)) pieces += "'token&equals;" + std::string(500, 'x') + "',";
+  pieces += ")";
+  const std::string bridge = JavascriptHelper::textForLog(pieces);
+  EXPECT_TRUE(bridge.ends_with("'(513 bytes)'... " + bytes(pieces.size()))) << bridge.substr(0, 200);
+  EXPECT_LT(bridge.size(), 4096u);
   // A header block meets the same bound.
   net::HeaderList headers;
   std::size_t size = 0;
