@@ -555,6 +555,8 @@ TEST(LogMaskTest, TextsWithoutASecretNameBeforeAMarkAreShown) {
       "author/name: bob, user name: bob, pass rate: 95%, error: not found",
       "https://h/p?session_count=3&expires_in=7200 and ftp://example.com:21/files",
       "mailto:bob@example.com\u3000营业时间：9:00",
+      // JSON as it stands in a URL's value, its numbers as they came.
+      "https://h/p?d=[66666666666666666666666666666666,1.50]",
       // A scheme that holds a secret word is a scheme, not a name.
       "see xsecret://h/p and tokens://h/",
   };
@@ -715,6 +717,10 @@ TEST(LogMaskTest, AMaskedTextMaskedAgainDoesNotChange) {
       std::string("sign=\0\x04", 7) + s,
   };
   EXPECT_EQ(logmask::text(std::string("sign=\0\x04", 7) + s), "sign=***");
+  // A text's own line reads 64 KiB whatever the text's size, so that masked again, and longer
+  // once escaped, it is read as far: here four readings of 3.5 KiB.
+  const std::string decodedThrice = std::string(3500, 'x') + "%252541";
+  EXPECT_EQ(logmask::text(decodedThrice), decodedThrice);
   EXPECT_EQ(logmask::text("secret=s\x06" + s), "secret=s***");
   EXPECT_EQ(logmask::text(R"(data: {\"u\":\"https://h/?token=)" + s + R"(\"})"), R"(data: {\"u\":\"https://h/?token=SE***\"})");
   for (const auto& text : texts) {
