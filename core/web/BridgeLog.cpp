@@ -143,7 +143,7 @@ std::string forLog(std::string_view text, bool* runsOn) {
     shown += piece;
     if (cut == text.size() || shown.size() > kMostShown) break;
     // Pieces past what a line may read are not read: the line ends with the text's size.
-    if (cut >= kMostRead) return base::text::startAndSize(shown, kMostShown) + "... " + logmask::lengthOnly(text.size());
+    if (cut >= kMostRead) return shown + "... " + logmask::lengthOnly(text.size());
     shown += text[cut];
     from = cut + 1;
   }

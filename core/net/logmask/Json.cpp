@@ -33,7 +33,8 @@ void addEscaped(Shown& out, std::string_view text) {
     std::size_t length = c == '"' || c == '\\' ? 1 : lineBreakAt(text, i);
     if (!length) continue;
     out.add(text.substr(run, i - run));
-    out.add(length == 1 && (c == '"' || c == '\\') ? std::string{'\\', c} : lineBreakEscape(text.substr(i, length), true));
+    out.add(length == 1 && (c == '"' || c == '\\') ? std::string{'\\', c}
+                                                   : lineBreakEscape(text.substr(i, length), true));
     run = i + length;
     i = run - 1;
   }

@@ -105,7 +105,9 @@ bool isSecretField(std::string_view key) {
   for (std::size_t i = 0; i < run.size(); ++i) {
     const std::string_view rest = run.substr(i);
     switch (run[i]) {
-      case 'p': if (rest.starts_with("passw") && (rest.starts_with("password") || rest.starts_with("passwd"))) return true; break;
+      case 'p':
+        if (rest.starts_with("password") || rest.starts_with("passwd")) return true;
+        break;
       case 's': if (rest.starts_with("secret")) return true; break;
       case 't': if (rest.starts_with("token")) return true; break;
       case 'c': if (rest.starts_with("credential")) return true; break;

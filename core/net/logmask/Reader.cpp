@@ -237,7 +237,8 @@ std::size_t digitsAt(std::string_view text, std::size_t at, std::size_t most, in
     const char c = text[at + read];
     const int digit = base == 16 ? base::text::hexDigitValue(c) : base::text::isAsciiDigit(c) ? c - '0' : -1;
     if (digit < 0) break;
-    value = std::min<std::uint32_t>(value * static_cast<std::uint32_t>(base) + static_cast<std::uint32_t>(digit), 0x110000);
+    const auto next = value * static_cast<std::uint32_t>(base) + static_cast<std::uint32_t>(digit);
+    value = std::min<std::uint32_t>(next, 0x110000);
   }
   return read;
 }
