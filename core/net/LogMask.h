@@ -9,7 +9,8 @@
 //   words at an "&" or the text's end; in a URL's path at ";", "/", "?", "#"; in its query at
 //   "&" or "#"; in its fragment at "&"; in a URL at a blank, control byte, '"', "<", ">" or "\"
 //   too; and after a '"' at the next '"' no backslash escapes. A mark right after a secret
-//   value, past fillers alone, starts a secret value too. A URL's password is what stands
+//   value, past fillers alone, starts a secret value too, and a secret value that holds a
+//   URL's "//" takes that URL's authority with it. A URL's password is what stands
 //   between the first ":" and the last "@" of the authority after any "//" (and any further
 //   slashes), up to its "/", "?" or "#"; the authority is read as words too.
 // - Every secret value the reader finds is written as base::mask writes it: "***" after the

@@ -173,6 +173,14 @@ std::size_t Reader::nameAt(std::size_t at, std::size_t& previousName, FieldSink&
   }
   for (;;) {
     field.end = valueEnd(field);
+    // A value that holds a URL's "//" takes that URL's authority with it, blanks and line
+    // breaks and all, and runs on from there as a value does.
+    if (const std::size_t slashes = text_.substr(field.value, field.end - field.value).find("//");
+        slashes != std::string_view::npos) {
+      const std::size_t host = std::min(text_.find_first_not_of('/', field.value + slashes), text_.size());
+      const std::size_t authority = std::min(text_.find_first_of("/?#", host), text_.size());
+      if (authority > field.end) field.end = valueEndFrom(text_, context, authority);
+    }
     sink.field(field);
     // A mark right after the value, past fillers alone, follows a name the value ran into
     // ("?token=ab_api_key\t=S"): what follows that mark is a secret's value too.

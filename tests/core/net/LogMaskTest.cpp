@@ -662,6 +662,8 @@ TEST(LogMaskTest, ShapesThatShowedTheirSecretAreHidden) {
       {"https://h/ https://%0auser:" + s + "@h/", "https://h/ https://%0auser:SE***@h/"},
       // A secret value that runs into the next name: the value after its mark is masked too.
       {"https://h/p?token=ab_api_key\t=" + s, "https://h/p?token=ab***\\t=SE***"},
+      // A secret value that ends within a URL's authority takes the rest of it too.
+      {"https://h/p?token=https://us er:" + s + "@h/p&x=1", "https://h/p?token=ht***&x=1"},
       // Slashes past the two of an authority, which browsers skip.
       {"see https:///u:" + s + "@h/p", "see https:///u:SE***@h/p"},
       // A piece the bridge logs as its length, then a comma and the rest of its value.
