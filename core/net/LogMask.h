@@ -5,30 +5,32 @@
 // - A name is secret when isSecretField says so (names compared as a server decodes them).
 // - One reader (logmask/Reader.h) reads every text: a name, then blanks, quotes, backslashes,
 //   "+", control bytes, Unicode's blanks (and brackets before the mark), a mark ("=", ":",
-//   "：", "＝"), the same fillers, then the value, which ends where its context ends it: in
-//   words at an "&" or the text's end; in a URL's path at ";", "/", "?", "#"; in its query at
-//   "&" or "#"; in its fragment at "&"; in a URL at a blank, control byte, '"', "<", ">" or "\"
-//   too; and after a '"' at the next '"' no backslash escapes. A mark right after a secret
-//   value, past fillers alone, starts a secret value too, and a secret value that holds a
-//   URL's "//" takes that URL's authority with it. A URL's password is what stands
-//   between the first ":" and the last "@" of the authority after any "//" (and any further
-//   slashes), up to its "/", "?" or "#"; the authority is read as words too.
+//   "：", "＝"; a ":" before "//" ends a scheme), the same fillers but for control bytes and
+//   line breaks, then the value, which ends where its context ends it: in words at an "&" or
+//   the text's end; in a URL's path at ";", "/", "?", "#"; in its query at "&" or "#"; in its
+//   fragment at "&"; in a URL at a blank, control byte, '"', "<", ">" or "\" too; and after a
+//   '"' at the next '"' no backslash escapes. A mark right after a secret value, past fillers
+//   alone, starts a secret value too, and a secret value that holds a URL's "//" takes that
+//   URL's authority with it. A URL's password is what stands between the first ":" and the
+//   last "@" of the authority after any "//" (and any further slashes), up to its "/", "?" or
+//   "#"; the authority is read as words too.
 // - Every secret value the reader finds is written as base::mask writes it: "***" after the
-//   whole characters of its first two bytes (up to a control byte) when it has 8 bytes or more,
-//   "***" alone else. A value that is a mask already is left as it is, so a line masked again
-//   does not change.
-// - Then the reader runs again over what was written and over each of up to four decodings of
-//   it (percent escapes with "+" a blank, backslash escapes, numeric character references and
-//   the named ones of ASCII punctuation). A secret value it finds that is not a mask, or a text
-//   a fifth decoding would still change, logs the text as its length: "(N bytes)".
-// - JSON is written from the library's parsed value: secret members masked, each name and text
-//   value masked as the JSON, URL, form or words it reads as. Valid JSON is never refused
-//   whole; a body that is no JSON, or holds a NUL byte, logs its length.
+//   whole characters of its first two bytes (up to a control byte) when it has 8 bytes or
+//   more, "***" alone else. A value that is a mask already is left as it is, so a line masked
+//   again does not change.
+// - Then the reader runs again over what was written, as the line shows it (control bytes
+//   escaped), and over each of up to four decodings of it (percent escapes with "+" a blank,
+//   backslash escapes, numeric character references and the named ones of ASCII
+//   punctuation). A secret value it finds that is not a mask, or a text a fifth decoding
+//   would still change, logs the text as its length: "(N bytes)".
+// - JSON is written from the library's parsed value: secret members masked, each name and
+//   text value masked as the JSON, URL, form or words it reads as. Valid JSON is never
+//   refused whole; a body that is no JSON, or holds a NUL byte, logs its length.
 // - A line shows its first 4 KiB, then "... (N bytes)" with the size of what it was written
 //   from. It reads no more than that size, 16 KiB at least and 64 KiB at most (a header block
 //   16 KiB; the line of text(), url() or form() 64 KiB), every text, decoding and parse again
-//   counted; past that it ends there, with its size. A text is masked and checked over its first 8 KiB, or a quarter of what its line may
-//   still read when that is less.
+//   counted; past that it ends there, with its size. A text is masked and checked over its
+//   first 8 KiB, or a quarter of what its line may still read when that is less.
 // - No line holds a control byte, DEL, U+0085, U+2028 or U+2029: plain lines escape them
 //   ("\n", "\x7f", "\u2028"), JSON lines as JSON does ("\u007f", "\u2028").
 
