@@ -741,7 +741,7 @@ TEST(LogMaskTest, NoLineHoldsACharacterThatBreaksIt) {
   EXPECT_EQ(nlohmann::json::parse(line), value);
   EXPECT_EQ(logmask::request(value, 20), line);
   // And a bridge line is UTF-8 whatever its escapes decode to.
-  for (const std::string text : {"%FF%3Ftoken%3D" + kSecret, "f(%FF%3Ftoken%3D" + kSecret + ",1)", "f(" + breaks + ")"}) {
+  for (const std::string& text : {"%FF%3Ftoken%3D" + kSecret, "f(%FF%3Ftoken%3D" + kSecret + ",1)", "f(" + breaks + ")"}) {
     const std::string bridge = JavascriptHelper::textForLog(text);
     EXPECT_TRUE(base::text::isValidUtf8(bridge)) << bridge;
     EXPECT_EQ(bridge.find_first_of("\x7f\n"), std::string::npos) << bridge;
