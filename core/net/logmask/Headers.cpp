@@ -5,7 +5,6 @@
 
 #include "core/net/logmask/Texts.h"
 #include "platform/base/Log.h"
-#include "platform/base/Text.h"
 
 namespace logmask {
 
@@ -15,13 +14,6 @@ namespace {
 
 // Headers whose values are where the answer points: masked as URLs.
 constexpr std::string_view kUrlHeaders[] = {"Location", "Content-Location"};
-
-bool isUrlHeader(std::string_view name) {
-  for (const auto header : kUrlHeaders) {
-    if (base::text::equalsIgnoringCase(name, header)) return true;
-  }
-  return false;
-}
 
 }  // namespace
 
@@ -45,7 +37,7 @@ std::string headers(const net::HeaderList& headers, Cost* cost) {
     std::string masked;
     if (isSecretName(name)) {
       out.add(base::mask(value));
-    } else if (maskText(masked, value, isUrlHeader(name) ? Reading::Url : Reading::Plain, Written::OnALine, spent, 0)) {
+    } else if (maskText(masked, value, isOneOf(name, kUrlHeaders) ? Reading::Url : Reading::Plain, Written::OnALine, spent, 0)) {
       out.add(masked);
     } else {
       out.add(lengthOnly(value.size()));

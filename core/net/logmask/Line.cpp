@@ -1,7 +1,5 @@
 #include "core/net/logmask/Line.h"
 
-#include <algorithm>
-
 #include "platform/base/Text.h"
 
 namespace logmask::detail {
@@ -53,16 +51,7 @@ void Shown::add(std::string_view text) {
     bytes_.append(text);
     return;
   }
-  std::size_t run = 0;
-  for (std::size_t i = 0; i < text.size() && !full(); ++i) {
-    const std::size_t length = lineBreakAt(text, i);
-    if (!length) continue;
-    bytes_.append(text.substr(run, std::min(i - run, roomLeft())));
-    bytes_.append(std::string_view(lineBreakEscape(text.substr(i, length), false)).substr(0, roomLeft()));
-    run = i + length;
-    i = run - 1;
-  }
-  if (run < text.size()) bytes_.append(text.substr(run, roomLeft()));
+  bytes_.append(std::string_view(escapedLineBreaks(text, false)).substr(0, roomLeft()));
 }
 
 std::string startAndSize(const Shown& shown, std::size_t size) {

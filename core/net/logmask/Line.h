@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -38,12 +39,16 @@ struct Spent {
   bool take(std::size_t bytes) {
     if (cost) cost->readBytes += std::min(bytes, readLeft);
     if (bytes > readLeft) {
-      readLeft = 0;
-      exhausted = true;
+      end();
       return false;
     }
     readLeft -= bytes;
     return true;
+  }
+  // The line reads nothing more.
+  void end() {
+    readLeft = 0;
+    exhausted = true;
   }
 };
 
@@ -91,5 +96,7 @@ std::string lineBreakEscape(std::string_view character, bool json);
 
 // Whether a name's values are secret, read as a server reads it: percent escapes decoded.
 bool isSecretName(std::string_view name);
+// Whether `name` is one of `names`, in any case.
+bool isOneOf(std::string_view name, std::span<const std::string_view> names);
 
 }  // namespace logmask::detail

@@ -12,6 +12,8 @@
 
 namespace logmask {
 
+using detail::isOneOf;
+
 namespace {
 
 // The app's own secret names, compared whole without case, or as the last part of a
@@ -46,10 +48,6 @@ constexpr std::string_view kKeyOwners[] = {"api", "access", "private", "secret",
 constexpr std::size_t kShortestWord = 3;   // "pwd", "sid", "api", "key"
 constexpr std::size_t kLongestWord = 13;   // "authorization"
 
-bool isOneOf(std::string_view name, std::span<const std::string_view> names) {
-  return std::any_of(names.begin(), names.end(),
-                     [&](std::string_view one) { return base::text::equalsIgnoringCase(name, one); });
-}
 
 // The last part of a name that brackets, dots, slashes or blanks divide: "code" of "user[code]".
 std::string_view lastPart(std::string_view name) {
@@ -119,6 +117,11 @@ bool isSecretField(std::string_view key) {
 }
 
 namespace detail {
+
+bool isOneOf(std::string_view name, std::span<const std::string_view> names) {
+  return std::any_of(names.begin(), names.end(),
+                     [&](std::string_view one) { return base::text::equalsIgnoringCase(name, one); });
+}
 
 bool isSecretName(std::string_view name) {
   if (name.find('%') == std::string_view::npos) return isSecretField(name);

@@ -1,5 +1,6 @@
 #include "core/net/logmask/Reader.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 
@@ -121,9 +122,7 @@ void Reader::read(FieldSink& sink) {
   while (at < text_.size()) {
     const char c = text_[at];
     if (c == '/' && at + 1 < text_.size() && text_[at + 1] == '/') {
-      // Browsers read an authority past any further slashes ("https:///u:pw@h").
-      at = text_.find_first_not_of('/', at);
-      at = at == std::string_view::npos ? text_.size() : at;
+      at = hostAfter(at);
       authorityAt(at, sink);
       context = Context::Path;
       previousName = std::string_view::npos;
@@ -160,11 +159,7 @@ std::size_t Reader::nameAt(std::size_t at, std::size_t& previousName, FieldSink&
     return end;
   }
   const std::size_t joined = std::exchange(previousName, std::string_view::npos);
-  Field field;
-  field.context = context;
-  field.end = std::string_view::npos;
-  field.value = skipFiller(text_, mark + markLength, false);
-  field.quoted = text_.substr(mark + markLength, field.value - mark - markLength).find('"') != std::string_view::npos;
+  Field field = valueAfter(mark + markLength, context);
   field.secret = isSecretName(text_.substr(start, end - start)) ||
                  (joined != std::string_view::npos && isSecretName(text_.substr(joined, end - joined)));
   if (!field.secret) {
@@ -177,8 +172,7 @@ std::size_t Reader::nameAt(std::size_t at, std::size_t& previousName, FieldSink&
     // breaks and all, and runs on from there as a value does.
     if (const std::size_t slashes = text_.substr(field.value, field.end - field.value).find("//");
         slashes != std::string_view::npos) {
-      const std::size_t host = std::min(text_.find_first_not_of('/', field.value + slashes), text_.size());
-      const std::size_t authority = std::min(text_.find_first_of("/?#", host), text_.size());
+      const std::size_t authority = authorityEnd(hostAfter(field.value + slashes));
       if (authority > field.end) field.end = valueEndFrom(text_, context, authority);
     }
     sink.field(field);
@@ -187,10 +181,30 @@ std::size_t Reader::nameAt(std::size_t at, std::size_t& previousName, FieldSink&
     const std::size_t next = skipFiller(text_, field.end, true);
     const std::size_t nextMark = next > field.end ? markAt(text_, next) : 0;
     if (!nextMark) return field.end;
-    field.value = skipFiller(text_, next + nextMark, false);
-    field.quoted = text_.substr(next + nextMark, field.value - next - nextMark).find('"') != std::string_view::npos;
-    field.end = std::string_view::npos;
+    field = valueAfter(next + nextMark, context);
+    field.secret = true;
   }
+}
+
+// The value that starts past the fillers after a mark ending at `at`; its end not yet known.
+Field Reader::valueAfter(std::size_t at, Context context) const {
+  Field field;
+  field.context = context;
+  field.end = std::string_view::npos;
+  field.value = skipFiller(text_, at, false);
+  field.quoted = text_.substr(at, field.value - at).find('"') != std::string_view::npos;
+  return field;
+}
+
+// Where the host after the "//" at `at` starts: past any further slashes, which browsers skip
+// ("https:///u:pw@h").
+std::size_t Reader::hostAfter(std::size_t at) const {
+  return std::min(text_.find_first_not_of('/', at), text_.size());
+}
+
+// Where the authority starting at `at` ends: at its path, query or fragment.
+std::size_t Reader::authorityEnd(std::size_t at) const {
+  return std::min(text_.find_first_of("/?#", at), text_.size());
 }
 
 // The authority at `at`, just past "//": its password, if it has one, goes to `sink`. It runs
@@ -198,7 +212,7 @@ std::size_t Reader::nameAt(std::size_t at, std::size_t& previousName, FieldSink&
 // blanks and backslashes (a line's escapes of those) are a password's as much as any byte.
 // The authority is then read as words like the rest: its user part may hold a name and a value.
 void Reader::authorityAt(std::size_t at, FieldSink& sink) {
-  const std::size_t end = std::min(text_.find_first_of("/?#", at), text_.size());
+  const std::size_t end = authorityEnd(at);
   const std::string_view authority = text_.substr(at, end - at);
   const std::size_t sign = authority.rfind('@');
   // An authority that runs to the end of a text read in part may have its "@" past it.

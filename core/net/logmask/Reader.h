@@ -54,6 +54,9 @@ class Reader {
  private:
   std::size_t nameAt(std::size_t at, std::size_t& previousName, FieldSink& sink, Context context);
   void authorityAt(std::size_t at, FieldSink& sink);
+  Field valueAfter(std::size_t at, Context context) const;
+  std::size_t hostAfter(std::size_t at) const;
+  std::size_t authorityEnd(std::size_t at) const;
 
   std::string_view text_;
   Context startsIn_;

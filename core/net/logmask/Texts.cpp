@@ -137,7 +137,7 @@ bool maskText(std::string& out, std::string_view text, Reading reading, Written 
   // Read so that the check's readings of it fit too: as it stands and a decoding or two.
   const std::size_t window = base::text::cutLength(text, std::min(kMostWindow, spent.readLeft / 4));
   if ((window == 0 && !text.empty()) || !spent.take(window)) {
-    spent.take(spent.readLeft + 1);
+    spent.end();
     return false;
   }
   const bool cut = window < text.size();
