@@ -44,6 +44,28 @@
 
 namespace logmask {
 
+// The most of a text one log line shows: its start, then its size.
+inline constexpr std::size_t kMostShown = 4096;
+// The most one line reads of what it is written from, whatever its shape (see Cost).
+inline constexpr std::size_t kMostRead = 64 * 1024;
+
+// Where the JSON a text starts with begins: its first byte past JSON's blanks when that is
+// "{" or "["; npos when it starts as no JSON.
+std::size_t jsonStart(std::string_view text);
+// `text` with each whole percent escape decoded, and "+" a blank when `plusIsBlank`; a "%"
+// that starts no escape stays as it is, as servers read it. The one percent decoding of the
+// mask: names, values read one level down, the last check and the bridge all read with it.
+std::string percentDecoded(std::string_view text, bool plusIsBlank = false);
+
+// What writing one line cost: the texts it parsed again as JSON, with their size; the values
+// it visited; and all it read, those parses, each text and each decoding counted. Tests pin
+// with it that the work follows the shown start, not the size of what a line is written from.
+struct Cost {
+  std::size_t textBytes = 0;
+  std::size_t values = 0;
+  std::size_t readBytes = 0;
+};
+
 // "(N bytes)": what a line shows of a text it cannot show masked.
 std::string lengthOnly(std::size_t size);
 // Whether a name's values never reach the log: one of the app's own secret names, compared
@@ -55,24 +77,16 @@ std::string lengthOnly(std::size_t size);
 // bearer.
 bool isSecretField(std::string_view key);
 // "a=1&password=se***" from a form text; "(N bytes)" when the text is no form.
-std::string form(std::string_view text);
+std::string form(std::string_view text, Cost* cost = nullptr);
 // A URL with its password and the values of its secret parameters masked.
-std::string url(std::string_view text);
+std::string url(std::string_view text, Cost* cost = nullptr);
 // A text masked as what it reads as: JSON when it starts with "{" or "[" (as answer() writes
 // it, "(N bytes)" when it does not parse), a URL when a "://", "?" or "#" comes before any
 // mark, a strict form when an "=" is the first mark, else plain words. A URL's or form's
 // value that holds a URL, form or JSON percent-escaped is masked as such one level down
 // (escaped again, but for "*").
-std::string text(std::string_view text);
+std::string text(std::string_view text, Cost* cost = nullptr);
 
-// What writing one line cost: the texts it parsed again as JSON, with their size; the values
-// it visited; and all it read, those parses, each text and each decoding counted. Tests pin
-// with it that the work follows the shown start, not the size of what a line is written from.
-struct Cost {
-  std::size_t textBytes = 0;
-  std::size_t values = 0;
-  std::size_t readBytes = 0;
-};
 
 // The line of a JSON text received, written from the value its one parse gave
 // (base::parseAnswer; nullptr when it did not parse, and then "(N bytes)" only), members in

@@ -156,9 +156,9 @@ bool addJson(Shown& out, std::string_view text, Spent& spent, int level) {
   return value.has_value();
 }
 
-std::string textAnswer(const nlohmann::json* value, std::size_t textBytes, std::size_t valuesRead) {
+std::string textAnswer(const nlohmann::json* value, std::size_t textBytes, std::size_t valuesRead, Cost* cost) {
   if (!value) return lengthOnly(textBytes);
-  return line(*value, textBytes, valuesRead, nullptr, kMostRead);
+  return line(*value, textBytes, valuesRead, cost, kMostRead);
 }
 
 }  // namespace detail

@@ -405,3 +405,26 @@ bool showsSecret(std::string_view text, Context startsIn, bool cut, Spent& spent
 }
 
 }  // namespace logmask::detail
+
+namespace logmask {
+
+std::size_t jsonStart(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t\r\n");
+  return first != std::string_view::npos && (text[first] == '{' || text[first] == '[') ? first : std::string_view::npos;
+}
+
+std::string percentDecoded(std::string_view text, bool plusIsBlank) {
+  std::string decoded;
+  decoded.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (const auto byte = net::percentEscapeAt(text, i)) {
+      decoded += *byte;
+      i += 2;
+    } else {
+      decoded += plusIsBlank && text[i] == '+' ? ' ' : text[i];
+    }
+  }
+  return decoded;
+}
+
+}  // namespace logmask

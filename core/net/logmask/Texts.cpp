@@ -26,10 +26,7 @@ bool isFormCharacter(char c) {
          c == '_' || c == '~' || c == '*' || c == '%' || c == '+';
 }
 
-bool startsAsJson(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t\r\n");
-  return first != std::string_view::npos && (text[first] == '{' || text[first] == '[');
-}
+bool startsAsJson(std::string_view text) { return jsonStart(text) != std::string_view::npos; }
 
 bool nestedValue(std::string& out, std::string_view value, Spent& spent, int level);
 
@@ -166,8 +163,8 @@ namespace {
 // The line of a text read as `reading`: its length when it shows a secret still. It may read
 // as much as any line, whatever the text's size, so that the line masked again reads as much
 // (its escapes make it longer).
-std::string textLine(std::string_view text, Reading reading) {
-  Spent spent(kMostRead);
+std::string textLine(std::string_view text, Reading reading, Cost* cost) {
+  Spent spent(kMostRead, cost);
   std::string masked;
   if (!maskText(masked, text, reading, Written::OnALine, spent, 0)) return lengthOnly(text.size());
   Shown out = lineStart(true);
@@ -177,19 +174,19 @@ std::string textLine(std::string_view text, Reading reading) {
 
 }  // namespace
 
-std::string form(std::string_view text) {
+std::string form(std::string_view text, Cost* cost) {
   if (!readsAsForm(text, kMostWindow)) return lengthOnly(text.size());
-  return textLine(text, Reading::Form);
+  return textLine(text, Reading::Form, cost);
 }
 
-std::string url(std::string_view text) { return textLine(text, Reading::Url); }
+std::string url(std::string_view text, Cost* cost) { return textLine(text, Reading::Url, cost); }
 
-std::string text(std::string_view text) {
+std::string text(std::string_view text, Cost* cost) {
   const Reading reading = readingOf(text, kMostWindow);
-  if (reading != Reading::Json) return textLine(text, reading);
+  if (reading != Reading::Json) return textLine(text, reading, cost);
   std::size_t values = 0;
   const auto value = base::parseAnswer(text, &values);
-  return textAnswer(value ? &*value : nullptr, text.size(), values);
+  return textAnswer(value ? &*value : nullptr, text.size(), values, cost);
 }
 
 }  // namespace logmask

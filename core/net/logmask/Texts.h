@@ -40,6 +40,6 @@ bool addJson(Shown& out, std::string_view text, Spent& spent, int level);
 
 // A JSON text's line as text() writes it: as answer() would, but reading as much as any line
 // of one text may (kMostRead), whatever its size, so that its line masked again reads as much.
-std::string textAnswer(const nlohmann::json* value, std::size_t textBytes, std::size_t valuesRead);
+std::string textAnswer(const nlohmann::json* value, std::size_t textBytes, std::size_t valuesRead, Cost* cost);
 
 }  // namespace logmask::detail
