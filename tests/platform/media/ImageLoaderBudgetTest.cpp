@@ -291,6 +291,41 @@ TEST_F(ImageLoaderBudgetTest, ABodyFileThatFailsToCloseOrBeReadBackIsFetchedAgai
   }
 }
 
+// reset() puts back the system's body-file calls: calls set to fail before it are not made
+// after it, and a picture then loads, is cached and is fetched once, the log saying nothing.
+TEST_F(ImageLoaderBudgetTest, AResetPutsBackTheSystemsBodyFileCalls) {
+  server_.answer("GET", "/afterreset.jpg", {200, {{"Content-Type", "image/jpeg"}}, jpeg_});
+  const std::string url = server_.url("/afterreset.jpg");
+  // Shared with the hooks: a worker may still hold them while the test unwinds.
+  auto calls = std::make_shared<std::atomic<int>>(0);
+  media::ImageLoader::shared().setBodyFileCalls({[calls](int fd) {
+                                                   ++*calls;
+                                                   ::close(fd);
+                                                   errno = EDQUOT;
+                                                   return -1;
+                                                 },
+                                                 [calls](int) {
+                                                   ++*calls;
+                                                   errno = EIO;
+                                                   return std::optional<std::string>();
+                                                 }});
+  media::ImageLoader::shared().reset();
+  const int loaderLines = logged("image loader: ");
+  auto view = newView();
+  auto loaded = load(view, url);
+  media::ImageLoader::shared().setBodyFileCalls({});  // for the tests after this one, whatever reset() did
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->width(), 48);
+  EXPECT_EQ(bitmapOn(*view), loaded);
+  EXPECT_EQ(cache().memoryImage(url), loaded);
+  EXPECT_TRUE(std::filesystem::exists(media::ImageCache::diskPath(url)));
+  EXPECT_EQ(cache().diskSize(), static_cast<std::int64_t>(jpeg_.size()));
+  EXPECT_EQ(bodyFiles(), 0);
+  EXPECT_EQ(fetches("/afterreset.jpg"), 1u);
+  EXPECT_EQ(*calls, 0);
+  EXPECT_EQ(logged("image loader: ") - loaderLines, 0);
+}
+
 // A body file being written is kept by the start-up prune (the leftovers it removes first, and
 // the prune itself), by a prune with no room at all, and by clearDisk: the download goes on,
 // and its picture is shown and cached.
