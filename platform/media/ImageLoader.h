@@ -29,7 +29,9 @@
 // kHeldBodies such bodies are held at once; a picture past them is fetched again in turn.
 // A body file that took every byte but then fails to close (a quota reported at close) or to
 // be read back is not trusted: it is removed and the picture fetched again into memory, the
-// same way.
+// same way. A close that fails once the body is held in memory (the disk refused it at its
+// first byte or midway) loses nothing: the picture is not fetched again, and the log says
+// nothing of it.
 //
 //   media::setImageWithURL(avatarView, url, ui::Image::named("head_moren"));
 //   media::setImageWithURL(photoView, url, nullptr, [](std::shared_ptr<media::Bitmap> image) {

@@ -326,6 +326,52 @@ TEST_F(ImageLoaderBudgetTest, AResetPutsBackTheSystemsBodyFileCalls) {
   EXPECT_EQ(logged("image loader: ") - loaderLines, 0);
 }
 
+// A close that fails once the body is held in memory (the disk refused it at its first byte or
+// midway, so the body was taken into memory before its file was closed) loses nothing: the
+// picture is fetched once, shown from memory and not cached, and the log says why once, with
+// no word of the close.
+TEST_F(ImageLoaderBudgetTest, ACloseFailingOnceTheBodyIsInMemoryFetchesNothingAgain) {
+  const std::string picture = padded(jpeg_, 3 << 20);
+  server_.answer("GET", "/held.jpg", {200, {{"Content-Type", "image/jpeg"}}, picture});
+  const struct {
+    const char* name;
+    rlim_t fileSizeLimit;
+  } cases[] = {{"the disk refusing at the first byte", 0}, {"the disk refusing midway", 1 << 20}};
+  // Shared with the hook: a worker may still hold it while the test unwinds.
+  auto closes = std::make_shared<std::atomic<int>>(0);
+  int asked = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string url = server_.url("/held.jpg?" + std::to_string(asked++));
+    const int loaderLines = logged("image loader: "), shownNotCached = logged("; shown, not cached");
+    *closes = 0;
+    media::ImageLoader::shared().setBodyFileCalls({[closes](int fd) {
+                                                     ++*closes;
+                                                     ::close(fd);
+                                                     errno = EDQUOT;
+                                                     return -1;
+                                                   },
+                                                   {}});
+    std::optional<testsupport::FileSizeLimit> limit;
+    ASSERT_TRUE(limit.emplace(c.fileSizeLimit).ok());
+    auto view = newView();
+    auto loaded = load(view, url);
+    limit.reset();
+    media::ImageLoader::shared().setBodyFileCalls({});
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->width(), 48);
+    EXPECT_EQ(bitmapOn(*view), loaded);
+    EXPECT_EQ(cache().memoryImage(url), loaded);
+    EXPECT_EQ(cache().diskSize(), 0);
+    EXPECT_EQ(bodyFiles(), 0);
+    EXPECT_EQ(*closes, 1);  // the body file's close failed, the body already in memory
+    EXPECT_EQ(fetches("/held.jpg"), static_cast<std::size_t>(asked));  // once each
+    EXPECT_EQ(logged("; shown, not cached") - shownNotCached, 1);
+    EXPECT_EQ(logged("cannot close"), 0);
+    EXPECT_EQ(logged("image loader: ") - loaderLines, 1);
+  }
+}
+
 // A body file being written is kept by the start-up prune (the leftovers it removes first, and
 // the prune itself), by a prune with no room at all, and by clearDisk: the download goes on,
 // and its picture is shown and cached.
