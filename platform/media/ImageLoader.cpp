@@ -221,8 +221,9 @@ struct Body {
 };
 
 // The body decoded; its file put in the disk cache's place only when it decodes (and
-// `keep`), removed otherwise. nullopt when the file cannot be read back: it is removed, to be
-// fetched again, and the log says why.
+// `keep`), removed otherwise. nullopt when the file cannot be read back whole (the read fails,
+// or it gives other than the `written` bytes): it is removed, to be fetched again, and the log
+// says why.
 std::optional<DecodedImage> decodeBody(Body& body, const std::string& url, const DecodeTarget& target, bool keep) {
   DecodedImage decoded;
   std::size_t size = 0;
@@ -238,9 +239,16 @@ std::optional<DecodedImage> decodeBody(Body& body, const std::string& url, const
       error = errno;
       ::close(fd);
     }
-    if (!bytes) {
-      base::log("image loader: cannot read back the body file beside %s (%s); fetched again, not cached",
-                body.file.c_str(), std::strerror(error));
+    // Fewer bytes (or more) than were written: the file is not the body, and is not trusted.
+    if (!bytes || bytes->size() != body.written) {
+      if (bytes) {
+        base::log("image loader: cannot read back the body file beside %s (%zu bytes of %zu); "
+                  "fetched again, not cached",
+                  body.file.c_str(), bytes->size(), body.written);
+      } else {
+        base::log("image loader: cannot read back the body file beside %s (%s); fetched again, not cached",
+                  body.file.c_str(), std::strerror(error));
+      }
       body.done();
       return std::nullopt;
     }

@@ -28,10 +28,10 @@
 // shown: its body is held in memory, decoded and not cached, and the log says why. At most
 // kHeldBodies such bodies are held at once; a picture past them is fetched again in turn.
 // A body file that took every byte but then fails to close (a quota reported at close) or to
-// be read back is not trusted: it is removed and the picture fetched again into memory, the
-// same way. A close that fails once the body is held in memory (the disk refused it at its
-// first byte or midway) loses nothing: the picture is not fetched again, and the log says
-// nothing of it.
+// be read back whole (the read fails, or gives fewer bytes than were written, or more) is not
+// trusted: it is removed and the picture fetched again into memory, the same way. A close
+// that fails once the body is held in memory (the disk refused it at its first byte or
+// midway) loses nothing: the picture is not fetched again, and the log says nothing of it.
 //
 //   media::setImageWithURL(avatarView, url, ui::Image::named("head_moren"));
 //   media::setImageWithURL(photoView, url, nullptr, [](std::shared_ptr<media::Bitmap> image) {
@@ -86,7 +86,8 @@ class ImageLoader {
   // between cases); answers still under way then change nothing.
   void reset();
   // The calls made on a body's file once its body is in: its close, and its read back whole
-  // (as ImageCache::readBytes). Each fails as the system's do, -1 or nullopt with errno set.
+  // (as ImageCache::readBytes). Each fails as the system's do, -1 or nullopt with errno set; a
+  // read back that gives other than the bytes written fails too.
   // The system's by default (an empty member); tests make them fail. Any thread.
   struct BodyFileCalls {
     std::function<int(int fd)> close;
