@@ -14,6 +14,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/platform/media/LoaderFixture.h"
@@ -406,6 +407,81 @@ TEST_F(ImageLoaderBudgetTest, ACloseFailingOnceTheBodyIsInMemoryFetchesNothingAg
     EXPECT_EQ(logged("cannot close"), 0);
     EXPECT_EQ(logged("image loader: ") - loaderLines, 1);
   }
+}
+
+// A reset that comes before a failed body file's picture is fetched again leaves it unfetched,
+// and the log's line says only that it is not cached, not that it is fetched again: one
+// picture's read back fails as the reset comes, another's close fails while its fetch waits
+// for the loader's worker (busy with the first one's read back).
+TEST_F(ImageLoaderBudgetTest, APictureNotFetchedAgainAfterAResetIsNotLoggedAsFetchedAgain) {
+  server_.answer("GET", "/readback.jpg", {200, {{"Content-Type", "image/jpeg"}}, jpeg_});
+  server_.answer("GET", "/close.jpg", {200, {{"Content-Type", "image/jpeg"}}, jpeg_});
+  const std::string readURL = server_.url("/readback.jpg"), closeURL = server_.url("/close.jpg");
+  // Shared with the hooks: a worker may still hold them while the test unwinds.
+  struct Gate {
+    std::atomic<bool> reading{false}, released{false}, failClose{false};
+    std::atomic<int> closes{0};
+  };
+  auto gate = std::make_shared<Gate>();
+  // The worker let go however the test ends.
+  struct Release {
+    std::shared_ptr<Gate> gate;
+    ~Release() { gate->released = true; }
+  } release{gate};
+  media::ImageLoader::shared().setBodyFileCalls({[gate](int fd) {
+                                                   if (!gate->failClose) return ::close(fd);
+                                                   ++gate->closes;
+                                                   ::close(fd);
+                                                   errno = EDQUOT;
+                                                   return -1;
+                                                 },
+                                                 [gate](int) {
+                                                   gate->reading = true;
+                                                   while (!gate->released) {
+                                                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                                                   }
+                                                   errno = EIO;
+                                                   return std::optional<std::string>();
+                                                 }});
+  const auto closeFile = media::ImageCache::diskPath(closeURL);
+  const auto closeBodyFileThere = [&] {
+    const std::string prefix = closeFile.filename().string() + ".tmp";
+    for (const auto& entry : std::filesystem::directory_iterator(closeFile.parent_path())) {
+      if (entry.path().filename().string().starts_with(prefix)) return true;
+    }
+    return false;
+  };
+  const int loaderLines = logged("image loader: ");
+  bool answered = false;
+  auto readView = newView(), closeView = newView();
+  media::setImageWithURL(readView, readURL, placeholder_, [&](auto) { answered = true; });
+  ASSERT_TRUE(poll([&] { return gate->reading.load(); }));
+  gate->failClose = true;
+  media::setImageWithURL(closeView, closeURL, placeholder_, [&](auto) { answered = true; });
+  // Its close failed and its body file is gone: the load was of now, and its fetch again waits.
+  ASSERT_TRUE(poll([&] { return gate->closes == 1 && !closeBodyFileThere(); }));
+  media::ImageLoader::shared().reset();
+  gate->released = true;
+
+  const std::string readWhy = "image loader: cannot read back the body file beside " +
+                              media::ImageCache::diskPath(readURL).string() + " (" + std::strerror(EIO) + ")";
+  const std::string closeWhy =
+      "image loader: cannot close the body file beside " + closeFile.string() + " (" + std::strerror(EDQUOT) + ")";
+  ASSERT_TRUE(poll([&] { return logged(readWhy) == 1 && logged(closeWhy) == 1; }));
+  queue().runUntil([] { return false; }, 0.3);  // time for a fetch that should not come
+  EXPECT_EQ(fetches("/readback.jpg"), 1u);
+  EXPECT_EQ(fetches("/close.jpg"), 1u);
+  EXPECT_EQ(logged(readWhy + "; not cached"), 1);
+  EXPECT_EQ(logged(closeWhy + "; not cached"), 1);
+  EXPECT_EQ(logged("fetched again"), 0);
+  EXPECT_EQ(logged("image loader: ") - loaderLines, 2);
+  EXPECT_FALSE(answered);
+  EXPECT_EQ(readView->image(), placeholder_);
+  EXPECT_EQ(closeView->image(), placeholder_);
+  EXPECT_EQ(cache().memoryImage(readURL), nullptr);
+  EXPECT_EQ(cache().memoryImage(closeURL), nullptr);
+  EXPECT_EQ(cache().diskSize(), 0);
+  EXPECT_EQ(bodyFiles(), 0);
 }
 
 // A body file being written is kept by the start-up prune (the leftovers it removes first, and
