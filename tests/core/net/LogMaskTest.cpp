@@ -723,6 +723,8 @@ TEST(LogMaskTest, ShapesThatShowedTheirSecretAreHidden) {
       {"two-factor=" + s + "&mysession=" + s + "&sentrysid=" + s, "two-factor=SE***&mysession=SE***&sentrysid=SE***"},
       {"API request failed with Bearer " + s + " and returned 401", "API request failed with Bearer SE*** and returned 401"},
       {R"([["passwd",")" + s + R"("],["AuthToken","Bearer )" + s + R"("]])", R"([["passwd","SE***"],["AuthToken","Be***"]])"},
+      // One percent decoder for every reading: a "%" that starts no escape changes nothing.
+      {"https://x/?next=https%3A%2F%2Fh%2F%3Ftoken%3D" + s + "%zz", "https://x/?next=https%3A%2F%2Fh%2F%3Ftoken%3DSE***"},
   };
   for (const auto& c : cases) expectHidden(c.text, c.logged);
 
@@ -735,8 +737,9 @@ TEST(LogMaskTest, ShapesThatShowedTheirSecretAreHidden) {
   }
   EXPECT_EQ(logmask::text("https://us\ner:" + s + "@h/"), "https://us\\ner:SE***@h/");
 
-  const net::HeaderList headers = {{"X-Auth", s}, {"X-Note", "api[key]=" + s}};
-  EXPECT_EQ(logmask::headers(headers), "{X-Auth: SE***, X-Note: api[key]=SE***}");
+  const net::HeaderList headers = {{"X-Auth", s}, {"X-Note", "api[key]=" + s}, {"Token", "ab***"}};
+  // A secret header that is a mask already is left as it is.
+  EXPECT_EQ(logmask::headers(headers), "{X-Auth: SE***, X-Note: api[key]=SE***, Token: ab***}");
 }
 
 TEST(LogMaskTest, AMaskedTextMaskedAgainDoesNotChange) {
