@@ -709,6 +709,7 @@ TEST(LogMaskTest, ShapesThatShowedTheirSecretAreHidden) {
       {"password: \"ab&" + s + "\"", "password: \"ab***\""},
       {"a=1&password=\"abcdefgh\"" + s + "&b=2", "a=1&password=\"ab***&b=2"},
       {"https://h.example/?password=\"abc\"" + s, "https://h.example/?password=\"ab***"},
+      {"https://h.example/?password=\"" + s + "\"&x=1", "https://h.example/?password=\"SE***\"&x=1"},
       {"token=\"ab***\"" + s, "token=\"ab***"},
       // Names: index brackets, blanks and control bytes around them, a name written as the line shows it.
       {"code[]=" + s + "&cardNo[0]=" + s, "code[]=SE***&cardNo[0]=SE***"},
@@ -896,7 +897,9 @@ TEST(LogMaskTest, WhatALineReadsIsCountedWhereItIsRead) {
   // A JSON text counts its parse, its names and its texts.
   cost = {};
   EXPECT_EQ(logmask::text(R"({"token":"abcdefgh12","msg":"a=1"})", &cost), R"({"msg":"a=1","token":"ab***"})");
-  EXPECT_GE(cost.readBytes, 35u + 5u + 3u);
+  // The parse (34); each name as a text, written and checked (5 + 5, 3 + 3), and read whole
+  // for its secrecy (5, 3); the text value, written and checked (3 + 3).
+  EXPECT_EQ(cost.readBytes, 34u + 16u + 8u + 6u);
 }
 
 }  // namespace
