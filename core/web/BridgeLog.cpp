@@ -9,16 +9,10 @@
 
 #include "core/net/LogMask.h"
 #include "platform/base/Text.h"
-#include "platform/net/Url.h"
 
 namespace bridgelog {
 
 namespace {
-
-// A bridge line shows the first 4 KiB of its text, then its size, as the log mask does, and
-// masks pieces from its first 64 KiB at most, as one line of the mask reads no more.
-constexpr std::size_t kMostShown = 4096;
-constexpr std::size_t kMostRead = 64 * 1024;
 
 // The bytes of a text as the JSON library reads them, noting how far it has read.
 class ReadCounter {
@@ -82,17 +76,19 @@ std::size_t jsonEnd(std::string_view text, std::size_t at) {
   return whole ? at + read : std::string_view::npos;
 }
 
-// Where the JSON a piece of a bridge text starts with (after its quotes and blanks) begins,
-// or npos when it starts with none.
-std::size_t jsonStart(std::string_view text, std::size_t from) {
-  const std::size_t first = text.find_first_not_of(" '\"", from);
-  return first != std::string_view::npos && (text[first] == '{' || text[first] == '[') ? first : std::string_view::npos;
+// Where the JSON a piece starting at `from` holds after its quotes begins, as the log mask
+// reads JSON's start (past JSON's blanks); npos when it holds none.
+std::size_t jsonAt(std::string_view text, std::size_t from) {
+  const std::size_t quotes = text.find_first_not_of(" '\"", from);
+  if (quotes == std::string_view::npos) return std::string_view::npos;
+  const std::size_t start = logmask::jsonStart(text.substr(quotes));
+  return start == std::string_view::npos ? std::string_view::npos : quotes + start;
 }
 
 }  // namespace
 
 Enclosed enclosedEnd(std::string_view text, std::size_t from) {
-  if (const std::size_t json = jsonStart(text, from); json != std::string_view::npos) return {true, jsonEnd(text, json)};
+  if (const std::size_t json = jsonAt(text, from); json != std::string_view::npos) return {true, jsonEnd(text, json)};
   const std::size_t first = text.find_first_not_of(' ', from);
   if (first == std::string_view::npos || (text[first] != '\'' && text[first] != '"')) return {false, from};
   const std::size_t close = text.find(text[first], first + 1);
@@ -114,9 +110,9 @@ std::string maskedPiece(std::string_view piece, bool* endsInMask = nullptr) {
   const std::string_view text = piece.substr(begin, last + 1 - begin);
   std::string masked = logmask::text(text);
   if (masked == logmask::lengthOnly(text.size()) && text.find('%') != std::string_view::npos) {
-    if (auto decoded = net::percentDecode(text); decoded && *decoded != text && base::text::isValidUtf8(*decoded)) {
-      std::string maskedDecoded = logmask::text(*decoded);
-      if (maskedDecoded != logmask::lengthOnly(decoded->size())) masked = std::move(maskedDecoded);
+    if (const std::string decoded = logmask::percentDecoded(text); decoded != text && base::text::isValidUtf8(decoded)) {
+      std::string maskedDecoded = logmask::text(decoded);
+      if (maskedDecoded != logmask::lengthOnly(decoded.size())) masked = std::move(maskedDecoded);
     }
   }
   if (endsInMask) *endsInMask = masked.ends_with("***") || masked == logmask::lengthOnly(text.size());
@@ -141,14 +137,13 @@ std::string forLog(std::string_view text, bool* runsOn) {
     }
     if (runsOn) *runsOn = endsInMask;
     shown += piece;
-    if (cut == text.size() || shown.size() > kMostShown) break;
+    if (cut == text.size() || shown.size() > logmask::kMostShown) break;
     // Pieces past what a line may read are not read: the line ends with the text's size.
-    if (cut >= kMostRead) return shown + "... " + logmask::lengthOnly(text.size());
+    if (cut >= logmask::kMostRead) return shown + "... " + logmask::lengthOnly(text.size());
     shown += text[cut];
     from = cut + 1;
   }
-  return base::text::startAndSize(shown, kMostShown, text.size());
+  return base::text::startAndSize(shown, logmask::kMostShown, text.size());
 }
-
 
 }  // namespace bridgelog

@@ -9,8 +9,9 @@
 namespace bridgelog {
 
 // Where a piece of a bridge text starting at `from` that encloses commas and brackets ends:
-// JSON at the bracket that closes it, a quoted text at its closing quote (npos when it never
-// closes); `from` when the piece encloses nothing, and runs to the next comma or bracket.
+// JSON (after the piece's quotes and JSON's blanks) at the bracket that closes it, a quoted
+// text at its closing quote (npos when it never closes); `from` when the piece encloses
+// nothing, and runs to the next comma or bracket.
 struct Enclosed {
   bool encloses = false;
   std::size_t end = 0;
