@@ -198,7 +198,8 @@ void BM_HeaderBlock(benchmark::State& state) {
   for (auto _ : state) base::log("%s", logmask::headers(headers).c_str());
 }
 
-// The web bridge's line of a 4 MiB text: one piece of plain words, or one JSON piece.
+// The web bridge's line of a 4 MiB text: one piece of plain words, or one JSON piece. Either
+// line reads 64 KiB at most, so the JSON piece should cost about what the words do.
 void BM_BridgeText(benchmark::State& state) {
   std::string text;
   if (state.range(0)) {
