@@ -97,8 +97,6 @@ class Reads {
     if (text.size() > left_) return logmask::lengthOnly(text.size());
     logmask::Cost cost;
     std::string line = logmask::text(text, &cost);
-    // The mask's count leaves out its parse of a JSON text, which reads it whole.
-    if (logmask::jsonStart(text) != npos) cost.readBytes += text.size();
     if (cost_) {
       cost_->textBytes += cost.textBytes;
       cost_->values += cost.values;
@@ -121,7 +119,10 @@ class Reads {
 std::string maskedPiece(std::string_view piece, Reads& reads, bool* endsInMask = nullptr) {
   if (endsInMask) *endsInMask = false;
   const std::size_t begin = piece.find_first_not_of(" '\"");
-  const std::size_t last = piece.find_last_not_of(" '\")");
+  // A double quote at its end is the piece's own when none opened it: the mask reads it
+  // ('password: "ab&cd"').
+  const bool quotedAround = piece.substr(0, begin).find('"') != npos;
+  const std::size_t last = piece.find_last_not_of(quotedAround ? " '\")" : " ')");
   if (begin == npos || last == npos || last < begin) return std::string(piece);
   const std::string_view text = piece.substr(begin, last + 1 - begin);
   const std::string length = logmask::lengthOnly(text.size());

@@ -196,10 +196,10 @@ TEST(BridgeLogTest, ALineReadsABoundedAmountOfItsText) {
     EXPECT_LT(line.size(), logmask::kMostShown + 40) << text.substr(0, 20);
   }
   // Every byte of a text read whole is counted: its searches, and what the mask read of each
-  // piece. A JSON piece is read three times: to its bracket, as JSON there, and by the mask's
-  // parse, which the mask's own count leaves out. (Lines longer than 4 KiB: not read again.)
+  // piece. A JSON piece is read twice before the mask reads it: to its bracket, and as JSON
+  // there. (Lines longer than 4 KiB: not read again.)
   const std::pair<std::string, std::size_t> pieces[] = {{"a=1 " + std::string(5000, 'w'), 1},
-                                                        {"{\"pad\":\"" + std::string(5000, 'p') + "\"}", 3}};
+                                                        {"{\"pad\":\"" + std::string(5000, 'p') + "\"}", 2}};
   for (const auto& [piece, times] : pieces) {
     logmask::Cost pieceCost;
     logmask::text(piece, &pieceCost);
