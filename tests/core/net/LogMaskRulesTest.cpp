@@ -7,29 +7,11 @@
 #include <string_view>
 
 #include "platform/base/Json.h"
+#include "tests/support/MaskedLines.h"
 
 namespace {
 
-struct Case {
-  std::string text;
-  std::string logged;
-};
-
-const std::string kSecret = "SECRETvalue1";
-// Eight bytes of the secret: no line may show them (a mask keeps two).
-constexpr std::string_view kSecretBytes = "CRETvalu";
-
-std::string bytes(std::size_t size) { return "(" + std::to_string(size) + " bytes)"; }
-
-// `json` sent as a JSON text value.
-std::string asText(const std::string& json) { return nlohmann::json(json).dump(); }
-
-// The line of a text received, as the clients write it: one bounded parse, then the mask.
-std::string json(std::string_view text) {
-  std::size_t values = 0;
-  const auto value = base::parseAnswer(text, &values);
-  return logmask::answer(value ? &*value : nullptr, text.size(), values);
-}
+using namespace maskedlines;
 
 // The line of `text` sent as the one text value of an answer.
 std::string inAnswer(const std::string& text) { return json(nlohmann::json{{"msg", text}}.dump()); }

@@ -9,31 +9,17 @@
 #include "platform/base/Json.h"
 #include "platform/base/Text.h"
 #include "platform/net/Url.h"
+#include "tests/support/MaskedLines.h"
 
 namespace {
 
-struct Case {
-  std::string text;
-  std::string logged;
-};
-
-std::string bytes(std::size_t size) { return "(" + std::to_string(size) + " bytes)"; }
-
-// `json` sent as a JSON text value.
-std::string asText(const std::string& json) { return nlohmann::json(json).dump(); }
+using namespace maskedlines;
 
 // An array of `count` zeros: count + 1 values.
 std::string zeros(int count) {
   std::string text = "[0";
   for (int i = 1; i < count; ++i) text += ",0";
   return text + "]";
-}
-
-// The line of a text received, as the clients write it: one bounded parse, then the mask.
-std::string json(std::string_view text, logmask::Cost* cost = nullptr) {
-  std::size_t values = 0;
-  const auto value = base::parseAnswer(text, &values);
-  return logmask::answer(value ? &*value : nullptr, text.size(), values, cost);
 }
 
 // A version answer of 99,990 members (1.2 MB): 99,991 values.
@@ -613,10 +599,6 @@ TEST(LogMaskTest, ATextStillChangingAfterItsDecodingsLogsItsLength) {
 }  // namespace
 
 namespace {
-
-const std::string kSecret = "SECRETvalue1";
-// Eight bytes of the secret: no line may show them (a mask keeps two).
-constexpr std::string_view kSecretBytes = "CRETvalu";
 
 // A text written as every line writes it: on its own, as an answer's text value and through
 // the bridge; `shown` is what text() writes, nothing for its length only.

@@ -7,19 +7,11 @@
 #include "core/net/LogMask.h"
 #include "core/web/JavascriptHelper.h"
 #include "platform/base/Text.h"
+#include "tests/support/MaskedLines.h"
 
 namespace {
 
-struct Case {
-  std::string text;
-  std::string logged;
-};
-
-const std::string kSecret = "SECRETvalue1";
-// Eight bytes of the secret: no line may show them (a mask keeps two).
-constexpr std::string_view kSecretBytes = "CRETvalu";
-
-std::string bytes(std::size_t size) { return "(" + std::to_string(size) + " bytes)"; }
+using namespace maskedlines;
 
 // A line that is its text's length only, or its start cut before its text's size.
 bool isLengthOrCut(const std::string& line, std::size_t size) {
