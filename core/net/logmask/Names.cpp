@@ -201,9 +201,9 @@ bool isSecretField(std::string_view key) {
     lastWord = i;
   }
   if (wordBefore == std::string_view::npos) return wordsHoldSecret(key);
-  const std::string_view last = key.substr(lastWord);
+  const std::string_view last = withoutIndexes(key.substr(lastWord));
   if (wordsHoldSecret(last)) return true;
-  const std::string_view before = key.substr(wordBefore, beforeEnd - wordBefore);
+  const std::string_view before = withoutIndexes(key.substr(wordBefore, beforeEnd - wordBefore));
   const std::string together = std::string(before) + std::string(last);
   return isOneOf(together, kSecretFields) || isOneOf(together, kSecretWords) || isPair(before, last);
 }
