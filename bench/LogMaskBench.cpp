@@ -6,7 +6,7 @@
 // line of a 16 MiB answer already parsed, as the request singletons do, one the lines of
 // answers whose one text is long and nested, and two the lines of long texts: one escaped four
 // times over, one a run of secret names; then answers of 16 KiB to 16 MiB of texts of each
-// shape a line may meet, and header blocks of 1 MiB.
+// shape a line may meet, header blocks of 1 MiB, and the web bridge's lines of a 4 MiB text.
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +14,7 @@
 #include <string>
 
 #include "core/net/LogMask.h"
+#include "core/web/BridgeLog.h"
 #include "platform/base/Json.h"
 #include "platform/base/Log.h"
 #include "platform/net/Url.h"
@@ -197,6 +198,19 @@ void BM_HeaderBlock(benchmark::State& state) {
   for (auto _ : state) base::log("%s", logmask::headers(headers).c_str());
 }
 
+// The web bridge's line of a 4 MiB text: one piece of plain words, or one JSON piece. Either
+// line reads 64 KiB at most, so the JSON piece should cost about what the words do.
+void BM_BridgeText(benchmark::State& state) {
+  std::string text;
+  if (state.range(0)) {
+    text = wideObject(4 << 20);
+  } else {
+    while (text.size() < (4u << 20)) text += "plain words ";
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(bridgelog::forLog(text));
+  state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
+}
+
 void BM_VersionAnswer(benchmark::State& state) { parseAndLog(state, versionAnswer()); }
 void BM_ElevenTexts(benchmark::State& state) { parseAndLog(state, elevenTexts()); }
 void BM_PushBatch(benchmark::State& state) { parseAndLog(state, pushBatch()); }
@@ -228,6 +242,7 @@ BENCHMARK(BM_ShapedAnswer)
     ->ArgsProduct({{0, 1, 2, 3}, {16 << 10, 1 << 20, 16 << 20}})
     ->ArgNames({"shape", "bytes"})
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BridgeText)->Arg(0)->Arg(1)->ArgName("json")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HeaderBlock)->Arg(0)->Arg(1)->ArgName("escaped")->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -3,17 +3,23 @@
 //
 // The promise, once:
 // - A name is secret when isSecretField says so (names compared as a server decodes them).
-// - One reader (logmask/Reader.h) reads every text: a name, then blanks, quotes, backslashes,
-//   "+", control bytes, Unicode's blanks (and brackets before the mark), a mark ("=", ":",
-//   "：", "＝"; a ":" before "//" ends a scheme), the same fillers but for control bytes and
-//   line breaks, then the value, which ends where its context ends it: in words at an "&" or
-//   the text's end; in a URL's path at ";", "/", "?", "#"; in its query at "&" or "#"; in its
-//   fragment at "&"; in a URL at a blank, control byte, '"', "<", ">" or "\" too; and after a
-//   '"' at the next '"' no backslash escapes. A mark right after a secret value, past fillers
-//   alone, starts a secret value too, and a secret value that holds a URL's "//" takes that
-//   URL's authority with it. A URL's password is what stands between the first ":" and the
-//   last "@" of the authority after any "//" (and any further slashes), up to its "/", "?" or
-//   "#"; the authority is read as words too.
+// - One reader (logmask/Reader.h) reads every text: a name (two words with a joining blank
+//   between, a blank, tab, "+", NBSP or U+3000, are one: "pass word"), then blanks, quotes,
+//   backslashes, "+", control bytes, Unicode's blanks (and brackets before the mark), a mark
+//   ("=", ":", "：", "＝"; a ":" before "//" ends a scheme), the same fillers but for control
+//   bytes, line breaks and the backslash a line escapes them with, then the value, which ends
+//   where its context ends it: in words at an "&" or the text's end; in a URL's path at ";",
+//   "/", "?", "#"; in its query at "&" or "#"; in its fragment at "&"; in a URL at a blank,
+//   control byte, '"', "<", ">" or "\" too. A URL starts in words at "//" (one that a value in
+//   words starts with ends with that value); one inside a query's or fragment's value is part
+//   of that value. A quoted value (a '"' before it) runs, in words, to its closing quote, "&"
+//   and all, and on to the "&" when more of it follows that quote; in a URL it holds its quotes
+//   and runs to its context's end, a closing quote just before that end left out. A mark right
+//   after a secret value, past fillers alone, starts a secret value too; a secret value that
+//   holds a URL's "//" takes that URL's authority with it; a token of 8 bytes or more after
+//   "Bearer" and a blank is a secret value wherever it stands. A URL's password is what stands
+//   between the first ":" and the last "@" of the authority after any "//" (and any further
+//   slashes), up to its "/", "?" or "#"; the authority is read as words too.
 // - Every secret value the reader finds is written as base::mask writes it: "***" after the
 //   whole characters of its first two bytes (up to a control byte) when it has 8 bytes or
 //   more, "***" alone else. A value that is a mask already is left as it is, so a line masked
@@ -23,14 +29,17 @@
 //   backslash escapes, numeric character references and the named ones of ASCII
 //   punctuation). A secret value it finds that is not a mask, or a text a fifth decoding
 //   would still change, logs the text as its length: "(N bytes)".
-// - JSON is written from the library's parsed value: secret members masked, each name and
-//   text value masked as the JSON, URL, form or words it reads as. Valid JSON is never
-//   refused whole; a body that is no JSON, or holds a NUL byte, logs its length.
+// - JSON is written from the library's parsed value: secret members masked, and the second
+//   value of a pair in an array ([["passwd", "..."]]) whose first is a secret name; each name
+//   and text value masked as the JSON, URL, form or words it reads as, a name tested as it is
+//   written too. A body that is no JSON, holds a NUL byte, or passes base::kMaxAnswerValues
+//   values or 512 levels logs its length.
 // - A line shows its first 4 KiB, then "... (N bytes)" with the size of what it was written
 //   from. It reads no more than that size, 16 KiB at least and 64 KiB at most (a header block
-//   16 KiB; the line of text(), url() or form() 64 KiB), every text, decoding and parse again
-//   counted; past that it ends there, with its size. A text is masked and checked over its
-//   first 8 KiB, or a quarter of what its line may still read when that is less.
+//   16 KiB; the line of text(), url() or form() 64 KiB): every name, text, reading of the check
+//   and parse is counted where it is read (Cost::readBytes), and past that the line ends
+//   there, with its size. A text is masked and checked over its first 8 KiB, or a quarter of
+//   what its line may still read when that is less.
 // - No line holds a control byte, DEL, U+0085, U+2028 or U+2029: plain lines escape them
 //   ("\n", "\x7f", "\u2028"), JSON lines as JSON does ("\u007f", "\u2028").
 
@@ -58,8 +67,9 @@ std::size_t jsonStart(std::string_view text);
 std::string percentDecoded(std::string_view text, bool plusIsBlank = false);
 
 // What writing one line cost: the texts it parsed again as JSON, with their size; the values
-// it visited; and all it read, those parses, each text and each decoding counted. Tests pin
-// with it that the work follows the shown start, not the size of what a line is written from.
+// it visited; and all it read, counted where it was read: each name, each text and each
+// reading of the check, each parse. Tests pin with it that the work follows the shown start,
+// not the size of what a line is written from.
 struct Cost {
   std::size_t textBytes = 0;
   std::size_t values = 0;
@@ -68,13 +78,18 @@ struct Cost {
 
 // "(N bytes)": what a line shows of a text it cannot show masked.
 std::string lengthOnly(std::size_t size);
-// Whether a name's values never reach the log: one of the app's own secret names, compared
-// without case, whole or as the last part of a bracketed, dotted or slashed name
-// ("user[code]"); or a name whose words (split at every byte that is no ASCII letter or digit,
-// at case and between letters and digits) hold a secret word (password, token, auth, cookie,
-// apikey, sessionid...), end in session or sid, put key after api, access, private, secret or
-// client, or whose letters run together hold password, passwd, secret, token, credential or
-// bearer.
+// Whether a name's values never reach the log. A name with joining blanks in it (see the
+// promise) is a phrase: secret when its last word is, or its last two words run together
+// into a secret word or one of the app's names, or make a pair ("pass word", "api key",
+// "X-Auth Token"; not "Token expired"). Any other name, without the blanks and control bytes
+// around it: one of the app's own secret names, compared without case, whole or as the last
+// part of a bracketed, dotted or slashed name ("user[code]"), index brackets after it
+// dropped ("code[]", "cardNo[0]"); or a name whose words (split at every byte that is no
+// ASCII letter or digit, at case and between letters and digits) hold a secret word
+// (password, token, auth, cookie, apikey, sessionid, csrf, otp, jwt...), whose last word ends
+// in session, sid or sessionid, that put key after api, access, private, secret or client or
+// factor after two, or whose letters run together hold password, passwd, secret, token,
+// credential or bearer.
 bool isSecretField(std::string_view key);
 // "a=1&password=se***" from a form text; "(N bytes)" when the text is no form.
 std::string form(std::string_view text, Cost* cost = nullptr);

@@ -3,152 +3,203 @@
 #include "core/web/BridgeLog.h"
 
 #include <algorithm>
-#include <iterator>
+#include <cstring>
 
 #include <nlohmann/json.hpp>
 
 #include "core/net/LogMask.h"
 #include "platform/base/Text.h"
-#include "platform/net/Url.h"
 
 namespace bridgelog {
 
 namespace {
 
-// A bridge line shows the first 4 KiB of its text, then its size, as the log mask does, and
-// masks pieces from its first 64 KiB at most, as one line of the mask reads no more.
-constexpr std::size_t kMostShown = 4096;
-constexpr std::size_t kMostRead = 64 * 1024;
+constexpr std::size_t npos = std::string_view::npos;
 
-// The bytes of a text as the JSON library reads them, noting how far it has read.
-class ReadCounter {
- public:
-  using iterator_category = std::forward_iterator_tag;
-  using value_type = char;
-  using difference_type = std::ptrdiff_t;
-  using pointer = const char*;
-  using reference = const char&;
-
-  ReadCounter(const char* at, const char* start, std::size_t* read) : at_(at), start_(start), read_(read) {}
-  reference operator*() const {
-    *read_ = std::max(*read_, static_cast<std::size_t>(at_ - start_) + 1);
-    return *at_;
-  }
-  ReadCounter& operator++() {
-    ++at_;
-    return *this;
-  }
-  ReadCounter operator++(int) {
-    ReadCounter before = *this;
-    ++at_;
-    return before;
-  }
-  bool operator==(const ReadCounter& other) const { return at_ == other.at_; }
-
- private:
-  const char* at_;
-  const char* start_;
-  std::size_t* read_;
-};
-
-// Takes every value and keeps none: only where the value ends is wanted.
-struct IgnoreValues : nlohmann::json_sax<nlohmann::json> {
-  bool null() override { return true; }
-  bool boolean(bool) override { return true; }
-  bool number_integer(number_integer_t) override { return true; }
-  bool number_unsigned(number_unsigned_t) override { return true; }
-  bool number_float(number_float_t, const string_t&) override { return true; }
-  bool string(string_t&) override { return true; }
-  bool binary(binary_t&) override { return true; }
-  bool start_object(std::size_t) override { return true; }
-  bool key(string_t&) override { return true; }
-  bool end_object() override { return true; }
-  bool start_array(std::size_t) override { return true; }
-  bool end_array() override { return true; }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::json::exception&) override { return false; }
-};
-
-// One past the bracket that closes the JSON array or object starting at `at`, as the JSON
-// library reads it (the bridge cuts its texts at every comma, JSON's own included); npos when
-// the text holds no whole one there. The library stops at the closing bracket, reading
-// nothing past it.
-std::size_t jsonEnd(std::string_view text, std::size_t at) {
-  const char* start = text.data() + at;
-  std::size_t read = 0;
-  IgnoreValues values;
-  const bool whole = nlohmann::json::sax_parse(ReadCounter(start, start, &read),
-                                               ReadCounter(text.data() + text.size(), start, &read), &values,
-                                               nlohmann::json::input_format_t::json, /*strict=*/false);
-  return whole ? at + read : std::string_view::npos;
+// Where the JSON a piece starting at `from` holds after its quotes begins, as the log mask
+// reads JSON's start (past JSON's blanks); npos when it holds none.
+std::size_t jsonAt(std::string_view text, std::size_t from) {
+  const std::size_t quotes = text.find_first_not_of(" '\"", from);
+  if (quotes == npos) return npos;
+  const std::size_t start = logmask::jsonStart(text.substr(quotes));
+  return start == npos ? npos : quotes + start;
 }
 
-// Where the JSON a piece of a bridge text starts with (after its quotes and blanks) begins,
-// or npos when it starts with none.
-std::size_t jsonStart(std::string_view text, std::size_t from) {
-  const std::size_t first = text.find_first_not_of(" '\"", from);
-  return first != std::string_view::npos && (text[first] == '{' || text[first] == '[') ? first : std::string_view::npos;
+// One past the bracket that closes the JSON array or object starting at `at`, counting
+// brackets outside its strings; npos when none closes it within `text`. For JSON that parses,
+// it is where the JSON library ends it.
+std::size_t closingBracket(std::string_view text, std::size_t at) {
+  const char* const start = text.data();
+  const char* const end = start + text.size();
+  std::size_t depth = 0;
+  for (const char* p = start + at; p < end; ++p) {
+    const char c = *p;
+    if (c == '{' || c == '[') {
+      ++depth;
+    } else if (c == '}' || c == ']') {
+      if (--depth == 0) return static_cast<std::size_t>(p - start) + 1;
+    } else if (c == '"') {
+      // The string ends at a quote after an even run of backslashes.
+      for (;;) {
+        p = static_cast<const char*>(std::memchr(p + 1, '"', static_cast<std::size_t>(end - p - 1)));
+        if (!p) return npos;
+        const char* escapes = p;
+        while (escapes[-1] == '\\') --escapes;
+        if ((p - escapes) % 2 == 0) break;
+      }
+    }
+  }
+  return npos;
 }
 
 }  // namespace
 
-Enclosed enclosedEnd(std::string_view text, std::size_t from) {
-  if (const std::size_t json = jsonStart(text, from); json != std::string_view::npos) return {true, jsonEnd(text, json)};
-  const std::size_t first = text.find_first_not_of(' ', from);
-  if (first == std::string_view::npos || (text[first] != '\'' && text[first] != '"')) return {false, from};
-  const std::size_t close = text.find(text[first], first + 1);
-  return {true, close == std::string_view::npos ? close : close + 1};
+Enclosed enclosedEnd(std::string_view text, std::size_t from, std::size_t mostRead) {
+  // Only what the search may read is looked at: a piece that may close past it reads as one
+  // that does not close, whose end is not known.
+  const std::string_view within = text.substr(0, from + std::min(mostRead, text.size() - from));
+  const bool more = within.size() < text.size();
+  if (const std::size_t json = jsonAt(within, from); json != npos) {
+    const std::size_t close = closingBracket(within, json);
+    if (close == npos) return {true, npos, within.size() - from, more};
+    // The JSON library reads it again: what does not parse as JSON there never closes. A line
+    // that may not read it twice does not know.
+    const std::size_t read = close - from + (close - json);
+    if (read > mostRead) return {true, npos, close - from, true};
+    const bool parses = nlohmann::json::accept(within.data() + json, within.data() + close);
+    return {true, parses ? close : npos, read, false};
+  }
+  const std::size_t first = within.find_first_not_of(' ', from);
+  if (first == npos || (within[first] != '\'' && within[first] != '"')) {
+    return {false, from, (first == npos ? within.size() : first + 1) - from, false};
+  }
+  const std::size_t close = within.find(within[first], first + 1);
+  if (close == npos) return {true, npos, within.size() - from, more};
+  return {true, close + 1, close + 1 - from, false};
 }
 
 namespace {
 
+// What a bridge line may still read of its text, as one line of the log mask may
+// (logmask::kMostRead): its own searches and decodings, and each text the mask reads, counted.
+class Reads {
+ public:
+  explicit Reads(logmask::Cost* cost) : cost_(cost) {}
+
+  std::size_t left() const { return left_; }
+  void take(std::size_t bytes) {
+    if (cost_) cost_->readBytes += bytes;
+    left_ -= std::min(bytes, left_);
+  }
+
+  // `text` as the log mask shows it; its length when the line may not read it whole.
+  std::string masked(std::string_view text) {
+    if (text.size() > left_) return logmask::lengthOnly(text.size());
+    logmask::Cost cost;
+    std::string line = logmask::text(text, &cost);
+    if (cost_) {
+      cost_->textBytes += cost.textBytes;
+      cost_->values += cost.values;
+    }
+    take(cost.readBytes);
+    return line;
+  }
+
+ private:
+  std::size_t left_ = logmask::kMostRead;
+  logmask::Cost* cost_;
+};
+
 // One piece of a bridge text for the log: the quotes, brackets and blanks around it as they
 // are, what lies between masked as what it reads as (logmask::text). A percent-escaped one
 // (the photo list, a share's title, JSON from encodeURIComponent) that would log its length
-// only is masked, and shown, decoded when that shows more of it and is UTF-8. `endsInMask`
-// tells whether what it shows ends with a masked value, or is its length only: either may
-// hide a value that runs on past the piece.
-std::string maskedPiece(std::string_view piece, bool* endsInMask = nullptr) {
+// only is masked, and shown, decoded when that shows more of it, is UTF-8 and the line may
+// still read it. `endsInMask` tells whether what it shows ends with a masked value, is its
+// length only, or is cut before its end: each may hide a value that runs on past the piece.
+std::string maskedPiece(std::string_view piece, Reads& reads, bool* endsInMask = nullptr) {
+  if (endsInMask) *endsInMask = false;
   const std::size_t begin = piece.find_first_not_of(" '\"");
-  const std::size_t last = piece.find_last_not_of(" '\")");
-  if (begin == std::string_view::npos || last == std::string_view::npos || last < begin) return std::string(piece);
+  // A double quote at its end is the piece's own when none opened it: the mask reads it
+  // ('password: "ab&cd"').
+  const bool quotedAround = piece.substr(0, begin).find('"') != npos;
+  const std::size_t last = piece.find_last_not_of(quotedAround ? " '\")" : " ')");
+  if (begin == npos || last == npos || last < begin) return std::string(piece);
   const std::string_view text = piece.substr(begin, last + 1 - begin);
-  std::string masked = logmask::text(text);
-  if (masked == logmask::lengthOnly(text.size()) && text.find('%') != std::string_view::npos) {
-    if (auto decoded = net::percentDecode(text); decoded && *decoded != text && base::text::isValidUtf8(*decoded)) {
-      std::string maskedDecoded = logmask::text(*decoded);
-      if (maskedDecoded != logmask::lengthOnly(decoded->size())) masked = std::move(maskedDecoded);
+  const std::string length = logmask::lengthOnly(text.size());
+  std::string masked = reads.masked(text);
+  if (masked == length && text.find('%') != npos && text.size() <= reads.left()) {
+    reads.take(text.size());
+    const std::string decoded = logmask::percentDecoded(text);
+    if (decoded != text && decoded.size() <= reads.left()) {
+      reads.take(decoded.size());  // the UTF-8 check
+      if (base::text::isValidUtf8(decoded)) {
+        std::string maskedDecoded = reads.masked(decoded);
+        if (maskedDecoded != logmask::lengthOnly(decoded.size())) masked = std::move(maskedDecoded);
+      }
     }
   }
-  if (endsInMask) *endsInMask = masked.ends_with("***") || masked == logmask::lengthOnly(text.size());
+  if (endsInMask) *endsInMask = masked.ends_with("***") || masked == length || masked.ends_with("... " + length);
   return std::string(piece.substr(0, begin)) + masked + std::string(piece.substr(last + 1));
+}
+
+// The line of a bridge text, reading what `reads` allows.
+std::string lineOf(std::string_view text, bool* runsOn, Reads& reads) {
+  std::string shown;
+  std::string_view separator;
+  std::size_t from = 0;
+  // What the line did not read ends it, with the text's size; a value may run on into it.
+  auto unread = [&] {
+    if (runsOn) *runsOn = true;
+    return shown + "... " + logmask::lengthOnly(text.size());
+  };
+  for (;;) {
+    const Enclosed enclosed = enclosedEnd(text, from, reads.left());
+    reads.take(enclosed.read);
+    if (enclosed.pastReach) return unread();
+    // A piece that never closes runs to the text's end.
+    const std::size_t after = enclosed.encloses ? std::min(enclosed.end, text.size()) : from;
+    const std::size_t reach = after + std::min(reads.left(), text.size() - after);
+    std::size_t cut = after;
+    while (cut < reach && text[cut] != ',' && text[cut] != '(') ++cut;
+    reads.take(cut - after);
+    if (cut == reach && reach < text.size()) return unread();
+    // What it encloses is masked on its own, so that no mask takes its closing quote; what
+    // runs on past it is masked as a piece that encloses nothing.
+    const std::string inside = enclosed.encloses ? maskedPiece(text.substr(from, after - from), reads) : "";
+    bool endsInMask = false;
+    std::string runOn = maskedPiece(text.substr(after, cut - after), reads, &endsInMask);
+    // Such a piece that ends with a masked value, or logs its length, is masked as one text
+    // with the rest, into which the value may run (a page's "token=ab,cd").
+    if (endsInMask && cut < text.size()) {
+      runOn = maskedPiece(text.substr(after), reads, &endsInMask);
+      cut = text.size();
+    }
+    shown += separator;
+    shown += inside;
+    shown += runOn;
+    if (runsOn) *runsOn = endsInMask || shown.size() > logmask::kMostShown;
+    if (cut == text.size() || shown.size() > logmask::kMostShown) break;
+    separator = text.substr(cut, 1);
+    from = cut + 1;
+  }
+  return base::text::startAndSize(shown, logmask::kMostShown, text.size());
 }
 
 }  // namespace
 
-std::string forLog(std::string_view text, bool* runsOn) {
-  std::string shown;
-  std::size_t from = 0;
-  for (;;) {
-    const Enclosed enclosed = enclosedEnd(text, from);
-    std::size_t cut = std::min(enclosed.end, text.size());
-    while (cut < text.size() && text[cut] != ',' && text[cut] != '(') ++cut;
-    bool endsInMask = false;
-    std::string piece = maskedPiece(text.substr(from, cut - from), &endsInMask);
-    endsInMask = endsInMask && !enclosed.encloses;
-    if (endsInMask && cut < text.size()) {
-      piece = maskedPiece(text.substr(from));
-      cut = text.size();
-    }
-    if (runsOn) *runsOn = endsInMask;
-    shown += piece;
-    if (cut == text.size() || shown.size() > kMostShown) break;
-    // Pieces past what a line may read are not read: the line ends with the text's size.
-    if (cut >= kMostRead) return shown + "... " + logmask::lengthOnly(text.size());
-    shown += text[cut];
-    from = cut + 1;
-  }
-  return base::text::startAndSize(shown, kMostShown, text.size());
+std::string forLog(std::string_view text, bool* runsOn, logmask::Cost* cost) {
+  Reads reads(cost);
+  const std::string line = lineOf(text, runsOn, reads);
+  const std::string length = logmask::lengthOnly(text.size());
+  if (line == length || line.ends_with("... " + length)) return line;
+  // Read again, a line shows the same, so that one logged twice does not change: a line
+  // whose pieces would read otherwise (a value masked past a bracket that then starts a
+  // piece, a decoded piece's commas) logs the text's length. The line, 4 KiB at most, is
+  // read within an allowance of its own.
+  Reads again(cost);
+  if (lineOf(line, nullptr, again) == line) return line;
+  if (runsOn) *runsOn = true;
+  return length;
 }
-
 
 }  // namespace bridgelog

@@ -37,7 +37,7 @@ std::string mask(std::string_view secret) {
   // Short secrets show nothing of themselves, an empty one not even that it is empty; a long
   // one keeps the whole characters of its first two bytes, so the line stays UTF-8, up to a
   // control byte or a line break, which a line would show escaped and longer.
-  std::size_t kept = secret.size() >= 8 ? text::cutLength(secret, 2) : 0;
+  std::size_t kept = secret.size() >= kShortestKeptSecret ? text::cutLength(secret, 2) : 0;
   if (secret.starts_with("\xC2\x85")) kept = 0;
   for (std::size_t i = 0; i < kept; ++i) {
     const auto byte = static_cast<unsigned char>(secret[i]);

@@ -2,6 +2,7 @@
 // The app's one log sink, standing in for the system log: plain lines to stderr.
 // Secrets never reach it in full: pass them through mask().
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -12,7 +13,8 @@ namespace base {
 void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // A secret as it may appear in a log line: the whole characters of its first two bytes when
-// it holds eight or more, then "***" (an empty secret too).
+// it holds kShortestKeptSecret or more, then "***" (an empty secret too).
+inline constexpr std::size_t kShortestKeptSecret = 8;
 std::string mask(std::string_view secret);
 
 class Log {

@@ -221,9 +221,11 @@ struct Body {
 };
 
 // The body decoded; its file put in the disk cache's place only when it decodes (and
-// `keep`), removed otherwise. nullopt when the file cannot be read back: it is removed, to be
-// fetched again, and the log says why.
-std::optional<DecodedImage> decodeBody(Body& body, const std::string& url, const DecodeTarget& target, bool keep) {
+// `keep`), removed otherwise. nullopt when the file cannot be read back whole (the read fails,
+// or it gives other than the `written` bytes): it is removed, and `why` says what failed, for
+// the line ImageLoader::fetchWhenHeld logs once it knows whether the picture is fetched again.
+std::optional<DecodedImage> decodeBody(Body& body, const std::string& url, const DecodeTarget& target, bool keep,
+                                       std::string& why) {
   DecodedImage decoded;
   std::size_t size = 0;
   if (body.inMemory) {
@@ -238,9 +240,12 @@ std::optional<DecodedImage> decodeBody(Body& body, const std::string& url, const
       error = errno;
       ::close(fd);
     }
-    if (!bytes) {
-      base::log("image loader: cannot read back the body file beside %s (%s); fetched again, not cached",
-                body.file.c_str(), std::strerror(error));
+    // Fewer bytes (or more) than were written: the file is not the body, and is not trusted.
+    if (!bytes || bytes->size() != body.written) {
+      why = "cannot read back the body file beside " + body.file.string() + " (" +
+            (bytes ? std::to_string(bytes->size()) + " bytes of " + std::to_string(body.written)
+                   : std::string(std::strerror(error))) +
+            ")";
       body.done();
       return std::nullopt;
     }
@@ -525,16 +530,17 @@ void ImageLoader::fetch(std::weak_ptr<Worker> worker, const std::string& url, co
     if (body->closeError) {
       // Every write took, yet the close failed (a quota some file systems report only then):
       // what the file holds is not trusted, so it goes and the body comes again into memory.
-      base::log("image loader: cannot close the body file beside %s (%s); fetched again, not cached", file.c_str(),
-                std::strerror(*body->closeError));
+      std::string why = "cannot close the body file beside " + file.string() + " (" +
+                        std::strerror(*body->closeError) + ")";
       body->done();
-      fetchWhenHeld(worker, url, file, epoch, target, true);
+      fetchWhenHeld(worker, url, file, epoch, target, true, std::move(why));
       return;
     }
     decoder->post([worker, url, file, epoch, target, body] {
-      auto decoded = decodeBody(*body, url, target, epoch == currentEpoch);
+      std::string why;
+      auto decoded = decodeBody(*body, url, target, epoch == currentEpoch, why);
       if (!decoded) {
-        if (epoch == currentEpoch) fetchWhenHeld(worker, url, file, epoch, target, true);
+        fetchWhenHeld(worker, url, file, epoch, target, true, std::move(why));
         return;
       }
       base::MainQueue::shared().post(
@@ -544,15 +550,26 @@ void ImageLoader::fetch(std::weak_ptr<Worker> worker, const std::string& url, co
 }
 
 void ImageLoader::fetchWhenHeld(std::weak_ptr<Worker> worker, const std::string& url, const std::filesystem::path& file,
-                                unsigned long long epoch, const DecodeTarget& target, bool inMemory) {
-  heldBodies().wait([worker, url, file, epoch, target, inMemory] {
+                                unsigned long long epoch, const DecodeTarget& target, bool inMemory, std::string why) {
+  // The line for `why` is written where it is known whether the picture is fetched again: only
+  // then does it say so.
+  const auto notFetched = [](const std::string& reason) {
+    if (!reason.empty()) base::log("image loader: %s; not cached", reason.c_str());
+  };
+  if (epoch != currentEpoch) {  // a reset came: a place is not waited for
+    notFetched(why);
+    return;
+  }
+  heldBodies().wait([worker, url, file, epoch, target, inMemory, why = std::move(why), notFetched] {
     auto again = worker.lock();
-    if (!again) return;  // the process is ending
-    again->post([worker, url, file, epoch, target, inMemory] {
+    if (!again) return;  // the process is ending: nothing fetched, nor logged
+    again->post([worker, url, file, epoch, target, inMemory, why, notFetched] {
       if (epoch != currentEpoch) {
         heldBodies().giveBack();
+        notFetched(why);
         return;
       }
+      if (!why.empty()) base::log("image loader: %s; fetched again, not cached", why.c_str());
       fetch(worker, url, file, epoch, target, true, inMemory);
     });
   });

@@ -28,8 +28,13 @@
 // shown: its body is held in memory, decoded and not cached, and the log says why. At most
 // kHeldBodies such bodies are held at once; a picture past them is fetched again in turn.
 // A body file that took every byte but then fails to close (a quota reported at close) or to
-// be read back is not trusted: it is removed and the picture fetched again into memory, the
-// same way.
+// be read back whole (the read fails, or gives fewer bytes than were written, or more) is not
+// trusted: it is removed and the picture fetched again into memory, the same way, the log
+// saying why, once, and that it is fetched again. After a reset() (or while the process
+// ends) it is not fetched again, and no line says it is: one written then says only that the
+// picture is not cached. A close that fails once the body is held in memory (the disk refused
+// it at its first byte or midway) loses nothing: the picture is not fetched again, and the
+// log says nothing of it.
 //
 //   media::setImageWithURL(avatarView, url, ui::Image::named("head_moren"));
 //   media::setImageWithURL(photoView, url, nullptr, [](std::shared_ptr<media::Bitmap> image) {
@@ -84,7 +89,8 @@ class ImageLoader {
   // between cases); answers still under way then change nothing.
   void reset();
   // The calls made on a body's file once its body is in: its close, and its read back whole
-  // (as ImageCache::readBytes). Each fails as the system's do, -1 or nullopt with errno set.
+  // (as ImageCache::readBytes). Each fails as the system's do, -1 or nullopt with errno set; a
+  // read back that gives other than the bytes written fails too.
   // The system's by default (an empty member); tests make them fail. Any thread.
   struct BodyFileCalls {
     std::function<int(int fd)> close;
@@ -141,9 +147,13 @@ class ImageLoader {
   static void fetch(std::weak_ptr<Worker> worker, const std::string& url, const std::filesystem::path& file,
                     unsigned long long epoch, const DecodeTarget& target, bool held = false, bool inMemory = false);
   // fetch() again once it holds a place for a body in memory: now when one is free, else when
-  // one is given back.
+  // one is given back; not once a reset came (nor while the process ends). `why`: what failed
+  // of the body file it had, empty when nothing did; the log then says it, with "fetched
+  // again, not cached" when it is fetched again and "not cached" after a reset (nothing while
+  // the process ends).
   static void fetchWhenHeld(std::weak_ptr<Worker> worker, const std::string& url, const std::filesystem::path& file,
-                            unsigned long long epoch, const DecodeTarget& target, bool inMemory);
+                            unsigned long long epoch, const DecodeTarget& target, bool inMemory,
+                            std::string why = {});
   static void logFailure(const net::HttpResult& result);
   // Main queue: the load's picture (no image: none) for the views waiting for it.
   void loaded(const std::string& url, unsigned long long epoch, const DecodedImage& decoded);

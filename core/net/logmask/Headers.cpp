@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "core/net/logmask/Names.h"
+#include "core/net/logmask/Reader.h"
 #include "core/net/logmask/Texts.h"
 #include "platform/base/Log.h"
 
@@ -17,8 +19,6 @@ constexpr std::string_view kUrlHeaders[] = {"Location", "Content-Location"};
 
 }  // namespace
 
-std::string lengthOnly(std::size_t size) { return "(" + std::to_string(size) + " bytes)"; }
-
 std::string headers(const net::HeaderList& headers, Cost* cost) {
   Shown out = lineStart(true);
   std::size_t size = 0;
@@ -31,12 +31,19 @@ std::string headers(const net::HeaderList& headers, Cost* cost) {
       out.stop();
       break;
     }
+    // A name is read to tell whether it is secret.
+    if (!spent.take(name.size())) {
+      out.stop();
+      break;
+    }
+    spent.read(name.size());
     if (out.bytes().size() > 1) out.add(", ");
     out.add(name);
     out.add(": ");
     std::string masked;
     if (isSecretName(name)) {
-      out.add(base::mask(value));
+      // A mask stays as it is, so a line masked again does not change.
+      out.add(isMask(value) ? value : base::mask(value));
     } else if (maskText(masked, value, isOneOf(name, kUrlHeaders) ? Reading::Url : Reading::Plain, Written::OnALine, spent, 0)) {
       out.add(masked);
     } else {

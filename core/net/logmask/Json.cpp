@@ -7,6 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/net/logmask/Json.h"
+
+#include "core/net/logmask/Names.h"
 #include "core/net/logmask/Reader.h"
 #include "core/net/logmask/Texts.h"
 #include "platform/base/Json.h"
@@ -82,6 +85,44 @@ void addTextValue(Shown& out, const std::string& text, Spent& spent, int level, 
   out.add('"');
 }
 
+// A secret value, quoted: a mask as it is, else masked from its first bytes as its dump
+// writes them.
+template <class Json>
+void addSecret(Shown& out, const Json& value, Spent& spent, int level) {
+  out.add('"');
+  if (value.is_string() && isMask(value.template get_ref<const std::string&>())) {
+    addText<Json>(out, value.template get_ref<const std::string&>());  // masked already
+  } else {
+    Shown secret(base::kShortestKeptSecret);  // all base::mask needs to tell what it keeps
+    if (value.is_string()) {
+      secret.add(value.template get_ref<const std::string&>());
+    } else {
+      addParsed(secret, value, spent, level, true);
+    }
+    // What the mask keeps shows as the dump of the masked value writes it: a byte that is
+    // no UTF-8 as U+FFFD.
+    addText<Json>(out, base::mask(secret.bytes()));
+  }
+  out.add('"');
+}
+
+// Whether a name is secret, read whole: as it came, and as the line wrote it ("{\"token\":1}"
+// written from an escaped "\u0074oken"). False, and the line ends, when the line may not read it.
+bool isSecretNameRead(std::string_view name, std::string_view written, Spent& spent) {
+  const bool writtenApart = written != name;
+  if (!spent.take(name.size() + (writtenApart ? written.size() : 0))) return false;
+  spent.read(name.size() + (writtenApart ? written.size() : 0));
+  return isSecretName(name) || (writtenApart && isSecretName(written));
+}
+
+// A pair of a JSON pair list ([["passwd","..."]]): two values, the first a secret name.
+template <class Json>
+bool isSecretPair(const Json& value, Spent& spent) {
+  if (!value.is_array() || value.size() != 2 || !value.front().is_string()) return false;
+  const std::string& name = value.front().template get_ref<const std::string&>();
+  return isSecretNameRead(name, name, spent);
+}
+
 template <class Json>
 void addParsed(Shown& out, const Json& value, Spent& spent, int level, bool inSecret) {
   if (spent.cost) ++spent.cost->values;
@@ -91,34 +132,32 @@ void addParsed(Shown& out, const Json& value, Spent& spent, int level, bool inSe
     out.add('{');
     for (auto it = value.begin(); it != value.end() && !out.full() && !spent.exhausted; ++it) {
       if (it != value.begin()) out.add(',');
+      const std::size_t before = out.bytes().size();
       addTextValue<Json>(out, it.key(), spent, level, inSecret);
+      const std::string_view written = std::string_view(out.bytes()).substr(before);
+      const bool secret =
+          !inSecret && isSecretNameRead(it.key(), written.substr(1, written.size() >= 2 ? written.size() - 2 : 0), spent);
       out.add(':');
-      if (inSecret || !isSecretName(it.key())) {
+      if (!secret) {
         addParsed(out, *it, spent, level, inSecret);
-        continue;
-      }
-      out.add('"');
-      if (it->is_string() && isMask(it->template get_ref<const std::string&>())) {
-        addText<Json>(out, it->template get_ref<const std::string&>());  // masked already
       } else {
-        Shown secret(8);  // base::mask shows 2 bytes of a secret of 8 or more
-        if (it->is_string()) {
-          secret.add(it->template get_ref<const std::string&>());
-        } else {
-          addParsed(secret, *it, spent, level, true);
-        }
-        // What the mask keeps shows as the dump of the masked value writes it: a byte that is
-        // no UTF-8 as U+FFFD.
-        addText<Json>(out, base::mask(secret.bytes()));
+        addSecret(out, *it, spent, level);
       }
-      out.add('"');
     }
     out.add('}');
   } else if (value.is_array()) {
     out.add('[');
     for (auto it = value.begin(); it != value.end() && !out.full() && !spent.exhausted; ++it) {
       if (it != value.begin()) out.add(',');
-      addParsed(out, *it, spent, level, inSecret);
+      if (inSecret || !isSecretPair(*it, spent)) {
+        addParsed(out, *it, spent, level, inSecret);
+        continue;
+      }
+      out.add('[');
+      addTextValue<Json>(out, it->front().template get_ref<const std::string&>(), spent, level, false);
+      out.add(',');
+      addSecret(out, it->back(), spent, level);
+      out.add(']');
     }
     out.add(']');
   } else if (value.is_string()) {
@@ -147,6 +186,7 @@ bool addJson(Shown& out, std::string_view text, Spent& spent, int level) {
   // A text the line may not read whole is not parsed at all.
   if (level >= kMaxEmbeddedJson || text.size() > spent.readLeft) return false;
   spent.take(text.size());
+  spent.read(text.size());
   if (spent.cost) spent.cost->textBytes += text.size();
   std::size_t values = 0;
   const std::size_t left = base::kMaxAnswerValues - std::min(spent.values, base::kMaxAnswerValues);

@@ -2,6 +2,12 @@
 
 #include "platform/base/Text.h"
 
+namespace logmask {
+
+std::string lengthOnly(std::size_t size) { return "(" + std::to_string(size) + " bytes)"; }
+
+}  // namespace logmask
+
 namespace logmask::detail {
 
 std::size_t lineBreakAt(std::string_view text, std::size_t at) {

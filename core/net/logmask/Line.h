@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -35,13 +34,16 @@ struct Spent {
 
   // Takes `bytes` from what is left to read; false, and the line ends, when they are not there.
   bool take(std::size_t bytes) {
-    if (cost) cost->readBytes += std::min(bytes, readLeft);
     if (bytes > readLeft) {
       end();
       return false;
     }
     readLeft -= bytes;
     return true;
+  }
+  // Counts `bytes` read: where the reading is done, whatever was taken for it.
+  void read(std::size_t bytes) const {
+    if (cost) cost->readBytes += bytes;
   }
   // The line reads nothing more.
   void end() {
@@ -91,10 +93,5 @@ std::string escapedLineBreaks(std::string_view text, bool json);
 // The escape a line writes for that character: "\n", "\x1b", "\u2028"...; `json` for a JSON
 // text's own ("\u001b").
 std::string lineBreakEscape(std::string_view character, bool json);
-
-// Whether a name's values are secret, read as a server reads it: percent escapes decoded.
-bool isSecretName(std::string_view name);
-// Whether `name` is one of `names`, in any case.
-bool isOneOf(std::string_view name, std::span<const std::string_view> names);
 
 }  // namespace logmask::detail

@@ -6,9 +6,8 @@
 #include <string>
 
 #include "core/net/LogMask.h"
-#include "core/net/logmask/Line.h"
+#include "core/net/logmask/Names.h"
 #include "platform/base/Text.h"
-#include "platform/net/Url.h"
 
 namespace logmask {
 
@@ -36,33 +35,62 @@ constexpr std::string_view kSecretFields[] = {
 constexpr std::string_view kSecretWords[] = {
     "password", "pwd",        "passwd",     "secret",    "token",     "auth",     "authorization",
     "credential", "credentials", "bearer",   "cookie",    "apikey",    "privatekey", "accesskey",
-    "authkey",  "sessionid",  "phpsessid",  "jsessionid", "csrftoken", "xsrf"};
-// ...as its last word ("session_id" is no session)...
-constexpr std::string_view kSecretLastWords[] = {"session", "sid"};
-// ...before a "key" ("api_key", "privateKey"; "key" alone, or "publicKey", says nothing)...
-constexpr std::string_view kKeyOwners[] = {"api", "access", "private", "secret", "client"};
+    "authkey",  "sessionid",  "phpsessid",  "jsessionid", "csrftoken", "xsrf",     "csrf",
+    "otp",      "jwt"};
+// ...as the end of its last word ("mysession", "sentrysid", "irissessionid"; "session_id" ends
+// in "id", no session)...
+constexpr std::string_view kSecretEndings[] = {"session", "sid", "sessionid"};
+// ...two words in a row ("api_key", "privateKey", "two-factor"; "key" alone, or "publicKey",
+// says nothing)...
+struct WordPair {
+  std::string_view first;
+  std::string_view second;
+};
+constexpr WordPair kSecretPairs[] = {{"api", "key"},    {"access", "key"}, {"private", "key"},
+                                     {"secret", "key"}, {"client", "key"}, {"two", "factor"}};
 // ...and held in its letters run together ("pass_word", "uptoken"; not "author"): password,
-// passwd, secret, token, credential and bearer (see isSecretField).
+// passwd, secret, token, credential and bearer (see wordsHoldSecret).
 
 // The lengths of the words above.
-constexpr std::size_t kShortestWord = 3;   // "pwd", "sid", "api", "key"
+constexpr std::size_t kShortestWord = 3;   // "pwd", "sid", "api", "key", "otp", "jwt", "two"
 constexpr std::size_t kLongestWord = 13;   // "authorization"
-
-
-// The last part of a name that brackets, dots, slashes or blanks divide: "code" of "user[code]".
-std::string_view lastPart(std::string_view name) {
-  while (!name.empty() && name.back() == ']') name.remove_suffix(1);
-  const std::size_t cut = name.find_last_of(".[/ +");
-  return cut == std::string_view::npos ? name : name.substr(cut + 1);
-}
 
 bool isUpper(char c) { return c >= 'A' && c <= 'Z'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isLower(char c) { return c >= 'a' && c <= 'z'; }
+bool isControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
 
-}  // namespace
+// A name without the index brackets after it ("code[]", "cardNo[0]", "user[code][]").
+std::string_view withoutIndexes(std::string_view name) {
+  for (;;) {
+    if (name.ends_with("[]")) {
+      name.remove_suffix(2);
+      continue;
+    }
+    const std::size_t open = name.rfind('[');
+    if (!name.ends_with(']') || open == std::string_view::npos || open + 2 >= name.size()) return name;
+    const std::string_view index = name.substr(open + 1, name.size() - open - 2);
+    if (!std::all_of(index.begin(), index.end(), isDigit)) return name;
+    name = name.substr(0, open);
+  }
+}
 
-bool isSecretField(std::string_view key) {
+// The last part of a name that brackets, dots or slashes divide: "code" of "user[code]".
+std::string_view lastPart(std::string_view name) {
+  while (!name.empty() && name.back() == ']') name.remove_suffix(1);
+  const std::size_t cut = name.find_last_of(".[/");
+  return cut == std::string_view::npos ? name : name.substr(cut + 1);
+}
+
+bool isPair(std::string_view first, std::string_view second) {
+  return std::any_of(std::begin(kSecretPairs), std::end(kSecretPairs), [&](const WordPair& pair) {
+    return base::text::equalsIgnoringCase(first, pair.first) && base::text::equalsIgnoringCase(second, pair.second);
+  });
+}
+
+// A name of one word or more with no blank between: the app's own names, then its words.
+bool wordsHoldSecret(std::string_view key) {
+  key = withoutIndexes(key);
   if (isOneOf(key, kSecretFields) || isOneOf(lastPart(key), kSecretFields)) return true;
   // Words split at every byte that is no ASCII letter or digit, at a lower-case letter or a
   // digit before an upper-case one, before the last capital of a run that a word goes on
@@ -77,7 +105,7 @@ bool isSecretField(std::string_view key) {
     if (word.empty()) return false;
     // No listed word is shorter or longer: a run of short words is read without a lookup.
     const bool listed = word.size() >= kShortestWord && word.size() <= kLongestWord;
-    const bool secret = listed && (isOneOf(word, kSecretWords) || (word == "key" && isOneOf(previous, kKeyOwners)));
+    const bool secret = listed && (isOneOf(word, kSecretWords) || isPair(previous, word));
     previous = word;
     wordStart = count;
     return secret;
@@ -97,7 +125,11 @@ bool isSecretField(std::string_view key) {
     }
     letters[count++] = isUpper(c) ? static_cast<char>(c - 'A' + 'a') : c;
   }
-  if (endWord() || isOneOf(previous, kSecretLastWords)) return true;
+  if (endWord()) return true;
+  if (std::any_of(std::begin(kSecretEndings), std::end(kSecretEndings),
+                  [&](std::string_view ending) { return previous.ends_with(ending); })) {
+    return true;
+  }
   // The runs, each looked for where its first letter stands: one pass.
   const std::string_view run(letters.data(), count);
   for (std::size_t i = 0; i < run.size(); ++i) {
@@ -116,7 +148,75 @@ bool isSecretField(std::string_view key) {
   return false;
 }
 
+// The length of a blank or control byte that may stand around a name at `at` ("cardNo ",
+// "code\0"), a joining blank among them; or 0.
+std::size_t blankAt(std::string_view text, std::size_t at) {
+  if (isControl(text[at])) return 1;
+  return detail::joiningBlankAt(text, at);
+}
+
+// `name` without the blanks and control bytes around it.
+std::string_view trimmed(std::string_view name) {
+  while (!name.empty()) {
+    const std::size_t blank = blankAt(name, 0);
+    if (!blank) break;
+    name.remove_prefix(blank);
+  }
+  for (bool trimmedAny = true; trimmedAny && !name.empty();) {
+    trimmedAny = false;
+    // A blank of up to three bytes ends the name.
+    for (std::size_t length = 1; length <= 3 && length <= name.size(); ++length) {
+      if (blankAt(name, name.size() - length) == length) {
+        name.remove_suffix(length);
+        trimmedAny = true;
+        break;
+      }
+    }
+  }
+  return name;
+}
+
+}  // namespace
+
+bool isSecretField(std::string_view key) {
+  key = trimmed(key);
+  // A phrase (words with joining blanks between) names a secret only where it ends in one:
+  // its last word does ("X-Auth Token", "Your password"), or its last two run together into
+  // one or make a pair ("pass word", "api key", "session id"); "Token expired" names none.
+  // Where the last two words start; words are what stands between joining blanks.
+  std::size_t lastWord = 0;
+  std::size_t wordBefore = std::string_view::npos;
+  std::size_t beforeEnd = 0;
+  for (std::size_t i = 0; i < key.size();) {
+    const std::size_t blank = detail::joiningBlankAt(key, i);
+    if (!blank) {
+      ++i;
+      continue;
+    }
+    if (i > lastWord) {
+      wordBefore = lastWord;
+      beforeEnd = i;
+    }
+    i += blank;
+    lastWord = i;
+  }
+  if (wordBefore == std::string_view::npos) return wordsHoldSecret(key);
+  const std::string_view last = key.substr(lastWord);
+  if (wordsHoldSecret(last)) return true;
+  const std::string_view before = key.substr(wordBefore, beforeEnd - wordBefore);
+  const std::string together = std::string(before) + std::string(last);
+  return isOneOf(together, kSecretFields) || isOneOf(together, kSecretWords) || isPair(before, last);
+}
+
 namespace detail {
+
+std::size_t joiningBlankAt(std::string_view text, std::size_t at) {
+  const char c = text[at];
+  if (c == ' ' || c == '\t' || c == '+') return 1;
+  const std::string_view next = text.substr(at, 3);
+  if (next.starts_with("\xC2\xA0")) return 2;
+  return next == "\xE3\x80\x80" ? 3 : 0;
+}
 
 bool isOneOf(std::string_view name, std::span<const std::string_view> names) {
   return std::any_of(names.begin(), names.end(),
@@ -125,18 +225,7 @@ bool isOneOf(std::string_view name, std::span<const std::string_view> names) {
 
 bool isSecretName(std::string_view name) {
   if (name.find('%') == std::string_view::npos) return isSecretField(name);
-  // As a server decodes it: each whole escape, a "%" that starts none left as it is.
-  std::string decoded;
-  decoded.reserve(name.size());
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    if (const auto byte = net::percentEscapeAt(name, i)) {
-      decoded += *byte;
-      i += 2;
-    } else {
-      decoded += name[i];
-    }
-  }
-  return isSecretField(decoded);
+  return isSecretField(percentDecoded(name));
 }
 
 }  // namespace detail

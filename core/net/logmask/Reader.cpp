@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "platform/base/Log.h"
 #include "platform/base/Text.h"
 #include "platform/net/Url.h"
 
@@ -29,11 +30,13 @@ class ByteSet {
 };
 
 // A name: letters and digits, and what joins words in names ("user[password]", "auth/refresh",
-// "pass%77ord"). Blanks and "+" join two names into one (see nameAt).
+// "pass%77ord"). A joining blank (joiningBlankAt) joins two names into one (see nameAt).
 bool isNameByte(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '-' && c <= '9') || c == '_' || c == '[' ||
          c == ']' || c == '%';
 }
+
+bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 bool isControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
 
@@ -54,11 +57,16 @@ std::size_t unicodeBlankAt(std::string_view text, std::size_t at) {
 
 // Past what may stand between a name and its mark: blanks, quotes, backslashes, "+", control
 // bytes, Unicode's blanks and brackets ("(token): ", "{\"token\" : "); or between a mark and its
-// value: the same but brackets, control bytes and line breaks, which a line writes escaped, so
-// that the value starts where it did on a line masked again.
+// value: the same but brackets, control bytes and line breaks. A value starts at a control
+// byte or line break, and so, on a line masked again, at the backslash of the escape the line
+// shows it as ("\t", "\x01", "\u2028"): it starts at the same place in both.
 std::size_t skipFiller(std::string_view text, std::size_t at, bool beforeMark) {
   const std::string_view filler = beforeMark ? " \"'\\+()<>{}[]" : " \"'\\+";
   while (at < text.size()) {
+    if (!beforeMark && text[at] == '\\' && at + 1 < text.size() &&
+        std::string_view("nrtxubf").find(text[at + 1]) != std::string_view::npos) {
+      break;
+    }
     if (filler.find(text[at]) != std::string_view::npos || (beforeMark && isControl(text[at]))) {
       ++at;
     } else if (const std::size_t blank = unicodeBlankAt(text, at); blank && (beforeMark || !lineBreakAt(text, at))) {
@@ -87,15 +95,23 @@ namespace {
 // JSON a quote, with one).
 bool endsUrl(char c) { return c == ' ' || c == '\\' || c == '"' || c == '<' || c == '>' || isControl(c); }
 
-// What ends a value in each context.
-bool endsValue(Context context, char c) {
+// What ends a value in each context. A quoted one in a URL holds its quotes: no '"' ends it.
+bool endsValue(Context context, bool quoted, char c) {
+  const bool endsUrlValue = endsUrl(c) && !(quoted && c == '"');
   switch (context) {
-    case Context::Plain: return c == '&';
-    case Context::Path: return c == ';' || c == '/' || c == '?' || c == '#' || endsUrl(c);
-    case Context::Query: return c == '&' || c == '#' || endsUrl(c);
-    case Context::Fragment: return c == '&' || endsUrl(c);
+    case Context::Words: return c == '&';
+    case Context::Path: return c == ';' || c == '/' || c == '?' || c == '#' || endsUrlValue;
+    case Context::Query: return c == '&' || c == '#' || endsUrlValue;
+    case Context::Fragment: return c == '&' || endsUrlValue;
   }
   return false;
+}
+
+// Whether a quoted value in words runs on past its closing quote: more of it follows at once
+// ("password=\"ab\"cd&..."), as a server reads a form's value.
+bool runsOnAfterQuote(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '%' || c == '*' ||
+         c == '_' || c == '-' || c == '~';
 }
 
 // Where a quoted value closes: at the next '"' that no backslash escapes.
@@ -105,26 +121,53 @@ std::size_t closingQuoteFrom(std::string_view text, std::size_t at) {
   return std::min(at, text.size());
 }
 
-std::size_t valueEndFrom(std::string_view text, Context context, std::size_t at) {
-  while (at < text.size() && !endsValue(context, text[at])) ++at;
+std::size_t valueEndFrom(std::string_view text, Context context, bool quoted, std::size_t at) {
+  while (at < text.size() && !endsValue(context, quoted, text[at])) ++at;
   return at;
+}
+
+// Whether `text` may hold a bearer token with no mark before it: "Bearer " in any case.
+bool mayHoldBearer(std::string_view text) {
+  for (std::size_t at = text.find_first_of("bB"); at != std::string_view::npos; at = text.find_first_of("bB", at + 1)) {
+    if (base::text::equalsIgnoringCase(text.substr(at, 7), "bearer ")) return true;
+  }
+  return false;
+}
+
+bool isTokenCharacter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+         c == '_' || c == '~' || c == '+' || c == '/';
 }
 
 }  // namespace
 
 void Reader::read(FieldSink& sink) {
-  // A text with no mark and no "//" holds no field.
+  if (cost_) cost_->readBytes += text_.size();
+  // A text with no mark, no "//" and no bearer token holds no field.
   static constexpr ByteSet kMayStartField("=:/\xEF");
-  if (kMayStartField.firstIn(text_) == text_.size()) return;
+  if (kMayStartField.firstIn(text_) == text_.size() && !mayHoldBearer(text_)) return;
   Context context = startsIn_;
-  std::size_t previousName = std::string_view::npos;  // a name only blanks or "+" have followed
+  std::size_t urlUntil = std::string_view::npos;      // where a URL that starts a words' value ends
+  std::size_t previousName = std::string_view::npos;  // a name only joining blanks have followed
   std::size_t at = 0;
   while (at < text_.size()) {
+    if (at >= urlUntil) {
+      context = Context::Words;
+      urlUntil = std::string_view::npos;
+    }
     const char c = text_[at];
     if (c == '/' && at + 1 < text_.size() && text_[at + 1] == '/') {
-      at = hostAfter(at);
-      authorityAt(at, sink);
-      context = Context::Path;
+      const std::size_t host = hostAfter(at);
+      authorityAt(host, sink);
+      // A URL starts in words; one inside a URL's value is part of that value. One that a
+      // words' value starts with ends with that value.
+      if (context == Context::Words) {
+        context = Context::Path;
+        if (hasLastValue_ && lastValue_.context == Context::Words && isSchemeBefore(lastValue_.value, at)) {
+          urlUntil = valueEnd(lastValue_);
+        }
+      }
+      at = host;
       previousName = std::string_view::npos;
       continue;
     }
@@ -136,12 +179,47 @@ void Reader::read(FieldSink& sink) {
       context = Context::Query;
     } else if ((context == Context::Path || context == Context::Query) && c == '#') {
       context = Context::Fragment;
-    } else if (context != Context::Plain && endsUrl(c)) {
-      context = Context::Plain;
+    } else if (context != Context::Words && endsUrl(c)) {
+      context = Context::Words;
+      urlUntil = std::string_view::npos;
     }
-    if (c != ' ' && c != '+') previousName = std::string_view::npos;
+    if (const std::size_t blank = joiningBlankAt(text_, at)) {
+      at += blank;
+      continue;
+    }
+    previousName = std::string_view::npos;
     ++at;
   }
+}
+
+// Whether what stands from a value's start to the "//" at `slashes` is a URL's scheme or nothing.
+bool Reader::isSchemeBefore(std::size_t value, std::size_t slashes) const {
+  if (value > slashes) return false;
+  std::string_view scheme = text_.substr(value, slashes - value);
+  if (scheme.empty()) return true;
+  if (!scheme.ends_with(':')) return false;
+  scheme.remove_suffix(1);
+  return !scheme.empty() && isAsciiLetter(scheme[0]) &&
+         std::all_of(scheme.begin(), scheme.end(), [](char c) {
+           return isAsciiLetter(c) || base::text::isAsciiDigit(c) || c == '+' || c == '-' || c == '.';
+         });
+}
+
+// A bearer token after "Bearer" and a blank, wherever it stands: secret when it has
+// kShortestKeptSecret bytes or more of a token's characters ("The Bearer of this card" holds
+// none). Returns where reading goes on, or 0.
+std::size_t Reader::bearerTokenAt(std::size_t at, FieldSink& sink) {
+  if (at >= text_.size() || text_[at] != ' ') return 0;
+  std::size_t end = at + 1;
+  while (end < text_.size() && isTokenCharacter(text_[end])) ++end;
+  while (end < text_.size() && text_[end] == '=') ++end;
+  if (end - (at + 1) < base::kShortestKeptSecret) return 0;
+  Field field;
+  field.value = at + 1;
+  field.end = end;
+  field.secret = true;
+  sink.field(field);
+  return end;
 }
 
 // The name at `at`: when a mark follows, its value goes to `sink`. Returns where reading goes
@@ -154,7 +232,10 @@ std::size_t Reader::nameAt(std::size_t at, std::size_t& previousName, FieldSink&
   const std::size_t mark = skipFiller(text_, end, true);
   const std::size_t markLength = markAt(text_, mark);
   if (!markLength) {
-    // Two words with only blanks or "+" between are one name ("pass word").
+    if (base::text::equalsIgnoringCase(text_.substr(start, end - start), "bearer")) {
+      if (const std::size_t token = bearerTokenAt(end, sink)) return token;
+    }
+    // Two words with only joining blanks between are one name ("pass word").
     previousName = start;
     return end;
   }
@@ -164,6 +245,8 @@ std::size_t Reader::nameAt(std::size_t at, std::size_t& previousName, FieldSink&
                  (joined != std::string_view::npos && isSecretName(text_.substr(joined, end - joined)));
   if (!field.secret) {
     sink.field(field);
+    lastValue_ = field;
+    hasLastValue_ = true;
     return mark + markLength;
   }
   for (;;) {
@@ -173,7 +256,7 @@ std::size_t Reader::nameAt(std::size_t at, std::size_t& previousName, FieldSink&
     if (const std::size_t slashes = text_.substr(field.value, field.end - field.value).find("//");
         slashes != std::string_view::npos) {
       const std::size_t authority = authorityEnd(hostAfter(field.value + slashes));
-      if (authority > field.end) field.end = valueEndFrom(text_, context, authority);
+      if (authority > field.end) field.end = valueEndFrom(text_, context, field.quoted, authority);
     }
     sink.field(field);
     // A mark right after the value, past fillers alone, follows a name the value ran into
@@ -230,17 +313,28 @@ void Reader::authorityAt(std::size_t at, FieldSink& sink) {
 std::size_t Reader::valueEnd(const Field& field) {
   if (field.end != std::string_view::npos) return field.end;
   // The first end at or past a value's start is the first past any later start before it.
-  const auto index = static_cast<std::size_t>(field.context);
-  if (!endsKnown_[index] || knownEnds_[index] < field.value) {
-    knownEnds_[index] = valueEndFrom(text_, field.context, field.value);
-    endsKnown_[index] = true;
+  auto endFrom = [&](Context context, bool quoted, std::size_t at) {
+    const std::size_t index = static_cast<std::size_t>(context) * 2 + (quoted ? 1 : 0);
+    if (!endsKnown_[index] || knownEnds_[index] < at) {
+      knownEnds_[index] = valueEndFrom(text_, context, quoted, at);
+      endsKnown_[index] = true;
+    }
+    return knownEnds_[index];
+  };
+  if (!field.quoted) return endFrom(field.context, false, field.value);
+  if (field.context == Context::Words) {
+    if (!quoteKnown_ || knownQuote_ < field.value) {
+      knownQuote_ = closingQuoteFrom(text_, field.value);
+      quoteKnown_ = true;
+    }
+    const std::size_t close = knownQuote_;
+    // A quote that never closes quotes nothing: the value ends as any other.
+    if (close == text_.size()) return endFrom(Context::Words, false, field.value);
+    if (close + 1 < text_.size() && runsOnAfterQuote(text_[close + 1])) return endFrom(Context::Words, false, close + 1);
+    return close;
   }
-  if (!field.quoted) return knownEnds_[index];
-  if (!quoteKnown_ || knownQuote_ < field.value) {
-    knownQuote_ = closingQuoteFrom(text_, field.value);
-    quoteKnown_ = true;
-  }
-  return std::min(knownEnds_[index], knownQuote_);
+  const std::size_t end = endFrom(field.context, true, field.value);
+  return end > field.value && text_[end - 1] == '"' ? end - 1 : end;
 }
 
 bool isMask(std::string_view value) {
@@ -392,9 +486,10 @@ bool showsSecret(std::string_view text, Context startsIn, bool cut, Spent& spent
   constexpr int kMostDecodings = 4;
   std::string decoded;
   for (int decodings = 0;; ++decodings) {
+    // Each reading is one of the text as it stands or as a decoding gave it.
     if (!spent.take(text.size())) return true;
     Check check(text);
-    Reader(text, startsIn, cut).read(check);
+    Reader(text, startsIn, cut, spent.cost).read(check);
     if (check.shows) return true;
     auto next = decodedOnce(text);
     if (!next) return false;

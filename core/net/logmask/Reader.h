@@ -10,12 +10,14 @@
 #include <string_view>
 
 #include "core/net/logmask/Line.h"
+#include "core/net/logmask/Names.h"
 
 namespace logmask::detail {
 
 // Where in a text a value stands: its end depends on it.
+// A URL inside a query's or fragment's value is part of that value: the context stays.
 enum class Context {
-  Plain,     // words: a value runs to an "&" or the text's end
+  Words,     // words: a value runs to an "&" or the text's end; a quoted one to its closing quote
   Path,      // a URL's path: its ";name=value" parameters end at ";", "/", "?" or "#"
   Query,     // a URL's query: a value ends at "&" or "#" (servers split a query at "&" only)
   Fragment,  // a URL's fragment: a value ends at "&"
@@ -26,8 +28,8 @@ struct Field {
   std::size_t value = 0;  // where the value starts
   std::size_t end = 0;    // one past it; for a name's value that is not secret, see Reader::valueEnd
   bool secret = false;    // a secret name's value, or a password
-  bool quoted = false;    // after a '"': it ends at the next one that no backslash escapes too
-  Context context = Context::Plain;
+  bool quoted = false;    // after a '"' (see Reader::valueEnd)
+  Context context = Context::Words;
 };
 
 // Told each field as the reader finds it, in order. A secret value is read past; the reader
@@ -45,14 +47,21 @@ class Reader {
   // `startsIn` is the context the text's first byte stands in: a whole URL starts in its path.
   // A `cut` text is the start of a longer one: an authority that runs to its end may hold a
   // password past it.
-  Reader(std::string_view text, Context startsIn, bool cut) : text_(text), startsIn_(startsIn), cut_(cut) {}
+  // What it reads counts toward `cost`.
+  Reader(std::string_view text, Context startsIn, bool cut, Cost* cost = nullptr)
+      : text_(text), startsIn_(startsIn), cut_(cut), cost_(cost) {}
 
   void read(FieldSink& sink);
-  // Where the value of a name that is not secret ends; amortized, as later values reuse the end found.
+  // Where a value ends: in words at an "&" or, quoted, at its closing quote, "&" and all (and
+  // on to the "&" when more of it follows that quote: "ab"cd); elsewhere at its context's end,
+  // quotes and all, a closing quote just before that end left out. Amortized, as later
+  // values reuse the ends found.
   std::size_t valueEnd(const Field& field);
 
  private:
   std::size_t nameAt(std::size_t at, std::size_t& previousName, FieldSink& sink, Context context);
+  std::size_t bearerTokenAt(std::size_t at, FieldSink& sink);
+  bool isSchemeBefore(std::size_t value, std::size_t slashes) const;
   void authorityAt(std::size_t at, FieldSink& sink);
   Field valueAfter(std::size_t at, Context context) const;
   std::size_t hostAfter(std::size_t at) const;
@@ -61,9 +70,14 @@ class Reader {
   std::string_view text_;
   Context startsIn_;
   bool cut_;
-  // Per context, the last value end found, and the last closing quote: later values reuse them.
-  std::size_t knownEnds_[4] = {0, 0, 0, 0};
-  bool endsKnown_[4] = {false, false, false, false};
+  Cost* cost_;
+  // The last non-secret value found: a URL at its start runs to its end.
+  Field lastValue_;
+  bool hasLastValue_ = false;
+  // Per context, quoted or not, the last value end found, and the last closing quote: later
+  // values reuse them.
+  std::size_t knownEnds_[8] = {};
+  bool endsKnown_[8] = {};
   std::size_t knownQuote_ = 0;
   bool quoteKnown_ = false;
 };

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/net/logmask/Json.h"
 #include "core/net/logmask/Reader.h"
 #include "platform/base/Json.h"
 #include "platform/base/Log.h"
@@ -28,7 +29,7 @@ bool isFormCharacter(char c) {
 
 bool startsAsJson(std::string_view text) { return jsonStart(text) != std::string_view::npos; }
 
-bool nestedValue(std::string& out, std::string_view value, Spent& spent, int level);
+bool nestedValue(std::string& out, std::string_view value, bool inForm, Spent& spent, int level);
 
 // Writes a text as the reader reads it: each secret value masked (a mask left as it is, so a
 // line masked again does not change), and with `nested` a URL's or form's value that holds an
@@ -49,14 +50,15 @@ class Writer final : public FieldSink {
       copied_ = field.end;
       return;
     }
-    if (!nested_ || (field.context == Context::Plain && !formValues_)) return;
+    if (!nested_ || (field.context == Context::Words && !formValues_)) return;
     // Values that share an end are the longest one's tails: it alone is tried, so a run of
     // names is read once. What a tail holds that no reading took apart, the check still reads.
     const std::size_t end = reader_.valueEnd(field);
     if (end == triedEnd_) return;
     triedEnd_ = end;
     std::string masked;
-    if (!nestedValue(masked, text_.substr(field.value, end - field.value), spent_, level_)) return;
+    const bool inForm = formValues_ && field.context == Context::Words;
+    if (!nestedValue(masked, text_.substr(field.value, end - field.value), inForm, spent_, level_)) return;
     out_.append(text_.substr(copied_, field.value - copied_));
     out_ += masked;
     copied_ = end;
@@ -79,22 +81,25 @@ class Writer final : public FieldSink {
 // (escaped again, but for "*", so its masks read as such; as it came when masking changed
 // nothing of it); false when it holds none of them, and the reader reads on within it, JSON
 // as it stands among them.
-bool nestedValue(std::string& out, std::string_view value, Spent& spent, int level) {
+bool nestedValue(std::string& out, std::string_view value, bool inForm, Spent& spent, int level) {
   if (value.find('%') == std::string_view::npos || !spent.take(value.size())) return false;
-  const auto decoded = net::percentDecode(value);
-  if (!decoded) return false;
-  const Reading reading = readingOf(*decoded, kMostWindow);
+  spent.read(value.size());
+  const std::string decoded = percentDecoded(value);
+  if (decoded == value) return false;
+  const Reading reading = readingOf(decoded, kMostWindow);
   std::string inner;
   if (reading == Reading::Plain) return false;
   if (reading == Reading::Json) {
     Shown json(kMostWindow);
-    if (!addJson(json, *decoded, spent, level)) return false;
+    if (!addJson(json, decoded, spent, level)) return false;
     inner = json.bytes();
-  } else if (!maskText(inner, *decoded, reading, Written::Nested, spent, level)) {
-    out = lengthOnly(value.size());  // a secret escaped twice still shows once decoded
+  } else if (!maskText(inner, decoded, reading, Written::Nested, spent, level)) {
+    // A secret escaped twice still shows once decoded. In a form its length is escaped as a
+    // form's value, so the line still reads as a form.
+    out = inForm ? net::percentEncode(lengthOnly(value.size()), "-._~*") : lengthOnly(value.size());
     return true;
   }
-  out = inner == *decoded ? std::string(value) : net::percentEncode(inner, "-._~*");
+  out = inner == decoded ? std::string(value) : net::percentEncode(inner, "-._~*");
   return true;
 }
 
@@ -139,8 +144,8 @@ bool maskText(std::string& out, std::string_view text, Reading reading, Written 
   }
   const bool cut = window < text.size();
   const std::string_view read = text.substr(0, window);
-  const Context startsIn = reading == Reading::Url ? Context::Path : Context::Plain;
-  Reader reader(read, startsIn, cut);
+  const Context startsIn = reading == Reading::Url ? Context::Path : Context::Words;
+  Reader reader(read, startsIn, cut, spent.cost);
   std::string masked;
   masked.reserve(read.size());
   Writer writer(read, reader, reading == Reading::Form, written != Written::Nested, spent, level, masked);
@@ -186,6 +191,7 @@ std::string text(std::string_view text, Cost* cost) {
   if (reading != Reading::Json) return textLine(text, reading, cost);
   std::size_t values = 0;
   const auto value = base::parseAnswer(text, &values);
+  if (cost) cost->readBytes += text.size();
   return textAnswer(value ? &*value : nullptr, text.size(), values, cost);
 }
 

@@ -6,8 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "core/net/logmask/Line.h"
 
 namespace logmask::detail {
@@ -32,14 +30,5 @@ enum class Written { InJson, OnALine, Nested };
 // False when the check finds a secret still shown, or the line cannot read that much: the
 // text then logs its length.
 bool maskText(std::string& out, std::string_view text, Reading reading, Written written, Spent& spent, int level);
-
-// A text that reads as JSON, parsed with what the line has left of its allowance and of what
-// it may read, and written masked; false, with nothing written, when it does not parse or
-// would pass either (json.cpp).
-bool addJson(Shown& out, std::string_view text, Spent& spent, int level);
-
-// A JSON text's line as text() writes it: as answer() would, but reading as much as any line
-// of one text may (kMostRead), whatever its size, so that its line masked again reads as much.
-std::string textAnswer(const nlohmann::json* value, std::size_t textBytes, std::size_t valuesRead, Cost* cost);
 
 }  // namespace logmask::detail

@@ -485,10 +485,21 @@ TEST(LogMaskTest, NamesAreSecretByTheirWords) {
       // A session as the last word, a key after its owner.
       "X-Session", "php_sid", "user.session", "api_key", "xApiKey", "APIKey", "privateKey", "client-key",
       // The letters run together.
-      "pass_word", "uptoken", "mysecretvalue", "PASSWORD2"};
+      "pass_word", "uptoken", "mysecretvalue", "PASSWORD2",
+      // A phrase that ends in a secret, or whose last two words run together into one or make a pair,
+      // joined by a blank, a tab, "+", NBSP or U+3000.
+      "pass word", "api key", "session id", "X-Auth Token", "Your password", "card No", "pass\tword", "pass+word",
+      "pass\xC2\xA0word", "pass\xE3\x80\x80word", "two factor",
+      // The app's own names with index brackets after them, or blanks and control bytes around them.
+      "code[]", "cardNo[0]", "user[code][]", "cardNo ", std::string_view("code\0", 5), "\tsign",
+      // The names scrubbers hide by default.
+      "otp", "two-factor", "two_factor", "csrf", "_vercel_jwt", "mysession", "irissessionid", "sentrysid"};
   for (const auto name : secret) EXPECT_TRUE(logmask::isSecretField(name)) << name;
   const std::string_view kept[] = {"barcode", "author", "authorId", "shortcode", "expires_in", "session_count",
-                                   "sessionId", "key", "publicKey", "keyword", "errorCode", "status", "msg", ""};
+                                   "sessionId", "key", "publicKey", "keyword", "errorCode", "status", "msg", "",
+                                   // A phrase that only starts with a secret word.
+                                   "Token expired", "Auth failed", "Set cookie failed", "Password incorrect",
+                                   "Token\texpired", "pass rate", "session_id", "code[x]", "is_authenticated"};
   for (const auto name : kept) EXPECT_FALSE(logmask::isSecretField(name)) << name;
 }
 
@@ -559,8 +570,18 @@ TEST(LogMaskTest, TextsWithoutASecretNameBeforeAMarkAreShown) {
       "https://h/p?d=[66666666666666666666666666666666,1.50]",
       // A scheme that holds a secret word is a scheme, not a name.
       "see xsecret://h/p and tokens://h/",
+      // A phrase that only starts with a secret word names none.
+      "Token expired: please log in again",
+      "Auth failed: network error",
+      "Set cookie failed: quota exceeded",
+      "Password incorrect: try again",
+      // "Bearer" before no token.
+      "The Bearer of this card: bob",
   };
-  for (const auto& text : texts) expectShownAs(text, text);
+  for (const auto& text : texts) {
+    expectShownAs(text, text);
+    EXPECT_EQ(JavascriptHelper::textForLog(text), text);
+  }
   EXPECT_EQ(json(R"({"list":[{"id":1,"name":"店铺"}],"author":"bob","status":0})"),
             R"({"author":"bob","list":[{"id":1,"name":"店铺"}],"status":0})");
 }
@@ -674,6 +695,37 @@ TEST(LogMaskTest, ShapesThatShowedTheirSecretAreHidden) {
       {"token\xEF\xBC\x9D" + s, "token\xEF\xBC\x9DSE***"},
       {"token+:" + s, "token+:SE***"},
       {"pass word=" + s, "pass word=SE***"},
+      // A query stays a query past a URL in one of its values, and a fragment a fragment.
+      {"https://app.example/cb?iss=https://id.example.com&code=4/" + s + "&scope=email",
+       "https://app.example/cb?iss=https://id.example.com&code=4/***&scope=email"},
+      {"https://h.example/p?next=https://e.example/cb&token=ab/" + s, "https://h.example/p?next=https://e.example/cb&token=ab***"},
+      {"https://h.example/#/login?redirect=https://e.example/cb&access_token=ya29/" + s + "&expires_in=3600",
+       "https://h.example/#/login?redirect=https://e.example/cb&access_token=ya***&expires_in=3600"},
+      {"https://h.example/p?r=//cdn.example/x&sign=ab;" + s, "https://h.example/p?r=//cdn.example/x&sign=ab***"},
+      // A URL that a value in words starts with ends with that value.
+      {"next=https://h/p&token=ab/" + s, "next=https://h/p&token=ab***"},
+      // Quotes as a server reads them: in words to the closing quote, "&" and all; a form's,
+      // query's or the like's value holds its quotes and runs to its own end.
+      {"password: \"ab&" + s + "\"", "password: \"ab***\""},
+      {"a=1&password=\"abcdefgh\"" + s + "&b=2", "a=1&password=\"ab***&b=2"},
+      {"https://h.example/?password=\"abc\"" + s, "https://h.example/?password=\"ab***"},
+      {"https://h.example/?password=\"" + s + "\"&x=1", "https://h.example/?password=\"SE***\"&x=1"},
+      {"token=\"ab***\"" + s, "token=\"ab***"},
+      // Names: index brackets, blanks and control bytes around them, a name written as the line shows it.
+      {"code[]=" + s + "&cardNo[0]=" + s, "code[]=SE***&cardNo[0]=SE***"},
+      {R"({"sign[]":")" + s + R"(","cardNo ":")" + s + R"(","code\u0000":")" + s + R"("})",
+       R"({"cardNo ":"SE***","code\u0000":"SE***","sign[]":"SE***"})"},
+      {R"({"{\"\\u0074oken\":\"x\"}":")" + s + R"("})", R"({"{\"token\":\"***\"}":"SE***"})"},
+      {"pass\tword=" + s, "pass\\tword=SE***"},
+      {"pass\xC2\xA0word=" + s, "pass\xC2\xA0word=SE***"},
+      // What trusted scrubbers hide: their default names, a bearer token in prose, a JSON pair list.
+      {R"({"otp":")" + s + R"(","csrf":")" + s + R"(","_vercel_jwt":")" + s + R"(","irissessionid":")" + s + R"("})",
+       R"({"_vercel_jwt":"SE***","csrf":"SE***","irissessionid":"SE***","otp":"SE***"})"},
+      {"two-factor=" + s + "&mysession=" + s + "&sentrysid=" + s, "two-factor=SE***&mysession=SE***&sentrysid=SE***"},
+      {"API request failed with Bearer " + s + " and returned 401", "API request failed with Bearer SE*** and returned 401"},
+      {R"([["passwd",")" + s + R"("],["AuthToken","Bearer )" + s + R"("]])", R"([["passwd","SE***"],["AuthToken","Be***"]])"},
+      // One percent decoder for every reading: a "%" that starts no escape changes nothing.
+      {"https://x/?next=https%3A%2F%2Fh%2F%3Ftoken%3D" + s + "%zz", "https://x/?next=https%3A%2F%2Fh%2F%3Ftoken%3DSE***"},
   };
   for (const auto& c : cases) expectHidden(c.text, c.logged);
 
@@ -686,8 +738,9 @@ TEST(LogMaskTest, ShapesThatShowedTheirSecretAreHidden) {
   }
   EXPECT_EQ(logmask::text("https://us\ner:" + s + "@h/"), "https://us\\ner:SE***@h/");
 
-  const net::HeaderList headers = {{"X-Auth", s}, {"X-Note", "api[key]=" + s}};
-  EXPECT_EQ(logmask::headers(headers), "{X-Auth: SE***, X-Note: api[key]=SE***}");
+  const net::HeaderList headers = {{"X-Auth", s}, {"X-Note", "api[key]=" + s}, {"Token", "ab***"}};
+  // A secret header that is a mask already is left as it is.
+  EXPECT_EQ(logmask::headers(headers), "{X-Auth: SE***, X-Note: api[key]=SE***, Token: ab***}");
 }
 
 TEST(LogMaskTest, AMaskedTextMaskedAgainDoesNotChange) {
@@ -717,7 +770,30 @@ TEST(LogMaskTest, AMaskedTextMaskedAgainDoesNotChange) {
       "x/atoken\":\"http://me:" + s,
       // Control bytes after a mark are the value's, as the line shows them escaped.
       std::string("sign=\0\x04", 7) + s,
+      // A value that starts at a control byte starts at the backslash the line shows it with.
+      "?a=\ttoken%41=\\x",
+      // Quoted values, a query past a URL in a value, a bearer token.
+      "a=1&password=\"abcdefgh\"" + s + "&b=2",
+      "password: \"ab&" + s + "\", user: \"bob\"",
+      "https://h.example/?password=\"abc\"" + s,
+      "https://app.example/cb?iss=https://id.example.com&code=4/" + s + "&scope=email",
+      "API request failed with Bearer " + s + " and returned 401",
   };
+  EXPECT_EQ(logmask::text("?a=\ttoken%41=\\x"), "?a=\\ttoken%41=***");
+  EXPECT_EQ(logmask::text("password: \"ab&" + s + "\", user: \"bob\""), "password: \"ab***\", user: \"bob\"");
+  // Every writer: a URL's and a form's line masked again do not change, nor does a form's
+  // value written as its length, which still reads as a form's value.
+  const Case urlsAndForms[] = {
+      {"?a=\ttoken%41=\\x", "?a=\\ttoken%41=***"},
+      {"https://h/?next=https://e/cb&token=ab/" + s, "https://h/?next=https://e/cb&token=ab***"},
+      {"a=1&n=%3Fq%3D%2526token%253Dabcdefghij", "a=1&n=%2832%20bytes%29"},
+  };
+  for (const auto& [text, logged] : urlsAndForms) {
+    const bool isForm = text.starts_with("a=1");
+    const std::string once = isForm ? logmask::form(text) : logmask::url(text);
+    EXPECT_EQ(once, logged);
+    EXPECT_EQ(isForm ? logmask::form(once) : logmask::url(once), once) << text;
+  }
   EXPECT_EQ(logmask::text(std::string("sign=\0\x04", 7) + s), "sign=***");
   // A text's own line reads 64 KiB whatever the text's size, so that masked again, and longer
   // once escaped, it is read as far: here four readings of 3.5 KiB.
@@ -792,8 +868,38 @@ TEST(LogMaskTest, ALineReadsABoundedAmountWhateverItsShape) {
   }
   logmask::Cost cost;
   const std::string line = logmask::headers(headers, &cost);
-  EXPECT_LE(cost.readBytes, 64u * 1024);
+  // A header block reads 16 KiB at most, and counts all it reads.
+  EXPECT_LE(cost.readBytes, 16u * 1024);
+  EXPECT_GT(cost.readBytes, 8u * 1024);
   EXPECT_TRUE(line.ends_with(" bytes)")) << line.substr(0, 100);
+  // And so does one whose names are its bulk: each name is read whole to tell its secrecy.
+  const net::HeaderList longNames = {{std::string(1 << 20, 'X'), "1"}, {"X-Next", "2"}};
+  cost = {};
+  EXPECT_EQ(logmask::headers(longNames, &cost), "{... " + bytes((1u << 20) + 1 + 4 + 6 + 1 + 4));
+  EXPECT_LE(cost.readBytes, 16u * 1024);
+}
+
+TEST(LogMaskTest, WhatALineReadsIsCountedWhereItIsRead) {
+  // A 16 MiB member name is read to tell whether it is secret: past what the line may read,
+  // the line ends there with its size.
+  const std::string longName = R"({")" + std::string(16 << 20, 'n') + R"(":"abcdefgh12","token":"abcdefgh12"})";
+  logmask::Cost cost;
+  const std::string line = json(longName, &cost);
+  EXPECT_TRUE(line.ends_with("... " + bytes(longName.size()))) << line.substr(0, 100);
+  EXPECT_EQ(line.find("abcdefgh12"), std::string::npos);
+  EXPECT_LE(cost.readBytes, 64u * 1024);
+  // Every text a line reads counts, once for each reading: a text of 1,000 bytes with no
+  // escape is read by the writer and once by the check.
+  const std::string plain = "token=abcdefgh12 " + std::string(983, 'w');
+  cost = {};
+  EXPECT_EQ(logmask::text(plain, &cost), "token=ab***");
+  EXPECT_EQ(cost.readBytes, 1000u + 11u);
+  // A JSON text counts its parse, its names and its texts.
+  cost = {};
+  EXPECT_EQ(logmask::text(R"({"token":"abcdefgh12","msg":"a=1"})", &cost), R"({"msg":"a=1","token":"ab***"})");
+  // The parse (34); each name as a text, written and checked (5 + 5, 3 + 3), and read whole
+  // for its secrecy (5, 3); the text value, written and checked (3 + 3).
+  EXPECT_EQ(cost.readBytes, 34u + 16u + 8u + 6u);
 }
 
 }  // namespace

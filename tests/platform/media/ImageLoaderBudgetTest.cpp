@@ -14,6 +14,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/platform/media/LoaderFixture.h"
@@ -289,6 +290,198 @@ TEST_F(ImageLoaderBudgetTest, ABodyFileThatFailsToCloseOrBeReadBackIsFetchedAgai
     EXPECT_EQ(logged(why), 1) << why;
     EXPECT_EQ(logged("image loader: ") - loaderLines, 1);  // nor "status 200", nor an undecodable picture
   }
+}
+
+// A body file read back with fewer bytes than were written to it (here: the picture without
+// the comments it was sent with, which still decodes) is not trusted, as one that cannot be
+// read back: it is removed and the picture fetched again into memory, shown and not cached;
+// the log says why, once.
+TEST_F(ImageLoaderBudgetTest, ABodyFileReadBackShorterThanWrittenIsFetchedAgainIntoMemory) {
+  const std::string sent = padded(jpeg_, 256 << 10);
+  server_.answer("GET", "/short.jpg", {200, {{"Content-Type", "image/jpeg"}}, sent});
+  const std::string url = server_.url("/short.jpg");
+  const auto file = media::ImageCache::diskPath(url);
+  // Shared with the hook: a worker may still hold it while the test unwinds.
+  auto readBacks = std::make_shared<std::atomic<int>>(0);
+  media::ImageLoader::shared().setBodyFileCalls({{}, [readBacks, shorter = jpeg_](int fd) {
+                                                   ++*readBacks;
+                                                   return media::ImageCache::readBytes(fd) ? std::optional(shorter)
+                                                                                           : std::nullopt;
+                                                 }});
+  const std::string why = "image loader: cannot read back the body file beside " + file.string() + " (" +
+                          std::to_string(jpeg_.size()) + " bytes of " + std::to_string(sent.size()) +
+                          "); fetched again, not cached";
+  const int loaderLines = logged("image loader: ");
+  auto view = newView();
+  auto loaded = load(view, url);
+  media::ImageLoader::shared().setBodyFileCalls({});
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->width(), 48);
+  EXPECT_EQ(bitmapOn(*view), loaded);
+  EXPECT_EQ(cache().memoryImage(url), loaded);
+  EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_EQ(cache().diskSize(), 0);
+  EXPECT_EQ(bodyFiles(), 0);
+  EXPECT_EQ(fetches("/short.jpg"), 2u);
+  EXPECT_EQ(*readBacks, 1);  // the body fetched again had no file
+  EXPECT_EQ(logged(why), 1) << why;
+  EXPECT_EQ(logged("image loader: ") - loaderLines, 1);
+}
+
+// reset() puts back the system's body-file calls: calls set to fail before it are not made
+// after it, and a picture then loads, is cached and is fetched once, the log saying nothing.
+TEST_F(ImageLoaderBudgetTest, AResetPutsBackTheSystemsBodyFileCalls) {
+  server_.answer("GET", "/afterreset.jpg", {200, {{"Content-Type", "image/jpeg"}}, jpeg_});
+  const std::string url = server_.url("/afterreset.jpg");
+  // Shared with the hooks: a worker may still hold them while the test unwinds.
+  auto calls = std::make_shared<std::atomic<int>>(0);
+  media::ImageLoader::shared().setBodyFileCalls({[calls](int fd) {
+                                                   ++*calls;
+                                                   ::close(fd);
+                                                   errno = EDQUOT;
+                                                   return -1;
+                                                 },
+                                                 [calls](int) {
+                                                   ++*calls;
+                                                   errno = EIO;
+                                                   return std::optional<std::string>();
+                                                 }});
+  media::ImageLoader::shared().reset();
+  const int loaderLines = logged("image loader: ");
+  auto view = newView();
+  auto loaded = load(view, url);
+  media::ImageLoader::shared().setBodyFileCalls({});  // for the tests after this one, whatever reset() did
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->width(), 48);
+  EXPECT_EQ(bitmapOn(*view), loaded);
+  EXPECT_EQ(cache().memoryImage(url), loaded);
+  EXPECT_TRUE(std::filesystem::exists(media::ImageCache::diskPath(url)));
+  EXPECT_EQ(cache().diskSize(), static_cast<std::int64_t>(jpeg_.size()));
+  EXPECT_EQ(bodyFiles(), 0);
+  EXPECT_EQ(fetches("/afterreset.jpg"), 1u);
+  EXPECT_EQ(*calls, 0);
+  EXPECT_EQ(logged("image loader: ") - loaderLines, 0);
+}
+
+// A close that fails once the body is held in memory (the disk refused it at its first byte or
+// midway, so the body was taken into memory before its file was closed) loses nothing: the
+// picture is fetched once, shown from memory and not cached, and the log says why once, with
+// no word of the close.
+TEST_F(ImageLoaderBudgetTest, ACloseFailingOnceTheBodyIsInMemoryFetchesNothingAgain) {
+  const std::string picture = padded(jpeg_, 3 << 20);
+  server_.answer("GET", "/held.jpg", {200, {{"Content-Type", "image/jpeg"}}, picture});
+  const struct {
+    const char* name;
+    rlim_t fileSizeLimit;
+  } cases[] = {{"the disk refusing at the first byte", 0}, {"the disk refusing midway", 1 << 20}};
+  // Shared with the hook: a worker may still hold it while the test unwinds.
+  auto closes = std::make_shared<std::atomic<int>>(0);
+  int asked = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string url = server_.url("/held.jpg?" + std::to_string(asked++));
+    const int loaderLines = logged("image loader: "), shownNotCached = logged("; shown, not cached");
+    *closes = 0;
+    media::ImageLoader::shared().setBodyFileCalls({[closes](int fd) {
+                                                     ++*closes;
+                                                     ::close(fd);
+                                                     errno = EDQUOT;
+                                                     return -1;
+                                                   },
+                                                   {}});
+    std::optional<testsupport::FileSizeLimit> limit;
+    ASSERT_TRUE(limit.emplace(c.fileSizeLimit).ok());
+    auto view = newView();
+    auto loaded = load(view, url);
+    limit.reset();
+    media::ImageLoader::shared().setBodyFileCalls({});
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->width(), 48);
+    EXPECT_EQ(bitmapOn(*view), loaded);
+    EXPECT_EQ(cache().memoryImage(url), loaded);
+    EXPECT_EQ(cache().diskSize(), 0);
+    EXPECT_EQ(bodyFiles(), 0);
+    EXPECT_EQ(*closes, 1);  // the body file's close failed, the body already in memory
+    EXPECT_EQ(fetches("/held.jpg"), static_cast<std::size_t>(asked));  // once each
+    EXPECT_EQ(logged("; shown, not cached") - shownNotCached, 1);
+    EXPECT_EQ(logged("cannot close"), 0);
+    EXPECT_EQ(logged("image loader: ") - loaderLines, 1);
+  }
+}
+
+// A reset that comes before a failed body file's picture is fetched again leaves it unfetched,
+// and the log's line says only that it is not cached, not that it is fetched again: one
+// picture's read back fails as the reset comes, another's close fails while its fetch waits
+// for the loader's worker (busy with the first one's read back).
+TEST_F(ImageLoaderBudgetTest, APictureNotFetchedAgainAfterAResetIsNotLoggedAsFetchedAgain) {
+  server_.answer("GET", "/readback.jpg", {200, {{"Content-Type", "image/jpeg"}}, jpeg_});
+  server_.answer("GET", "/close.jpg", {200, {{"Content-Type", "image/jpeg"}}, jpeg_});
+  const std::string readURL = server_.url("/readback.jpg"), closeURL = server_.url("/close.jpg");
+  // Shared with the hooks: a worker may still hold them while the test unwinds.
+  struct Gate {
+    std::atomic<bool> reading{false}, released{false}, failClose{false};
+    std::atomic<int> closes{0};
+  };
+  auto gate = std::make_shared<Gate>();
+  // The worker let go however the test ends.
+  struct Release {
+    std::shared_ptr<Gate> gate;
+    ~Release() { gate->released = true; }
+  } release{gate};
+  media::ImageLoader::shared().setBodyFileCalls({[gate](int fd) {
+                                                   if (!gate->failClose) return ::close(fd);
+                                                   ++gate->closes;
+                                                   ::close(fd);
+                                                   errno = EDQUOT;
+                                                   return -1;
+                                                 },
+                                                 [gate](int) {
+                                                   gate->reading = true;
+                                                   while (!gate->released) {
+                                                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                                                   }
+                                                   errno = EIO;
+                                                   return std::optional<std::string>();
+                                                 }});
+  const auto closeFile = media::ImageCache::diskPath(closeURL);
+  const auto closeBodyFileThere = [&] {
+    const std::string prefix = closeFile.filename().string() + ".tmp";
+    for (const auto& entry : std::filesystem::directory_iterator(closeFile.parent_path())) {
+      if (entry.path().filename().string().starts_with(prefix)) return true;
+    }
+    return false;
+  };
+  const int loaderLines = logged("image loader: ");
+  bool answered = false;
+  auto readView = newView(), closeView = newView();
+  media::setImageWithURL(readView, readURL, placeholder_, [&](auto) { answered = true; });
+  ASSERT_TRUE(poll([&] { return gate->reading.load(); }));
+  gate->failClose = true;
+  media::setImageWithURL(closeView, closeURL, placeholder_, [&](auto) { answered = true; });
+  // Its close failed and its body file is gone: the load was of now, and its fetch again waits.
+  ASSERT_TRUE(poll([&] { return gate->closes == 1 && !closeBodyFileThere(); }));
+  media::ImageLoader::shared().reset();
+  gate->released = true;
+
+  const std::string readWhy = "image loader: cannot read back the body file beside " +
+                              media::ImageCache::diskPath(readURL).string() + " (" + std::strerror(EIO) + ")";
+  const std::string closeWhy =
+      "image loader: cannot close the body file beside " + closeFile.string() + " (" + std::strerror(EDQUOT) + ")";
+  ASSERT_TRUE(poll([&] { return logged(readWhy) == 1 && logged(closeWhy) == 1; }));
+  queue().runUntil([] { return false; }, 0.3);  // time for a fetch that should not come
+  EXPECT_EQ(fetches("/readback.jpg"), 1u);
+  EXPECT_EQ(fetches("/close.jpg"), 1u);
+  EXPECT_EQ(logged(readWhy + "; not cached"), 1);
+  EXPECT_EQ(logged(closeWhy + "; not cached"), 1);
+  EXPECT_EQ(logged("fetched again"), 0);
+  EXPECT_EQ(logged("image loader: ") - loaderLines, 2);
+  EXPECT_FALSE(answered);
+  EXPECT_EQ(readView->image(), placeholder_);
+  EXPECT_EQ(closeView->image(), placeholder_);
+  EXPECT_EQ(cache().memoryImage(readURL), nullptr);
+  EXPECT_EQ(cache().memoryImage(closeURL), nullptr);
+  EXPECT_EQ(cache().diskSize(), 0);
+  EXPECT_EQ(bodyFiles(), 0);
 }
 
 // A body file being written is kept by the start-up prune (the leftovers it removes first, and
