@@ -308,7 +308,7 @@ std::string answerLine(const std::string& text, std::optional<json>* parsedOut =
 }
 
 // Every line the mask writes of a text: as JSON received, as a form, a URL and a text; and
-// the web bridge's line of it alone and as a call's argument.
+// the web bridge's line of it alone and, `asArgument`, as a call's argument.
 struct Lines {
   std::string answer;
   std::string form;
@@ -318,14 +318,14 @@ struct Lines {
   std::string bridgeCall;
 };
 
-Lines linesOf(const std::string& text) {
+Lines linesOf(const std::string& text, bool asArgument) {
   std::optional<json> parsed;
   Lines lines{answerLine(text, &parsed),
               logmask::form(text),
               logmask::url(text),
               logmask::text(text),
               JavascriptHelper::textForLog(text),
-              JavascriptHelper::textForLog("f(" + text + ",1)")};
+              asArgument ? JavascriptHelper::textForLog("f(" + text + ",1)") : std::string()};
   // An answer that parsed is never logged as its length only.
   if (parsed && lines.answer == logmask::lengthOnly(text.size())) {
     fail("answer: a parsed answer as its length", text, lines.answer);
@@ -385,7 +385,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   response.body = input.substr(at);
 
   // No line passes its 4 KiB and its size, and no plain line holds a line break.
-  const Lines lines = linesOf(response.body);
+  const Lines lines = linesOf(response.body, false);
   const std::string headerLine = logmask::headers(response.headers);
   for (const std::string* shown : {&lines.answer, &lines.form, &lines.url, &lines.text, &headerLine}) {
     if (shown->size() > 4096 + std::string("... (more than 4096 bytes)").size() + 20) {
@@ -395,17 +395,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const std::string* shown : {&lines.form, &lines.url, &lines.text, &headerLine}) {
     if (shown->find_first_of("\r\n") != std::string::npos) fail("a line break in a plain line", input, *shown);
   }
-  checkMaskedAgain(response.body, lines);
+  // A body that has a secret planted is checked masked again as planted, below.
+  if (response.body.find('\x01') == std::string::npos) checkMaskedAgain(response.body, lines);
 
   // A planted secret never shows: not in the lines of the body, nor in the header block, nor
   // in the bridge's lines of each text planted. Where those show bytes of the marker with a
   // value of none of its bytes planted (the input's own, joined to the name planted or to an
-  // escape's letter, as "\n" before "tedvalu"), nothing is planted. The lines of a body
-  // planted, masked again, do not change either.
+  // escape's letter, as "\n" before "tedvalu"), nothing is planted: that value is planted only
+  // where the marker shows. The lines of a body planted, masked again, do not change either.
   std::string plantedTexts;  // for the report of a secret that shows
   const auto plantedLines = [&](std::string_view marker) {
     std::vector<std::pair<std::string_view, std::string>> shown;  // each line with its writer
-    plantedTexts.clear();
     net::HttpResponse plantedResponse = response;
     bool headersPlanted = false;
     bool headersAsWords = true;  // a header's value is read as words, never as JSON
@@ -413,7 +413,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       auto header = planted(value, marker);
       if (!header) continue;
       value = std::move(header->text);
-      plantedTexts += name + ": " + value + "\n";
+      if (marker == kMarker) plantedTexts += name + ": " + value + "\n";
       headersPlanted = true;
       if (header->asJsonOnly) {
         headersAsWords = false;
@@ -424,8 +424,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (headersPlanted && headersAsWords) shown.emplace_back("headers", logmask::headers(plantedResponse.headers));
     if (auto body = planted(response.body, marker)) {
-      plantedTexts += body->text;
-      const Lines bodyLines = linesOf(body->text);
+      if (marker == kMarker) plantedTexts += body->text;
+      const Lines bodyLines = linesOf(body->text, true);
       if (marker == kMarker) checkMaskedAgain(body->text, bodyLines);
       if (!body->asJsonOnly) shown.insert(shown.end(), {{"form", bodyLines.form}, {"url", bodyLines.url}});
       // An answer line that is no length is one of JSON that parsed.
@@ -438,18 +438,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     return shown;
   };
-  const auto neutral = plantedLines(kNeutral);
   const auto withMarker = plantedLines(kMarker);
   const auto lineShowsMarker = [](const auto& line) { return showsMarker(line.second); };
-  if (!showsMarker(input) && !neutral.empty() && std::none_of(neutral.begin(), neutral.end(), lineShowsMarker)) {
-    for (const auto& [writer, shown] : withMarker) {
-      if (!showsMarker(shown)) continue;
+  const auto showing = std::find_if(withMarker.begin(), withMarker.end(), lineShowsMarker);
+  if (showing != withMarker.end() && !showsMarker(input)) {
+    const auto neutral = plantedLines(kNeutral);
+    if (std::none_of(neutral.begin(), neutral.end(), lineShowsMarker)) {
       std::string pieces;
       for (const auto& [name, value] : response.headers) {
         if (std::string header; planted(value, kMarker, &header)) pieces += name + " " + header + " ";
       }
       if (std::string body; planted(response.body, kMarker, &body)) pieces += "body " + body;
-      fail(std::string(writer) + ": a planted secret shows, planted " + pieces, plantedTexts, shown);
+      fail(std::string(showing->first) + ": a planted secret shows, planted " + pieces, plantedTexts, showing->second);
     }
   }
 
