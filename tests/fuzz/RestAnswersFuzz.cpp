@@ -112,19 +112,19 @@ constexpr Lead kNameStart = kLeads[1];
 constexpr Lead kValueEnd = kLeads[4];
 
 // Secret names as readers spell them, some of two words: `wordStart` when letters before it
-// would make it another name ("barcode"); the others stay secret whatever letters or escapes
-// come before them ("%Daccess_token" still holds a token).
+// would make it another name ("barcode", "Spass word"); the others stay secret whatever
+// letters or escapes come before them ("%Daccess_token" still holds a token).
 struct Name {
   std::string_view first;
   std::string_view second;
   bool wordStart = false;
 };
-constexpr Name kNames[] = {{"password", ""},       {"pass", "word"},     {"api", "key", true},  {"X-Auth", "Token"},
-                           {"access", "token"},    {"client", "Secret"}, {"XAuth", ""},         {"HTTPCookie", ""},
-                           {"code", "", true},     {"cardNo", "", true}, {"PASSWD", ""},        {"refreshToken", ""},
-                           {"the_bearer", ""},     {"%74oken", ""},      {"\\u0074oken", ""},   {"\\x74oken", ""},
-                           {"&#116;oken", ""},     {"pass%77ord", ""},   {"my_credential", ""}, {"x_api_token", ""},
-                           {"user[password]", ""}, {"passwd", ""},       {"token", ""}};
+constexpr Name kNames[] = {{"password", ""},       {"pass", "word", true}, {"api", "key", true},  {"X-Auth", "Token"},
+                           {"access", "token"},    {"client", "Secret"},   {"XAuth", ""},         {"HTTPCookie", ""},
+                           {"code", "", true},     {"cardNo", "", true},   {"PASSWD", ""},        {"refreshToken", ""},
+                           {"the_bearer", ""},     {"%74oken", ""},        {"\\u0074oken", ""},   {"\\x74oken", ""},
+                           {"&#116;oken", ""},     {"pass%77ord", ""},     {"my_credential", ""}, {"x_api_token", ""},
+                           {"user[password]", ""}, {"passwd", ""},         {"token", ""}};
 // What joins a name's two words; the first four are blanks, which a bearer token follows too,
 // and the first two end a URL.
 constexpr std::string_view kJoiners[] = {" ", "\t", "\xC2\xA0", "\xE3\x80\x80", "", "+", "_", "-", "%20"};
