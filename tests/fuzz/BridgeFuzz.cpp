@@ -2,13 +2,16 @@
 // into command and callback name, run with the bundle's command table, then answered through
 // the command's notification. Input without the bridge marker is taken as the text after it.
 // Every base URL points at a closed loopback port, so nothing a command starts leaves the
-// machine.
+// machine. The bridge's log line of the input, masked again, does not change.
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 
+#include "core/net/LogMask.h"
 #include "core/web/JavascriptHelper.h"
 #include "core/web/PlatformPages.h"
 #include "platform/base/NotificationCenter.h"
@@ -58,6 +61,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string input = fuzzsupport::text(data, size);
   (void)isPlatformPageUrl(input);
   (void)JavascriptHelper::escape(input);
+  // Unless it is a length only or was cut. JSON it shows is compared as the value it reads as:
+  // its members come in the parsed value's order, which a name written masked may change.
+  if (const std::string once = JavascriptHelper::textForLog(input);
+      once != logmask::lengthOnly(input.size()) && once.find("... (") == std::string::npos) {
+    const std::string twice = JavascriptHelper::textForLog(once);
+    const nlohmann::json first = nlohmann::json::parse(once, nullptr, false);
+    if (twice != once && (first.is_discarded() || first != nlohmann::json::parse(twice, nullptr, false))) {
+      std::fprintf(stderr, "bridge: masked again changes\n  line:  %s\n  again: %s\n", once.c_str(), twice.c_str());
+      std::abort();
+    }
+  }
   auto parts = JavascriptHelper::splitBridgeUrl(input);
   if (!parts) parts = JavascriptHelper::splitBridgeUrl(std::string(kPage) + "/JSAPI." + input);
   if (!parts) return 0;

@@ -2,13 +2,17 @@
 // clients map what the HTTP session hands them, and the records the screens then build from
 // them. Input: one byte choosing the client, the status in decimal up to a line break (0: no
 // answer, a transport error), a "Token" header line, a "Message" header line, then the body.
-// Where the body or the message holds a byte 0x01, a secret is planted in its place: a secret
-// name, a mark and a marker value, or a URL's user part with the marker for its password,
-// spelled as the input's first byte picks; no line may then show 8 bytes of the marker. And a
-// text masked again does not change.
+// Where the body or a header holds a byte 0x01, a secret is planted in its place, its pieces
+// chosen by the 9 bytes after it (fewer at the input's end read as 0): its shape (a name, a
+// mark and a value; a URL's password; a bearer token in prose; a JSON pair list), what stands
+// before it, the name, what joins the name's two words, what ends it, the fillers before the
+// mark, the mark, the fillers after it, and the value's spelling around a marker. No line of
+// the mask or of the web bridge may then show 8 bytes of the marker. And every writer's line
+// masked again by that writer does not change.
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <iterator>
 #include <memory>
@@ -23,6 +27,7 @@
 #include "core/net/HttpClient.h"
 #include "core/net/LogMask.h"
 #include "core/net/RequestHandler.h"
+#include "core/web/JavascriptHelper.h"
 #include "platform/base/Json.h"
 #include "platform/base/SettingsStore.h"
 #include "platform/base/Text.h"
@@ -75,41 +80,188 @@ void readRecords(const json* answer) {
   }
 }
 
-// Names that stay secret whatever letters or escapes come before them, as readers spell them.
-// Each stays secret when an escape before it takes its first letters as hexadecimal digits,
-// as every decoding does ("%Daccess_token" still holds a token; "%DCREDENTIAL" is no
-// credential).
-constexpr std::string_view kPlantedNames[] = {
-    "password", "access_token", "refreshToken", "clientSecret", "X-Auth-Token", "user[password]", "PASSWD",
-    "the_bearer", "%74oken", "\\u0074oken", "&#116;oken", "pass%77ord", "my_credential", "x_api_token"};
-// Marks and what may stand around them.
-constexpr std::string_view kPlantedMarks[] = {"=",     ":",       " = ",     "\t=",     "\":\"", "\xEF\xBC\x9A",
-                                              "\xEF\xBC\x9D", "+%3D+", "%3D",   "\\u003d", "&#61;", "\" : \"",
-                                              "]=",    "%253D"};
+// Where a planted value stands, which decides what may end it: anywhere (a URL's path too,
+// where ";" and "/" end it), in a query (or words), or in words alone (past a blank or a
+// quote, which end any URL; only "&" ends a value there).
+enum class Place { Anywhere, Query, Words };
+
+// What stands before a planted name, where that puts its value, and whether it ends a value
+// that a URL holds open before it (at a control byte, or a blank that no mark precedes).
+struct Lead {
+  std::string_view text;
+  Place place;
+  bool endsValue;
+};
+constexpr Lead kLeads[] = {{"", Place::Anywhere, false},
+                           {"{", Place::Anywhere, false},
+                           {" ", Place::Words, false},
+                           {"x {", Place::Words, true},
+                           {"\n", Place::Words, true},
+                           {"{\"", Place::Words, true},
+                           {"note: ", Place::Words, true},
+                           {"\t", Place::Words, true},
+                           {"?a=1&", Place::Query, true},
+                           {"https://h/p?a=1&", Place::Query, true},
+                           {"https://h/cb?iss=https://id.example&", Place::Query, true}};
+// Taken when the lead chosen would put a value where its spelling ends it.
+constexpr Lead kWordsLead = kLeads[2];
+// Taken before a name that letters or an escape before it would make another one.
+constexpr Lead kNameStart = kLeads[1];
+// Taken before words a blank divides when the lead chosen ends no value: a URL's value open
+// before them would take the first word, and leave the others no secret name.
+constexpr Lead kValueEnd = kLeads[4];
+
+// Secret names as readers spell them, some of two words: `wordStart` when letters before it
+// would make it another name ("barcode", "Spass word"); the others stay secret whatever
+// letters or escapes come before them ("%Daccess_token" still holds a token).
+struct Name {
+  std::string_view first;
+  std::string_view second;
+  bool wordStart = false;
+};
+constexpr Name kNames[] = {{"password", ""},       {"pass", "word", true}, {"api", "key", true},  {"X-Auth", "Token"},
+                           {"access", "token"},    {"client", "Secret"},   {"XAuth", ""},         {"HTTPCookie", ""},
+                           {"code", "", true},     {"cardNo", "", true},   {"PASSWD", ""},        {"refreshToken", ""},
+                           {"the_bearer", ""},     {"%74oken", ""},        {"\\u0074oken", ""},   {"\\x74oken", ""},
+                           {"&#116;oken", ""},     {"pass%77ord", ""},     {"my_credential", ""}, {"x_api_token", ""},
+                           {"user[password]", ""}, {"passwd", ""},         {"token", ""}};
+// What joins a name's two words; the first four are blanks, which a bearer token follows too,
+// and the first two end a URL.
+constexpr std::string_view kJoiners[] = {" ", "\t", "\xC2\xA0", "\xE3\x80\x80", "", "+", "_", "-", "%20"};
+constexpr std::size_t kBlanks = 4;
+constexpr std::size_t kEndingUrl = 2;
+// What ends a name: nothing, or empty or index brackets.
+constexpr std::string_view kEndings[] = {"", "[]", "[0]"};
+// What may stand between a name and its mark, as texts, JSON and escapes spell it.
+constexpr std::string_view kBeforeMark[] = {
+    "",      " ",         "  ",   "\t",       "\"",           " \"",   "'",      "\\\"", "}", ")",   "}\"",
+    "\\t\"", "\\u0001\"", "\x02", "\xC2\xA0", "\xE3\x80\x80", "&quot", "&quot;", "%22",  "+", "\r\n"};
+constexpr std::string_view kMarks[] = {"=",     ":",     "\xEF\xBC\x9A", "\xEF\xBC\x9D", "%3D",     "%3A",  "\\u003d",
+                                       "\\x3d", "&#61;", "&#x3D;",       "&equals;",     "&colon;", "%253D"};
+// What may stand between a mark and its value.
+constexpr std::string_view kAfterMark[] = {"",  " ",   "  ",  "\"",    " \"", "'", "\\\"", "\xC2\xA0", "\xE3\x80\x80",
+                                           "+", "%20", "%22", "&quot;"};
+// A value's spelling around the marker, and where it may stand: a ";" or "/" in it ends it in
+// a URL's path, a blank or "#" in a URL; a quoted one runs past an "&" in words, and an "&"
+// ends one that its closing quote has not.
+struct Spelling {
+  std::string_view before;
+  std::string_view after;
+  Place place;
+};
+constexpr Spelling kSpellings[] = {{"", "", Place::Anywhere},       {"ab", "", Place::Anywhere},
+                                   {"ab=", "", Place::Anywhere},    {"pa@", "", Place::Anywhere},
+                                   {"%41", "", Place::Anywhere},    {"\xE4\xBD\xA0", "", Place::Anywhere},
+                                   {"ab;", "", Place::Query},       {"4/", "", Place::Query},
+                                   {"ab?", "", Place::Query},       {"ab ", "", Place::Words},
+                                   {"ab#", "", Place::Words},       {"\"ab&", "\"", Place::Words},
+                                   {"\"abcdefgh\"", "&b=2", Place::Words}};
 // URLs' user parts before a password, and what follows it.
-constexpr std::pair<std::string_view, std::string_view> kPlantedUserParts[] = {
+constexpr std::pair<std::string_view, std::string_view> kUserParts[] = {
     {"https://u:", "@h/"}, {"//u:", "@h/p"}, {"https://us\ner:", "@h/"}, {"https%3A%2F%2Fu%3A", "%40h%2F"},
     {"ftp://a b:", "@h"}};
+// A password's spelling around the marker: up to the authority's last "@".
+constexpr std::pair<std::string_view, std::string_view> kPasswords[] = {{"", ""}, {"pa@", ""}, {"", "@x"}, {"p:w", ""}};
 // No mask keeps more of a value than its first two characters.
 constexpr std::string_view kMarker = "Q7plantedvalue";
 // Of the marker's size, none of its bytes: what the lines show around a value planted.
 constexpr std::string_view kNeutral = "##############";
 
-// `text` with its first byte 0x01 replaced by a planted secret whose value is `marker`;
-// nothing when it has none.
-std::optional<std::string> planted(const std::string& text, std::uint8_t choice, std::string_view marker = kMarker) {
+// The bytes after a 0x01 that choose a planted secret's pieces.
+enum Choice { kShape, kLead, kName, kJoiner, kEnding, kBefore, kMark, kAfter, kValue, kChoices };
+
+template <class T, std::size_t N>
+const T& pick(const T (&list)[N], std::uint8_t choice) {
+  return list[choice % N];
+}
+
+// Whether a byte may run into a name after it: a name's own, or one that starts an escape.
+bool joinsName(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+         std::string_view("-._[]%\\&#+").find(c) != std::string_view::npos;
+}
+
+struct Planted {
+  std::string text;
+  // A JSON pair list ("[[\"passwd\",\"S\"]]") is a secret only where it is read as JSON.
+  bool asJsonOnly = false;
+};
+
+std::string visible(std::string_view text);
+
+// `text` with its first byte 0x01 and the bytes choosing its pieces replaced by a planted
+// secret whose value is `marker`; nothing when it has none. `pieces`, when given, tells them
+// one by one, for the report of a secret that shows.
+std::optional<Planted> planted(const std::string& text, std::string_view marker = kMarker,
+                               std::string* pieces = nullptr) {
   const std::size_t at = text.find('\x01');
   if (at == std::string::npos) return std::nullopt;
-  std::string secret;
-  if (choice % 8 == 7) {
-    const auto& [user, after] = kPlantedUserParts[(choice / 8) % std::size(kPlantedUserParts)];
-    secret = std::string(user) + std::string(marker) + std::string(after);
-  } else {
-    const std::string_view name = kPlantedNames[choice % std::size(kPlantedNames)];
-    const std::string_view mark = kPlantedMarks[(choice / std::size(kPlantedNames)) % std::size(kPlantedMarks)];
-    secret = std::string(name) + std::string(mark) + std::string(marker);
+  std::uint8_t choice[kChoices] = {};
+  const std::size_t chosen = std::min<std::size_t>(kChoices, text.size() - at - 1);
+  std::copy_n(text.begin() + static_cast<std::ptrdiff_t>(at + 1), chosen, choice);
+  Planted out;
+  out.text = text.substr(0, at);
+  const auto add = [&](std::string_view piece) {
+    out.text += piece;
+    if (pieces) *pieces += "[" + visible(piece) + "]";
+  };
+  const Name& name = pick(kNames, choice[kName]);
+  const bool wordsEndUrl = choice[kJoiner] % std::size(kJoiners) < kEndingUrl;
+  // A name that letters or an escape before it would make another starts after a bracket.
+  const auto addLead = [&](const Lead& lead, bool wordStart, bool endValue) {
+    if (endValue && !lead.endsValue) return add(kValueEnd.text);
+    add(!lead.text.empty() || !wordStart || at == 0 || !joinsName(text[at - 1]) ? lead.text : kNameStart.text);
+  };
+  const auto addName = [&] {
+    add(name.first);
+    if (!name.second.empty()) {
+      add(pick(kJoiners, choice[kJoiner]));
+      add(name.second);
+    }
+    add(pick(kEndings, choice[kEnding]));
+  };
+
+  switch (choice[kShape] % 8) {
+    case 5: {  // a URL's password
+      const auto& [user, after] = pick(kUserParts, choice[kName]);
+      const auto& [before, rest] = pick(kPasswords, choice[kValue]);
+      add(pick(kLeads, choice[kLead]).text);
+      add(user);
+      add(before);
+      add(marker);
+      add(rest);
+      add(after);
+      break;
+    }
+    case 6:  // a bearer token in prose
+      addLead(pick(kLeads, choice[kLead]), true, choice[kJoiner] % kBlanks < kEndingUrl);
+      add("Bearer");
+      add(kJoiners[choice[kJoiner] % kBlanks]);
+      add(marker);
+      break;
+    case 7:  // a JSON pair list
+      add("[[\"");
+      addName();
+      add("\",\"");
+      add(marker);
+      add("\"]]");
+      out.asJsonOnly = true;
+      break;
+    default: {  // a name, a mark and a value
+      const Spelling& spelling = pick(kSpellings, choice[kValue]);
+      const Lead& lead = pick(kLeads, choice[kLead]);
+      addLead(lead.place < spelling.place ? kWordsLead : lead, name.wordStart, !name.second.empty() && wordsEndUrl);
+      addName();
+      add(pick(kBeforeMark, choice[kBefore]));
+      add(pick(kMarks, choice[kMark]));
+      add(pick(kAfterMark, choice[kAfter]));
+      add(spelling.before);
+      add(marker);
+      add(spelling.after);
+    }
   }
-  return text.substr(0, at) + secret + text.substr(at + 1);
+  out.text += std::string_view(text).substr(at + 1 + chosen);
+  return out;
 }
 
 // Whether `line` shows any 8 bytes of the marker.
@@ -120,16 +272,89 @@ bool showsMarker(const std::string& line) {
   return false;
 }
 
-// Every line the mask writes of an answer: as JSON received, as a form, a URL, a text, and
-// the header block.
-std::vector<std::string> linesOf(const net::HttpResponse& response) {
+// `text` with its control bytes and backslashes escaped, for the report of a failed check.
+std::string visible(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\\') {
+      out += "\\\\";
+    } else if (byte < 0x20 || byte == 0x7F) {
+      out += std::string("\\x") + kHex[byte >> 4] + kHex[byte & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// Stops the run, saying which check failed over which text with which lines.
+[[noreturn]] void fail(std::string_view what, std::string_view text, std::string_view line,
+                       std::string_view again = {}) {
+  std::fprintf(stderr, "rest_answers: %.*s\n  text:  %s\n  line:  %s\n", static_cast<int>(what.size()), what.data(),
+               visible(text).c_str(), visible(line).c_str());
+  if (!again.empty()) std::fprintf(stderr, "  again: %s\n", visible(again).c_str());
+  std::abort();
+}
+
+// The line of a text as the JSON answer it parses to; the answer's parse when it has one.
+std::string answerLine(const std::string& text, std::optional<json>* parsedOut = nullptr) {
   std::size_t values = 0;
-  const auto parsed = base::parseAnswer(response.body, &values);
-  const std::string answerLine = logmask::answer(parsed ? &*parsed : nullptr, response.body.size(), values);
+  auto parsed = base::parseAnswer(text, &values);
+  std::string line = logmask::answer(parsed ? &*parsed : nullptr, text.size(), values);
+  if (parsedOut) *parsedOut = std::move(parsed);
+  return line;
+}
+
+// Every line the mask writes of a text: as JSON received, as a form, a URL and a text; and
+// the web bridge's line of it alone and, `asArgument`, as a call's argument.
+struct Lines {
+  std::string answer;
+  std::string form;
+  std::string url;
+  std::string text;
+  std::string bridge;
+  std::string bridgeCall;
+};
+
+Lines linesOf(const std::string& text, bool asArgument) {
+  std::optional<json> parsed;
+  Lines lines{answerLine(text, &parsed),
+              logmask::form(text),
+              logmask::url(text),
+              logmask::text(text),
+              JavascriptHelper::textForLog(text),
+              asArgument ? JavascriptHelper::textForLog("f(" + text + ",1)") : std::string()};
   // An answer that parsed is never logged as its length only.
-  if (parsed && answerLine == logmask::lengthOnly(response.body.size())) std::abort();
-  return {answerLine, logmask::form(response.body), logmask::url(response.body), logmask::text(response.body),
-          logmask::headers(response.headers)};
+  if (parsed && lines.answer == logmask::lengthOnly(text.size())) {
+    fail("answer: a parsed answer as its length", text, lines.answer);
+  }
+  return lines;
+}
+
+// Whether a line says what it did masked again: the same bytes, or JSON that reads as the
+// same value (its members come in the parsed value's order, which a name written masked or
+// as its length may change).
+bool sameLine(const std::string& once, const std::string& twice) {
+  if (once == twice) return true;
+  const json first = json::parse(once, nullptr, false);
+  return !first.is_discarded() && first == json::parse(twice, nullptr, false);
+}
+
+// Each writer's line of `text`, masked again by that writer, does not change, unless it is a
+// length only or was cut.
+void checkMaskedAgain(const std::string& text, const Lines& lines) {
+  const auto again = [&](std::string_view writer, const std::string& once, auto write) {
+    if (once == logmask::lengthOnly(text.size()) || once.find("... (") != std::string::npos) return;
+    const std::string twice = write(once);
+    if (!sameLine(once, twice)) fail(std::string(writer) + ": masked again changes", text, once, twice);
+  };
+  again("text", lines.text, [](const std::string& line) { return logmask::text(line); });
+  again("url", lines.url, [](const std::string& line) { return logmask::url(line); });
+  again("form", lines.form, [](const std::string& line) { return logmask::form(line); });
+  again("answer", lines.answer, [](const std::string& line) { return answerLine(line); });
+  again("bridge", lines.bridge, [](const std::string& line) { return JavascriptHelper::textForLog(line); });
 }
 
 std::string line(const std::string& input, std::size_t& at) {
@@ -160,44 +385,71 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   response.body = input.substr(at);
 
   // No line passes its 4 KiB and its size, and no plain line holds a line break.
-  const std::vector<std::string> lines = linesOf(response);
-  for (const auto& shown : lines) {
-    if (shown.size() > 4096 + std::string("... (more than 4096 bytes)").size() + 20) std::abort();
-  }
-  for (std::size_t i = 1; i < lines.size(); ++i) {
-    if (lines[i].find_first_of("\r\n") != std::string::npos) std::abort();
-  }
-  // A text's line masked again does not change, unless it is a length or was cut. A JSON
-  // line is compared as the value it reads as: its members come in the parsed value's order,
-  // which a name written masked or as its length may change.
-  const std::string& once = lines[3];
-  if (once != logmask::lengthOnly(response.body.size()) && once.find("... (") == std::string::npos) {
-    const std::string twice = logmask::text(once);
-    const json first = json::parse(once, nullptr, false);
-    if (first.is_discarded() ? twice != once : first != json::parse(twice, nullptr, false)) std::abort();
-  }
-  // A planted secret never shows. Where the lines show bytes of the marker with a value of
-  // none of its bytes planted (the input's own, joined to the name planted or to an escape's
-  // letter, as "\n" before "tedvalu"), nothing is planted.
-  const auto plantedWith = [&](std::string_view marker) {
-    net::HttpResponse plantedResponse = response;
-    bool plantedAny = false;
-    if (auto body = planted(response.body, data[0] >> 1, marker)) {
-      plantedResponse.body = *body;
-      plantedAny = true;
+  const Lines lines = linesOf(response.body, false);
+  const std::string headerLine = logmask::headers(response.headers);
+  for (const std::string* shown : {&lines.answer, &lines.form, &lines.url, &lines.text, &headerLine}) {
+    if (shown->size() > 4096 + std::string("... (more than 4096 bytes)").size() + 20) {
+      fail("a line past its 4 KiB", input, *shown);
     }
+  }
+  for (const std::string* shown : {&lines.form, &lines.url, &lines.text, &headerLine}) {
+    if (shown->find_first_of("\r\n") != std::string::npos) fail("a line break in a plain line", input, *shown);
+  }
+  // A body that has a secret planted is checked masked again as planted, below.
+  if (response.body.find('\x01') == std::string::npos) checkMaskedAgain(response.body, lines);
+
+  // A planted secret never shows: not in the lines of the body, nor in the header block, nor
+  // in the bridge's lines of each text planted. Where those show bytes of the marker with a
+  // value of none of its bytes planted (the input's own, joined to the name planted or to an
+  // escape's letter, as "\n" before "tedvalu"), nothing is planted: that value is planted only
+  // where the marker shows. The lines of a body planted, masked again, do not change either.
+  std::string plantedTexts;  // for the report of a secret that shows
+  const auto plantedLines = [&](std::string_view marker) {
+    std::vector<std::pair<std::string_view, std::string>> shown;  // each line with its writer
+    net::HttpResponse plantedResponse = response;
+    bool headersPlanted = false;
+    bool headersAsWords = true;  // a header's value is read as words, never as JSON
     for (auto& [name, value] : plantedResponse.headers) {
-      if (auto header = planted(value, data[0] >> 1, marker)) {
-        value = *header;
-        plantedAny = true;
+      auto header = planted(value, marker);
+      if (!header) continue;
+      value = std::move(header->text);
+      if (marker == kMarker) plantedTexts += name + ": " + value + "\n";
+      headersPlanted = true;
+      if (header->asJsonOnly) {
+        headersAsWords = false;
+        continue;
+      }
+      shown.emplace_back("bridge", JavascriptHelper::textForLog(value));
+      shown.emplace_back("bridge call", JavascriptHelper::textForLog("f(" + value + ",1)"));
+    }
+    if (headersPlanted && headersAsWords) shown.emplace_back("headers", logmask::headers(plantedResponse.headers));
+    if (auto body = planted(response.body, marker)) {
+      if (marker == kMarker) plantedTexts += body->text;
+      const Lines bodyLines = linesOf(body->text, true);
+      if (marker == kMarker) checkMaskedAgain(body->text, bodyLines);
+      if (!body->asJsonOnly) shown.insert(shown.end(), {{"form", bodyLines.form}, {"url", bodyLines.url}});
+      // An answer line that is no length is one of JSON that parsed.
+      if (!body->asJsonOnly || bodyLines.answer != logmask::lengthOnly(body->text.size())) {
+        shown.insert(shown.end(), {{"answer", bodyLines.answer},
+                                   {"text", bodyLines.text},
+                                   {"bridge", bodyLines.bridge},
+                                   {"bridge call", bodyLines.bridgeCall}});
       }
     }
-    return plantedAny ? linesOf(plantedResponse) : std::vector<std::string>();
+    return shown;
   };
-  const std::vector<std::string> neutral = plantedWith(kNeutral);
-  if (!showsMarker(input) && !neutral.empty() && std::none_of(neutral.begin(), neutral.end(), showsMarker)) {
-    for (const auto& shown : plantedWith(kMarker)) {
-      if (showsMarker(shown)) std::abort();
+  const auto withMarker = plantedLines(kMarker);
+  const auto lineShowsMarker = [](const auto& line) { return showsMarker(line.second); };
+  const auto showing = std::find_if(withMarker.begin(), withMarker.end(), lineShowsMarker);
+  if (showing != withMarker.end() && !showsMarker(input)) {
+    const auto neutral = plantedLines(kNeutral);
+    if (std::none_of(neutral.begin(), neutral.end(), lineShowsMarker)) {
+      std::string pieces;
+      for (const auto& [name, value] : response.headers) {
+        if (std::string header; planted(value, kMarker, &header)) pieces += name + " " + header + " ";
+      }
+      if (std::string body; planted(response.body, kMarker, &body)) pieces += "body " + body;
+      fail(std::string(showing->first) + ": a planted secret shows, planted " + pieces, plantedTexts, showing->second);
     }
   }
 
