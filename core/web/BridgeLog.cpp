@@ -116,8 +116,9 @@ class Reads {
 // only is masked, and shown, decoded when that shows more of it, is UTF-8 and the line may
 // still read it. `endsInMask` tells whether what it shows ends with a masked value, is its
 // length only, or is cut before its end: each may hide a value that runs on past the piece.
-std::string maskedPiece(std::string_view piece, Reads& reads, bool* endsInMask = nullptr) {
+std::string maskedPiece(std::string_view piece, Reads& reads, bool* endsInMask = nullptr, bool* isLength = nullptr) {
   if (endsInMask) *endsInMask = false;
+  if (isLength) *isLength = false;
   const std::size_t begin = piece.find_first_not_of(" '\"");
   // A double quote at its end is the piece's own when none opened it: the mask reads it
   // ('password: "ab&cd"').
@@ -139,6 +140,7 @@ std::string maskedPiece(std::string_view piece, Reads& reads, bool* endsInMask =
     }
   }
   if (endsInMask) *endsInMask = masked.ends_with("***") || masked == length || masked.ends_with("... " + length);
+  if (isLength) *isLength = masked == length;
   return std::string(piece.substr(0, begin)) + masked + std::string(piece.substr(last + 1));
 }
 
@@ -163,15 +165,36 @@ std::string lineOf(std::string_view text, bool* runsOn, Reads& reads) {
     while (cut < reach && text[cut] != ',' && text[cut] != '(') ++cut;
     reads.take(cut - after);
     if (cut == reach && reach < text.size()) return unread();
-    // What it encloses is masked on its own, so that no mask takes its closing quote; what
-    // runs on past it is masked as a piece that encloses nothing.
-    const std::string inside = enclosed.encloses ? maskedPiece(text.substr(from, after - from), reads) : "";
+    // What runs on past a closing quote or bracket may be the value of a name within it
+    // ("\"password\"=..."): the piece is read whole where that leaves what it encloses as it
+    // came. Else what it encloses is masked on its own, so that no mask takes its closing
+    // quote, and what runs on past it as a piece that encloses nothing; but when what it
+    // encloses logs its length, where its value ends is not known, and the rest goes with it.
+    const std::string_view enclosure = text.substr(from, after - from);
+    std::string inside;
+    std::string runOn;
     bool endsInMask = false;
-    std::string runOn = maskedPiece(text.substr(after, cut - after), reads, &endsInMask);
+    bool wholeRead = false;
+    if (enclosed.encloses && cut > after) {
+      std::string whole = maskedPiece(text.substr(from, cut - from), reads, &endsInMask);
+      wholeRead = whole.starts_with(enclosure);
+      if (wholeRead) runOn = std::move(whole);
+    }
+    if (!wholeRead) {
+      bool insideIsLength = false;
+      if (enclosed.encloses) inside = maskedPiece(enclosure, reads, nullptr, &insideIsLength);
+      if (insideIsLength && cut > after) {
+        inside = maskedPiece(text.substr(from), reads);
+        cut = text.size();
+        endsInMask = true;
+      } else {
+        runOn = maskedPiece(text.substr(after, cut - after), reads, &endsInMask);
+      }
+    }
     // Such a piece that ends with a masked value, or logs its length, is masked as one text
     // with the rest, into which the value may run (a page's "token=ab,cd").
     if (endsInMask && cut < text.size()) {
-      runOn = maskedPiece(text.substr(after), reads, &endsInMask);
+      runOn = maskedPiece(text.substr(wholeRead ? from : after), reads, &endsInMask);
       cut = text.size();
     }
     shown += separator;

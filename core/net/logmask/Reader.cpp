@@ -57,9 +57,12 @@ std::size_t unicodeBlankAt(std::string_view text, std::size_t at) {
 
 // Past what may stand between a name and its mark: blanks, quotes, backslashes, "+", control
 // bytes, Unicode's blanks and brackets ("(token): ", "{\"token\" : "); or between a mark and its
-// value: the same but brackets, control bytes and line breaks. A value starts at a control
+// value: the same but brackets, control bytes and line breaks, and read through the decoder
+// too ("%20", "&quot;": a decoding's filler). A value starts at a control
 // byte or line break, and so, on a line masked again, at the backslash of the escape the line
 // shows it as ("\t", "\x01", "\u2028"): it starts at the same place in both.
+std::size_t escapedFillerAt(std::string_view text, std::size_t at);
+
 std::size_t skipFiller(std::string_view text, std::size_t at, bool beforeMark) {
   const std::string_view filler = beforeMark ? " \"'\\+()<>{}[]" : " \"'\\+";
   while (at < text.size()) {
@@ -67,7 +70,9 @@ std::size_t skipFiller(std::string_view text, std::size_t at, bool beforeMark) {
         std::string_view("nrtxubf").find(text[at + 1]) != std::string_view::npos) {
       break;
     }
-    if (filler.find(text[at]) != std::string_view::npos || (beforeMark && isControl(text[at]))) {
+    if (const std::size_t escaped = beforeMark ? 0 : escapedFillerAt(text, at)) {
+      at += escaped;
+    } else if (filler.find(text[at]) != std::string_view::npos || (beforeMark && isControl(text[at]))) {
       ++at;
     } else if (const std::size_t blank = unicodeBlankAt(text, at); blank && (beforeMark || !lineBreakAt(text, at))) {
       at += blank;
@@ -126,10 +131,14 @@ std::size_t valueEndFrom(std::string_view text, Context context, bool quoted, st
   return at;
 }
 
-// Whether `text` may hold a bearer token with no mark before it: "Bearer " in any case.
+// Whether `text` may hold a bearer token with no mark before it: "Bearer" in any case, then
+// a joining blank.
 bool mayHoldBearer(std::string_view text) {
   for (std::size_t at = text.find_first_of("bB"); at != std::string_view::npos; at = text.find_first_of("bB", at + 1)) {
-    if (base::text::equalsIgnoringCase(text.substr(at, 7), "bearer ")) return true;
+    if (base::text::equalsIgnoringCase(text.substr(at, 6), "bearer") && at + 6 < text.size() &&
+        joiningBlankAt(text, at + 6)) {
+      return true;
+    }
   }
   return false;
 }
@@ -205,17 +214,19 @@ bool Reader::isSchemeBefore(std::size_t value, std::size_t slashes) const {
          });
 }
 
-// A bearer token after "Bearer" and a blank, wherever it stands: secret when it has
+// A bearer token after "Bearer" and a joining blank, wherever it stands: secret when it has
 // kShortestKeptSecret bytes or more of a token's characters ("The Bearer of this card" holds
 // none). Returns where reading goes on, or 0.
 std::size_t Reader::bearerTokenAt(std::size_t at, FieldSink& sink) {
-  if (at >= text_.size() || text_[at] != ' ') return 0;
-  std::size_t end = at + 1;
+  const std::size_t blank = at < text_.size() ? joiningBlankAt(text_, at) : 0;
+  if (!blank) return 0;
+  const std::size_t start = at + blank;
+  std::size_t end = start;
   while (end < text_.size() && isTokenCharacter(text_[end])) ++end;
   while (end < text_.size() && text_[end] == '=') ++end;
-  if (end - (at + 1) < base::kShortestKeptSecret) return 0;
+  if (end - start < base::kShortestKeptSecret) return 0;
   Field field;
-  field.value = at + 1;
+  field.value = start;
   field.end = end;
   field.secret = true;
   sink.field(field);
@@ -407,6 +418,22 @@ std::size_t namedReferenceAt(std::string_view text, std::size_t at, std::uint32_
     return 1 + name.size() + (semicolon ? 1 : 0);
   }
   return 0;
+}
+
+// The length of an escape at `at` that a decoding reads as a filler after a mark ("%20",
+// "%22", "&quot;", "&#39;": a blank, a quote, a backslash or "+"), or 0.
+std::size_t escapedFillerAt(std::string_view text, std::size_t at) {
+  if (text[at] != '%' && text[at] != '&' && text[at] != '#') return 0;
+  std::uint32_t value = 0;
+  std::size_t length = 0;
+  if (const auto byte = net::percentEscapeAt(text, at)) {
+    value = static_cast<unsigned char>(*byte);
+    length = 3;
+  } else if (!(length = numericReferenceAt(text, at, value))) {
+    length = namedReferenceAt(text, at, value);
+  }
+  const bool filler = value == ' ' || value == '"' || value == '\'' || value == '\\' || value == '+';
+  return length && filler ? length : 0;
 }
 
 // The bytes a decoding may start at: with none of them a text decodes to itself.

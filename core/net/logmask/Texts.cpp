@@ -42,7 +42,15 @@ class Writer final : public FieldSink {
         out_(out) {}
 
   void field(const Field& field) override {
-    if (field.value < copied_) return;  // within a value written already
+    if (field.value < copied_) {
+      // Within a value written already; a secret value that runs on past it (a name's value
+      // past a URL's password: "//:password=pa@S") is masked to its end too.
+      if (field.secret && field.end > copied_) {
+        out_ += base::mask(text_.substr(copied_, field.end - copied_));
+        copied_ = field.end;
+      }
+      return;
+    }
     if (field.secret) {
       const std::string_view value = text_.substr(field.value, field.end - field.value);
       out_.append(text_.substr(copied_, field.value - copied_));

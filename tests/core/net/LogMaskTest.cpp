@@ -707,6 +707,15 @@ TEST(LogMaskTest, ShapesThatShowedTheirSecretAreHidden) {
       {"two-factor=" + s + "&mysession=" + s + "&sentrysid=" + s, "two-factor=SE***&mysession=SE***&sentrysid=SE***"},
       {"API request failed with Bearer " + s + " and returned 401", "API request failed with Bearer SE*** and returned 401"},
       {R"([["passwd",")" + s + R"("],["AuthToken","Bearer )" + s + R"("]])", R"([["passwd","SE***"],["AuthToken","Be***"]])"},
+      // A bearer token after any joining blank.
+      {"x Bearer\t" + s + " y", "x Bearer\\tSE*** y"},
+      {"x bearer\xE3\x80\x80" + s, "x bearer\xE3\x80\x80SE***"},
+      // Fillers after a mark read through the decoder, as a decoding reads them.
+      {" password=%20\"ab&" + s + "\"", " password=%20\"ab***\""},
+      {"https://h/p?a=1&token=&quot;" + s, "https://h/p?a=1&token=&quot;SE***"},
+      // A secret value that runs past a URL's password, which was written first, is masked to its end.
+      {"//:password=pa@" + s, "//:pa***@S***"},
+      {"http://me:pw@x password=pa@" + s + "/", "http://me:pw***@S***"},
       // One percent decoder for every reading: a "%" that starts no escape changes nothing.
       {"https://x/?next=https%3A%2F%2Fh%2F%3Ftoken%3D" + s + "%zz", "https://x/?next=https%3A%2F%2Fh%2F%3Ftoken%3DSE***"},
   };

@@ -60,6 +60,11 @@ TEST(BridgeLogTest, APieceThatRunsOnPastWhatItEnclosesTakesTheRestWithIt) {
       {"'it's token=ab," + s + "'", "'it's token=ab***'"},
       {"f('x'token=ab(" + s + ")", "f('x'token=ab***)"},
       {"f('{\"a\":1}'token&equals;ab," + s + ")", "f('{\"a\":1}'" + bytes(28) + ")"},
+      // What runs on may be the value of a name it encloses: the piece is read whole then.
+      {"\"password\"=" + s + ",1", "\"password\"=SE***"},
+      {"\"password:\"" + s, "\"password:\"SE***"},
+      // What it encloses logs its length: where its value ends is not known, and the rest goes with it.
+      {"\"x {cardNo\\u003d\\\"" + s + ",1", "\"" + bytes(31)},
       // What it encloses is masked on its own: no mask takes its closing quote.
       {"\"token=abcdefgh\"x,{bad", "\"token=ab***\"x,(4 bytes)"},
       // Nothing masked at the piece's end, or nothing past its quote: the next piece is its own.
