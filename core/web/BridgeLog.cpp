@@ -165,25 +165,30 @@ std::string lineOf(std::string_view text, bool* runsOn, Reads& reads) {
     while (cut < reach && text[cut] != ',' && text[cut] != '(') ++cut;
     reads.take(cut - after);
     if (cut == reach && reach < text.size()) return unread();
-    // What runs on past a closing quote or bracket may be the value of a name within it
+    // What runs on past a closing quote may be the value of a name within it
     // ("\"password\"=..."): the piece is read whole where that leaves what it encloses as it
     // came. Else what it encloses is masked on its own, so that no mask takes its closing
     // quote, and what runs on past it as a piece that encloses nothing; but when what it
-    // encloses logs its length, where its value ends is not known, and the rest goes with it.
+    // encloses logs its length, or (quoted) alone ends in no masked value, the rest goes with
+    // it: where its value ends is not known, or it is part of a value the whole reading masked.
     const std::string_view enclosure = text.substr(from, after - from);
+    const std::size_t first = enclosure.find_first_not_of(" '\"\t\r\n");
+    const bool quoted = enclosed.encloses && (first == npos || (enclosure[first] != '{' && enclosure[first] != '['));
+    const bool runsPast = enclosed.encloses && cut > after;
     std::string inside;
     std::string runOn;
     bool endsInMask = false;
     bool wholeRead = false;
-    if (enclosed.encloses && cut > after) {
+    if (quoted && runsPast) {
       std::string whole = maskedPiece(text.substr(from, cut - from), reads, &endsInMask);
       wholeRead = whole.starts_with(enclosure);
       if (wholeRead) runOn = std::move(whole);
     }
     if (!wholeRead) {
+      bool insideEndsInMask = false;
       bool insideIsLength = false;
-      if (enclosed.encloses) inside = maskedPiece(enclosure, reads, nullptr, &insideIsLength);
-      if (insideIsLength && cut > after) {
+      if (enclosed.encloses) inside = maskedPiece(enclosure, reads, &insideEndsInMask, &insideIsLength);
+      if (runsPast && (insideIsLength || (quoted && !insideEndsInMask))) {
         inside = maskedPiece(text.substr(from), reads);
         cut = text.size();
         endsInMask = true;
@@ -191,8 +196,6 @@ std::string lineOf(std::string_view text, bool* runsOn, Reads& reads) {
         runOn = maskedPiece(text.substr(after, cut - after), reads, &endsInMask);
       }
     }
-    // Such a piece that ends with a masked value, or logs its length, is masked as one text
-    // with the rest, into which the value may run (a page's "token=ab,cd").
     if (endsInMask && cut < text.size()) {
       runOn = maskedPiece(text.substr(wholeRead ? from : after), reads, &endsInMask);
       cut = text.size();

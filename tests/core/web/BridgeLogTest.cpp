@@ -65,6 +65,7 @@ TEST(BridgeLogTest, APieceThatRunsOnPastWhatItEnclosesTakesTheRestWithIt) {
       {"\"password:\"" + s, "\"password:\"SE***"},
       // What it encloses logs its length: where its value ends is not known, and the rest goes with it.
       {"\"x {cardNo\\u003d\\\"" + s + ",1", "\"" + bytes(31)},
+      {"\"x cardNo[]\\t\"='" + s + ",1", "\"" + bytes(29)},
       // What it encloses is masked on its own: no mask takes its closing quote.
       {"\"token=abcdefgh\"x,{bad", "\"token=ab***\"x,(4 bytes)"},
       // Nothing masked at the piece's end, or nothing past its quote: the next piece is its own.
