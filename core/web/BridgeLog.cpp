@@ -119,13 +119,23 @@ class Reads {
 std::string maskedPiece(std::string_view piece, Reads& reads, bool* endsInMask = nullptr, bool* isLength = nullptr) {
   if (endsInMask) *endsInMask = false;
   if (isLength) *isLength = false;
+  // What stands around it stays as it is: the blanks and quotes that open it; at its end,
+  // blanks, ")", "'" and as many double quotes as opened it. A double quote past those is
+  // the text's own, for the mask to read ('password: "ab&cd"').
   const std::size_t begin = piece.find_first_not_of(" '\"");
-  // A double quote at its end is the piece's own when none opened it: the mask reads it
-  // ('password: "ab&cd"').
-  const bool quotedAround = piece.substr(0, begin).find('"') != npos;
-  const std::size_t last = piece.find_last_not_of(quotedAround ? " '\")" : " ')");
-  if (begin == npos || last == npos || last < begin) return std::string(piece);
-  const std::string_view text = piece.substr(begin, last + 1 - begin);
+  if (begin == npos) return std::string(piece);
+  const auto opened = static_cast<std::size_t>(std::count(piece.begin(), piece.begin() + begin, '"'));
+  std::size_t last = piece.size();
+  for (std::size_t quotes = 0; last > begin; --last) {
+    const char c = piece[last - 1];
+    if (c == '"' && quotes < opened) {
+      ++quotes;
+    } else if (c != ' ' && c != ')' && c != '\'') {
+      break;
+    }
+  }
+  if (last <= begin) return std::string(piece);
+  const std::string_view text = piece.substr(begin, last - begin);
   const std::string length = logmask::lengthOnly(text.size());
   std::string masked = reads.masked(text);
   if (masked == length && text.find('%') != npos && text.size() <= reads.left()) {
@@ -141,7 +151,7 @@ std::string maskedPiece(std::string_view piece, Reads& reads, bool* endsInMask =
   }
   if (endsInMask) *endsInMask = masked.ends_with("***") || masked == length || masked.ends_with("... " + length);
   if (isLength) *isLength = masked == length;
-  return std::string(piece.substr(0, begin)) + masked + std::string(piece.substr(last + 1));
+  return std::string(piece.substr(0, begin)) + masked + std::string(piece.substr(last));
 }
 
 // The line of a bridge text, reading what `reads` allows.
@@ -170,11 +180,13 @@ std::string lineOf(std::string_view text, bool* runsOn, Reads& reads) {
     // came. Else what it encloses is masked on its own, so that no mask takes its closing
     // quote, and what runs on past it as a piece that encloses nothing; but when what it
     // encloses logs its length, or (quoted) alone ends in no masked value, the rest goes with
-    // it: where its value ends is not known, or it is part of a value the whole reading masked.
+    // it: where its value ends is not known, or it is part of a value the whole reading
+    // masked; and when (quoted) it ends in a masked value, the rest is masked as that value's.
     const std::string_view enclosure = text.substr(from, after - from);
     const std::size_t first = enclosure.find_first_not_of(" '\"\t\r\n");
     const bool quoted = enclosed.encloses && (first == npos || (enclosure[first] != '{' && enclosure[first] != '['));
-    const bool runsPast = enclosed.encloses && cut > after;
+    // Only blanks and a call's ")" past it are no run-on.
+    const bool runsPast = enclosed.encloses && text.substr(after, cut - after).find_first_not_of(" )") != npos;
     std::string inside;
     std::string runOn;
     bool endsInMask = false;
@@ -190,6 +202,11 @@ std::string lineOf(std::string_view text, bool* runsOn, Reads& reads) {
       if (enclosed.encloses) inside = maskedPiece(enclosure, reads, &insideEndsInMask, &insideIsLength);
       if (runsPast && (insideIsLength || (quoted && !insideEndsInMask))) {
         inside = maskedPiece(text.substr(from), reads);
+        cut = text.size();
+        endsInMask = true;
+      } else if (runsPast && quoted) {
+        // A value that ran to the closing quote may run on past it: the rest is its.
+        runOn = "***";
         cut = text.size();
         endsInMask = true;
       } else {

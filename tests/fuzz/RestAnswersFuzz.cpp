@@ -241,7 +241,12 @@ std::optional<Planted> planted(const std::string& text, std::string_view marker 
       break;
     case 7:  // a JSON pair list
       add("[[\"");
-      addName();
+      // JSON decodes its own escapes only: a name a page's reference spells is no name there.
+      if (name.first.starts_with("&#")) {
+        add("password");
+      } else {
+        addName();
+      }
       add("\",\"");
       add(marker);
       add("\"]]");

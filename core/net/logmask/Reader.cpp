@@ -62,6 +62,7 @@ std::size_t unicodeBlankAt(std::string_view text, std::size_t at) {
 // byte or line break, and so, on a line masked again, at the backslash of the escape the line
 // shows it as ("\t", "\x01", "\u2028"): it starts at the same place in both.
 std::size_t escapedFillerAt(std::string_view text, std::size_t at);
+std::size_t escapeAt(std::string_view text, std::size_t at, std::uint32_t& value);
 
 std::size_t skipFiller(std::string_view text, std::size_t at, bool beforeMark) {
   const std::string_view filler = beforeMark ? " \"'\\+()<>{}[]" : " \"'\\+";
@@ -269,6 +270,7 @@ std::size_t Reader::nameAt(std::size_t at, std::size_t& previousName, FieldSink&
       const std::size_t authority = authorityEnd(hostAfter(field.value + slashes));
       if (authority > field.end) field.end = valueEndFrom(text_, context, field.quoted, authority);
     }
+    field.end = nestedSecretsEnd(field.value, field.end, context);
     sink.field(field);
     // A mark right after the value, past fillers alone, follows a name the value ran into
     // ("?token=ab_api_key\t=S"): what follows that mark is a secret's value too.
@@ -278,6 +280,35 @@ std::size_t Reader::nameAt(std::size_t at, std::size_t& previousName, FieldSink&
     field = valueAfter(next + nextMark, context);
     field.secret = true;
   }
+}
+
+// Where a secret value from `at` to `end` ends once the secret names and marks within it are
+// read: each starts a value of its own, which may run past `end` ("sign=password=\"ab&cd\"").
+std::size_t Reader::nestedSecretsEnd(std::size_t at, std::size_t end, Context context) {
+  while (at < end) {
+    if (!isNameByte(text_[at])) {
+      ++at;
+      continue;
+    }
+    const std::size_t start = at;
+    while (at < text_.size() && isNameByte(text_[at])) ++at;
+    const std::size_t mark = skipFiller(text_, at, true);
+    std::size_t markLength = markAt(text_, mark);
+    // Escaped too, as a decoding reads it: what was masked here the check reads no more.
+    std::uint32_t escaped = 0;
+    if (!markLength && mark < text_.size() && (markLength = escapeAt(text_, mark, escaped)) &&
+        escaped != '=' && escaped != ':') {
+      markLength = 0;
+    }
+    if (!markLength || !isSecretName(text_.substr(start, at - start))) continue;
+    const Field nested = valueAfter(mark + markLength, context);
+    std::size_t nestedEnd = valueEnd(nested);
+    // Its closing quote too: the secret value ends past it.
+    if (nested.quoted && nestedEnd < text_.size() && text_[nestedEnd] == '"') ++nestedEnd;
+    end = std::max(end, nestedEnd);
+    at = mark + markLength;
+  }
+  return end;
 }
 
 // The value that starts past the fillers after a mark ending at `at`; its end not yet known.
@@ -420,18 +451,31 @@ std::size_t namedReferenceAt(std::string_view text, std::size_t at, std::uint32_
   return 0;
 }
 
+// The length of one escape at `at` that a decoding reads (a percent escape, a character
+// reference, "\\u" with four hexadecimal digits or "\\x" with two), with the character it
+// stands for; or 0.
+std::size_t escapeAt(std::string_view text, std::size_t at, std::uint32_t& value) {
+  const char c = text[at];
+  if (c == '%') {
+    const auto byte = net::percentEscapeAt(text, at);
+    value = byte ? static_cast<unsigned char>(*byte) : 0;
+    return byte ? 3 : 0;
+  }
+  if (c == '&' || c == '#') {
+    const std::size_t length = numericReferenceAt(text, at, value);
+    return length ? length : namedReferenceAt(text, at, value);
+  }
+  if (c != '\\' || at + 1 >= text.size()) return 0;
+  const std::size_t digits = text[at + 1] == 'u' ? 4 : text[at + 1] == 'x' ? 2 : 0;
+  return digits && digitsAt(text, at + 2, digits, 16, value) == digits ? 2 + digits : 0;
+}
+
 // The length of an escape at `at` that a decoding reads as a filler after a mark ("%20",
 // "%22", "&quot;", "&#39;": a blank, a quote, a backslash or "+"), or 0.
 std::size_t escapedFillerAt(std::string_view text, std::size_t at) {
   if (text[at] != '%' && text[at] != '&' && text[at] != '#') return 0;
   std::uint32_t value = 0;
-  std::size_t length = 0;
-  if (const auto byte = net::percentEscapeAt(text, at)) {
-    value = static_cast<unsigned char>(*byte);
-    length = 3;
-  } else if (!(length = numericReferenceAt(text, at, value))) {
-    length = namedReferenceAt(text, at, value);
-  }
+  const std::size_t length = escapeAt(text, at, value);
   const bool filler = value == ' ' || value == '"' || value == '\'' || value == '\\' || value == '+';
   return length && filler ? length : 0;
 }
@@ -456,34 +500,29 @@ std::optional<std::string> decodedOnce(std::string_view text) {
   for (std::size_t i = first; i < text.size(); ++i) {
     const char c = text[i];
     std::uint32_t value = 0;
-    std::size_t reference = 0;
     if (!kEscapeStarts.has(c)) {
       // The bytes up to the next escape, at once.
       const std::size_t next = kEscapeStarts.firstIn(text, i);
       decoded.append(text.substr(i, next - i));
       i = next - 1;
-    } else if (const auto byte = net::percentEscapeAt(text, i)) {
-      decoded += *byte;
-      changed = true;
-      i += 2;
+    } else if (std::size_t length = escapeAt(text, i, value)) {
+      // A percent escape stands for a byte, any other for a character.
+      if (c == '%') {
+        decoded += static_cast<char>(value);
+        changed = true;
+      } else {
+        addCharacter(value);
+      }
+      i += length - 1;
     } else if (c == '+') {
       decoded += ' ';
       changed = true;
-    } else if ((reference = numericReferenceAt(text, i, value)) || (reference = namedReferenceAt(text, i, value))) {
-      addCharacter(value);
-      i += reference - 1;
     } else if (c == '\\' && i + 1 < text.size()) {
+      // Any other backslash escape stands for its character.
       const char next = text[++i];
-      // "\u" takes four hexadecimal digits, "\x" two; any other escape stands for its character.
-      const std::size_t digits = next == 'u' ? 4 : next == 'x' ? 2 : 0;
-      if (digits && digitsAt(text, i + 1, digits, 16, value) == digits) {
-        addCharacter(value);
-        i += digits;
-      } else {
-        const std::size_t control = std::string_view("nrtbfv0").find(next);
-        decoded += control == std::string_view::npos ? next : "\n\r\t\b\f\v\0"[control];
-        changed = true;
-      }
+      const std::size_t control = std::string_view("nrtbfv0").find(next);
+      decoded += control == std::string_view::npos ? next : "\n\r\t\b\f\v\0"[control];
+      changed = true;
     } else {
       decoded += c;
     }

@@ -61,6 +61,7 @@ class Reader {
  private:
   std::size_t nameAt(std::size_t at, std::size_t& previousName, FieldSink& sink, Context context);
   std::size_t bearerTokenAt(std::size_t at, FieldSink& sink);
+  std::size_t nestedSecretsEnd(std::size_t at, std::size_t end, Context context);
   bool isSchemeBefore(std::size_t value, std::size_t slashes) const;
   void authorityAt(std::size_t at, FieldSink& sink);
   Field valueAfter(std::size_t at, Context context) const;

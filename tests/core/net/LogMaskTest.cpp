@@ -665,7 +665,7 @@ TEST(LogMaskTest, ShapesThatShowedTheirSecretAreHidden) {
       {"token:ab," + s, "token:ab***"},
       {"https://h/ https://%0auser:" + s + "@h/", "https://h/ https://%0auser:SE***@h/"},
       // A secret value that runs into the next name: the value after its mark is masked too.
-      {"https://h/p?token=ab_api_key\t=" + s, "https://h/p?token=ab***\\t=SE***"},
+      {"https://h/p?token=ab_api_key\t=" + s, "https://h/p?token=ab***"},
       // A secret value that ends within a URL's authority takes the rest of it too.
       {"https://h/p?token=https://us er:" + s + "@h/p&x=1", "https://h/p?token=ht***&x=1"},
       // Slashes past the two of an authority, which browsers skip.
@@ -707,6 +707,10 @@ TEST(LogMaskTest, ShapesThatShowedTheirSecretAreHidden) {
       {"two-factor=" + s + "&mysession=" + s + "&sentrysid=" + s, "two-factor=SE***&mysession=SE***&sentrysid=SE***"},
       {"API request failed with Bearer " + s + " and returned 401", "API request failed with Bearer SE*** and returned 401"},
       {R"([["passwd",")" + s + R"("],["AuthToken","Bearer )" + s + R"("]])", R"([["passwd","SE***"],["AuthToken","Be***"]])"},
+      // A secret name and mark within a secret value start a value that may run past it.
+      {"sign=password=\"ab&" + s + "\"", "sign=pa***"},
+      {"a=1&token=ab pass%77ord\\\"=  \"ab&" + s + "\"&b=2", "a=1&token=ab***&b=2"},
+      {"?a=\ttoken=x code[]  &equals;%20ab#" + s, "?a=\\ttoken=x ***"},
       // A bearer token after any joining blank.
       {"x Bearer\t" + s + " y", "x Bearer\\tSE*** y"},
       {"x bearer\xE3\x80\x80" + s, "x bearer\xE3\x80\x80SE***"},

@@ -66,10 +66,11 @@ TEST(BridgeLogTest, APieceThatRunsOnPastWhatItEnclosesTakesTheRestWithIt) {
       // What it encloses logs its length: where its value ends is not known, and the rest goes with it.
       {"\"x {cardNo\\u003d\\\"" + s + ",1", "\"" + bytes(31)},
       {"\"x cardNo[]\\t\"='" + s + ",1", "\"" + bytes(29)},
-      // What it encloses is masked on its own: no mask takes its closing quote.
-      {"\"token=abcdefgh\"x,{bad", "\"token=ab***\"x,(4 bytes)"},
-      // Nothing masked at the piece's end, or nothing past its quote: the next piece is its own.
-      {"'token=abcdefgh'x,y", "'token=ab***'x,y"},
+      // What it encloses is masked on its own, so no mask takes its closing quote; a value
+      // masked up to that quote may run on past it, and the rest is masked as its.
+      {"\"token=abcdefgh\"x,{bad", "\"token=ab***\"***"},
+      {"'token=abcdefgh'x,y", "'token=ab***'***"},
+      // Nothing past its quote: the next piece is its own.
       {"'{\"token\":\"abcdefgh\"}',x", "'{\"token\":\"ab***\"}',x"},
   };
   for (const auto& c : cases) {
