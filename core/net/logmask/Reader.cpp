@@ -349,6 +349,7 @@ void Reader::authorityAt(std::size_t at, FieldSink& sink) {
   field.end = open ? end : at + sign;
   field.secret = true;
   field.context = Context::Path;
+  field.end = nestedSecretsEnd(field.value, field.end, Context::Path);
   sink.field(field);
 }
 

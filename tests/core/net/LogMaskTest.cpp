@@ -711,15 +711,17 @@ TEST(LogMaskTest, ShapesThatShowedTheirSecretAreHidden) {
       {"sign=password=\"ab&" + s + "\"", "sign=pa***"},
       {"a=1&token=ab pass%77ord\\\"=  \"ab&" + s + "\"&b=2", "a=1&token=ab***&b=2"},
       {"?a=\ttoken=x code[]  &equals;%20ab#" + s, "?a=\\ttoken=x ***"},
+      {"see https://u:bc x {password\\\"%3A&quot;pa@" + s + "\x01", "see https://u:bc***\\x01"},
       // A bearer token after any joining blank.
       {"x Bearer\t" + s + " y", "x Bearer\\tSE*** y"},
       {"x bearer\xE3\x80\x80" + s, "x bearer\xE3\x80\x80SE***"},
       // Fillers after a mark read through the decoder, as a decoding reads them.
       {" password=%20\"ab&" + s + "\"", " password=%20\"ab***\""},
       {"https://h/p?a=1&token=&quot;" + s, "https://h/p?a=1&token=&quot;SE***"},
-      // A secret value that runs past a URL's password, which was written first, is masked to its end.
-      {"//:password=pa@" + s, "//:pa***@S***"},
-      {"http://me:pw@x password=pa@" + s + "/", "http://me:pw***@S***"},
+      // A secret value that runs past a URL's password, which was written first, is masked to
+      // its end; within the password it carries the password's mask to that end.
+      {"//:password=pa@" + s, "//:pa***"},
+      {"http://me:pw@x password=pa@" + s + "/", "http://me:pw******"},
       // One percent decoder for every reading: a "%" that starts no escape changes nothing.
       {"https://x/?next=https%3A%2F%2Fh%2F%3Ftoken%3D" + s + "%zz", "https://x/?next=https%3A%2F%2Fh%2F%3Ftoken%3DSE***"},
   };
