@@ -116,13 +116,14 @@ class Reads {
 // only is masked, and shown, decoded when that shows more of it, is UTF-8 and the line may
 // still read it. `endsInMask` tells whether what it shows ends with a masked value, is its
 // length only, or is cut before its end: each may hide a value that runs on past the piece.
-std::string maskedPiece(std::string_view piece, Reads& reads, bool* endsInMask = nullptr, bool* isLength = nullptr) {
+std::string maskedPiece(std::string_view piece, Reads& reads, bool* endsInMask = nullptr, bool* isLength = nullptr,
+                        bool quotesRead = false) {
   if (endsInMask) *endsInMask = false;
   if (isLength) *isLength = false;
-  // What stands around it stays as it is: the blanks and quotes that open it; at its end,
-  // blanks, ")", "'" and as many double quotes as opened it. A double quote past those is
-  // the text's own, for the mask to read ('password: "ab&cd"').
-  const std::size_t begin = piece.find_first_not_of(" '\"");
+  // What stands around it stays as it is: the blanks and quotes that open it (blanks alone
+  // when `quotesRead`); at its end, blanks, ")", "'" and as many double quotes as opened it.
+  // A double quote past those is the text's own, for the mask to read ('password: "ab&cd"').
+  const std::size_t begin = piece.find_first_not_of(quotesRead ? " " : " '\"");
   if (begin == npos) return std::string(piece);
   const auto opened = static_cast<std::size_t>(std::count(piece.begin(), piece.begin() + begin, '"'));
   std::size_t last = piece.size();
@@ -192,7 +193,8 @@ std::string lineOf(std::string_view text, bool* runsOn, Reads& reads) {
     bool endsInMask = false;
     bool wholeRead = false;
     if (quoted && runsPast) {
-      std::string whole = maskedPiece(text.substr(from, cut - from), reads, &endsInMask);
+      // Its quotes are read with it: the one that opens it closes within it.
+      std::string whole = maskedPiece(text.substr(from, cut - from), reads, &endsInMask, nullptr, true);
       wholeRead = whole.starts_with(enclosure);
       if (wholeRead) runOn = std::move(whole);
     }

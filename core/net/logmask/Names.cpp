@@ -203,7 +203,8 @@ bool isSecretField(std::string_view key) {
   if (wordBefore == std::string_view::npos) return wordsHoldSecret(key);
   const std::string_view last = withoutIndexes(key.substr(lastWord));
   if (wordsHoldSecret(last)) return true;
-  const std::string_view before = withoutIndexes(key.substr(wordBefore, beforeEnd - wordBefore));
+  // Its last part: "a/pass word" runs together as "password" too.
+  const std::string_view before = lastPart(withoutIndexes(key.substr(wordBefore, beforeEnd - wordBefore)));
   const std::string together = std::string(before) + std::string(last);
   return isOneOf(together, kSecretFields) || isOneOf(together, kSecretWords) || isPair(before, last);
 }

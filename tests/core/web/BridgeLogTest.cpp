@@ -63,6 +63,7 @@ TEST(BridgeLogTest, APieceThatRunsOnPastWhatItEnclosesTakesTheRestWithIt) {
       // What runs on may be the value of a name it encloses: the piece is read whole then.
       {"\"password\"=" + s + ",1", "\"password\"=SE***"},
       {"\"password:\"" + s, "\"password:\"SE***"},
+      {"x, \"tags\":a pass%77ord=\"ab&" + s + "\"", "x, \"tags\":a pass%77ord=\"ab***\""},
       // What it encloses logs its length: where its value ends is not known, and the rest goes with it.
       {"\"x {cardNo\\u003d\\\"" + s + ",1", "\"" + bytes(31)},
       {"\"x cardNo[]\\t\"='" + s + ",1", "\"" + bytes(29)},
