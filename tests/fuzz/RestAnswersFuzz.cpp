@@ -210,7 +210,9 @@ std::optional<Planted> planted(const std::string& text, std::string_view marker 
   // A name that letters or an escape before it would make another starts after a bracket.
   const auto addLead = [&](const Lead& lead, bool wordStart, bool endValue) {
     if (endValue && !lead.endsValue) return add(kValueEnd.text);
-    add(!lead.text.empty() || !wordStart || at == 0 || !joinsName(text[at - 1]) ? lead.text : kNameStart.text);
+    // A backslash before any name makes an escape of its first letter ("\\token").
+    const bool joins = at > 0 && (wordStart ? joinsName(text[at - 1]) : text[at - 1] == '\\');
+    add(!lead.text.empty() || !joins ? lead.text : kNameStart.text);
   };
   const auto addName = [&] {
     add(name.first);
@@ -267,6 +269,12 @@ std::optional<Planted> planted(const std::string& text, std::string_view marker 
   }
   out.text += std::string_view(text).substr(at + 1 + chosen);
   return out;
+}
+
+// Whether `text` starts as a URL the app builds: a scheme's, a host's or a query's.
+bool startsAsUrl(std::string_view text) {
+  return text.starts_with("http://") || text.starts_with("https://") || text.starts_with("//") ||
+         text.starts_with("?");
 }
 
 // Whether `line` shows any 8 bytes of the marker.
@@ -432,7 +440,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (marker == kMarker) plantedTexts += body->text;
       const Lines bodyLines = linesOf(body->text, true);
       if (marker == kMarker) checkMaskedAgain(body->text, bodyLines);
-      if (!body->asJsonOnly) shown.insert(shown.end(), {{"form", bodyLines.form}, {"url", bodyLines.url}});
+      if (!body->asJsonOnly) shown.emplace_back("form", bodyLines.form);
+      // The app hands url() the URLs it builds: a body is read as one only where it starts as one.
+      if (!body->asJsonOnly && startsAsUrl(body->text)) shown.emplace_back("url", bodyLines.url);
       // An answer line that is no length is one of JSON that parsed.
       if (!body->asJsonOnly || bodyLines.answer != logmask::lengthOnly(body->text.size())) {
         shown.insert(shown.end(), {{"answer", bodyLines.answer},

@@ -290,7 +290,8 @@ std::size_t Reader::nestedSecretsEnd(std::size_t at, std::size_t end, Context co
       ++at;
       continue;
     }
-    const std::size_t start = at;
+    // A backslash escape before it is the name's, as a decoding reads it ("\\u0074oken").
+    const std::size_t start = at > 0 && text_[at - 1] == '\\' ? at - 1 : at;
     while (at < text_.size() && isNameByte(text_[at])) ++at;
     const std::size_t mark = skipFiller(text_, at, true);
     std::size_t markLength = markAt(text_, mark);
@@ -300,7 +301,10 @@ std::size_t Reader::nestedSecretsEnd(std::size_t at, std::size_t end, Context co
         escaped != '=' && escaped != ':') {
       markLength = 0;
     }
-    if (!markLength || !isSecretName(text_.substr(start, at - start))) continue;
+    if (!markLength) continue;
+    const std::string_view name = text_.substr(start, at - start);
+    const auto decoded = decodedOnce(name);
+    if (!isSecretName(name) && !(decoded && isSecretName(*decoded))) continue;
     const Field nested = valueAfter(mark + markLength, context);
     std::size_t nestedEnd = valueEnd(nested);
     // Its closing quote too: the secret value ends past it.

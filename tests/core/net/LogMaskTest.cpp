@@ -712,6 +712,7 @@ TEST(LogMaskTest, ShapesThatShowedTheirSecretAreHidden) {
       {"a=1&token=ab pass%77ord\\\"=  \"ab&" + s + "\"&b=2", "a=1&token=ab***&b=2"},
       {"?a=\ttoken=x code[]  &equals;%20ab#" + s, "?a=\\ttoken=x ***"},
       {"see https://u:bc x {password\\\"%3A&quot;pa@" + s + "\x01", "see https://u:bc***\\x01"},
+      {"see https://u:=h\n\\u0074oken[]\xE3\x80\x80&colon;&quot;pa@" + s + "\x01", "see https://u:=h***\\x01"},
       // A bearer token after any joining blank.
       {"x Bearer\t" + s + " y", "x Bearer\\tSE*** y"},
       {"x bearer\xE3\x80\x80" + s, "x bearer\xE3\x80\x80SE***"},
