@@ -285,32 +285,56 @@ std::size_t Reader::nameAt(std::size_t at, std::size_t& previousName, FieldSink&
 // Where a secret value from `at` to `end` ends once the secret names and marks within it are
 // read: each starts a value of its own, which may run past `end` ("sign=password=\"ab&cd\"").
 std::size_t Reader::nestedSecretsEnd(std::size_t at, std::size_t end, Context context) {
+  std::size_t previousName = std::string_view::npos;  // a name only joining blanks have followed
   while (at < end) {
     if (!isNameByte(text_[at])) {
-      ++at;
+      const std::size_t blank = joiningBlankAt(text_, at);
+      if (!blank) previousName = std::string_view::npos;
+      at += blank ? blank : 1;
       continue;
     }
     // A backslash escape before it is the name's, as a decoding reads it ("\\u0074oken").
     const std::size_t start = at > 0 && text_[at - 1] == '\\' ? at - 1 : at;
     while (at < text_.size() && isNameByte(text_[at])) ++at;
+    const std::size_t joined = std::exchange(previousName, start);
     const std::size_t mark = skipFiller(text_, at, true);
     std::size_t markLength = markAt(text_, mark);
     // Escaped too, as a decoding reads it: what was masked here the check reads no more.
+    // A backslash read as filler may start one ("\\u003d").
     std::uint32_t escaped = 0;
-    if (!markLength && mark < text_.size() && (markLength = escapeAt(text_, mark, escaped)) &&
+    std::size_t escapedMark = mark;
+    if (!markLength && mark > at && text_[mark - 1] == '\\') --escapedMark;
+    if (!markLength && escapedMark < text_.size() && (markLength = escapeAt(text_, escapedMark, escaped)) &&
         escaped != '=' && escaped != ':') {
       markLength = 0;
     }
-    if (!markLength) continue;
-    const std::string_view name = text_.substr(start, at - start);
-    const auto decoded = decodedOnce(name);
-    if (!isSecretName(name) && !(decoded && isSecretName(*decoded))) continue;
-    const Field nested = valueAfter(mark + markLength, context);
+    std::size_t valueFrom = (markLength && escapedMark != mark ? escapedMark : mark) + markLength;
+    std::string_view name = text_.substr(start, at - start);
+    auto decoded = decodedOnce(name);
+    // An escaped mark that the name's bytes took ("pass%77ord%3D...") ends the name there.
+    if (!markLength && decoded) {
+      const std::size_t cut = decoded->find_first_of("=:");
+      if (cut == std::string::npos) continue;
+      decoded->resize(cut);
+      valueFrom = at;
+    } else if (!markLength) {
+      continue;
+    }
+    const auto secret = [](std::string_view words, const std::optional<std::string>& wordsDecoded) {
+      return isSecretName(words) || (wordsDecoded && isSecretName(*wordsDecoded));
+    };
+    const std::string_view phrase =
+        joined != std::string_view::npos ? text_.substr(joined, at - joined) : std::string_view();
+    if (!secret(name, decoded) && !(joined != std::string_view::npos && secret(phrase, decodedOnce(phrase)))) {
+      continue;
+    }
+    const Field nested = valueAfter(valueFrom, context);
     std::size_t nestedEnd = valueEnd(nested);
     // Its closing quote too: the secret value ends past it.
     if (nested.quoted && nestedEnd < text_.size() && text_[nestedEnd] == '"') ++nestedEnd;
     end = std::max(end, nestedEnd);
-    at = mark + markLength;
+    at = valueFrom;
+    previousName = std::string_view::npos;
   }
   return end;
 }

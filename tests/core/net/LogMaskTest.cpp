@@ -713,6 +713,8 @@ TEST(LogMaskTest, ShapesThatShowedTheirSecretAreHidden) {
       {"?a=\ttoken=x code[]  &equals;%20ab#" + s, "?a=\\ttoken=x ***"},
       {"see https://u:bc x {password\\\"%3A&quot;pa@" + s + "\x01", "see https://u:bc***\\x01"},
       {"see https://u:=h\n\\u0074oken[]\xE3\x80\x80&colon;&quot;pa@" + s + "\x01", "see https://u:=h***\\x01"},
+      {"password=ab\n pass\xE3\x80\x80word[0]\\\"\\u003d%22\"ab&" + s + "\"x", "password=ab***"},
+      {"x=1&token=ab pass%77ord%3D\"ab&" + s + "\"", "x=1&token=ab***"},
       // A bearer token after any joining blank.
       {"x Bearer\t" + s + " y", "x Bearer\\tSE*** y"},
       {"x bearer\xE3\x80\x80" + s, "x bearer\xE3\x80\x80SE***"},
