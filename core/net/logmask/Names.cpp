@@ -148,14 +148,15 @@ bool wordsHoldSecret(std::string_view key) {
   return false;
 }
 
-// The length of a blank or control byte that may stand around a name at `at` ("cardNo ",
-// "code\0"), a joining blank among them; or 0.
+// The length of what may stand around a name at `at` as the reader reads it: blanks, control
+// bytes, quotes, backslashes and brackets but a name's own "[" "]" ("cardNo ", "code\0",
+// "cardNo}"); or 0.
 std::size_t blankAt(std::string_view text, std::size_t at) {
-  if (isControl(text[at])) return 1;
+  if (isControl(text[at]) || std::string_view("\"'\\(){}<>").find(text[at]) != std::string_view::npos) return 1;
   return detail::joiningBlankAt(text, at);
 }
 
-// `name` without the blanks and control bytes around it.
+// `name` without the blanks, control bytes, quotes and brackets around it.
 std::string_view trimmed(std::string_view name) {
   while (!name.empty()) {
     const std::size_t blank = blankAt(name, 0);

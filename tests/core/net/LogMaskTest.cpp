@@ -478,7 +478,7 @@ TEST(LogMaskTest, NamesAreSecretByTheirWords) {
       "pass\xC2\xA0word", "pass\xE3\x80\x80word", "two factor",
       // The app's own names with index brackets after them, or blanks and control bytes around them.
       "code[]", "cardNo[0]", "user[code][]", "cardNo ", std::string_view("code\0", 5), "\tsign", "api key[]",
-      "pass word[0]", "a/pass word",
+      "pass word[0]", "a/pass word", "cardNo}", "(token)",
       // The names scrubbers hide by default.
       "otp", "two-factor", "two_factor", "csrf", "_vercel_jwt", "mysession", "irissessionid", "sentrysid"};
   for (const auto name : secret) EXPECT_TRUE(logmask::isSecretField(name)) << name;
