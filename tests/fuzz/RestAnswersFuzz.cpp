@@ -103,8 +103,9 @@ constexpr Lead kLeads[] = {{"", Place::Anywhere, false},
                            {"?a=1&", Place::Query, true},
                            {"https://h/p?a=1&", Place::Query, true},
                            {"https://h/cb?iss=https://id.example&", Place::Query, true}};
-// Taken when the lead chosen would put a value where its spelling ends it.
-constexpr Lead kWordsLead = kLeads[2];
+// Taken when the lead chosen would put a value where its spelling ends it: a line break ends
+// a URL, where a blank after a mark would be read as that mark's filler.
+constexpr Lead kWordsLead = kLeads[4];
 // Taken before a name that letters or an escape before it would make another one.
 constexpr Lead kNameStart = kLeads[1];
 // Taken before words a blank divides when the lead chosen ends no value: a URL's value open
