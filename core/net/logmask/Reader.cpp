@@ -63,6 +63,17 @@ std::size_t unicodeBlankAt(std::string_view text, std::size_t at) {
 // shows it as ("\t", "\x01", "\u2028"): it starts at the same place in both.
 std::size_t escapedFillerAt(std::string_view text, std::size_t at);
 std::size_t escapeAt(std::string_view text, std::size_t at, std::uint32_t& value);
+std::size_t escapedMarkAt(std::string_view text, std::size_t at);
+
+// The length of a line's escape of a control byte at `at` ("\\t", "\\x01", "\\u0085"), which
+// is filler before a mark as the control byte is; or 0.
+std::size_t lineEscapeAt(std::string_view text, std::size_t at) {
+  if (text[at] != '\\' || at + 1 >= text.size()) return 0;
+  if (std::string_view("nrtbfv0").find(text[at + 1]) != std::string_view::npos) return 2;
+  std::uint32_t value = 0;
+  const std::size_t length = escapeAt(text, at, value);
+  return length && (value < 0x20 || value == 0x7F || value == 0x85) ? length : 0;
+}
 
 std::size_t skipFiller(std::string_view text, std::size_t at, bool beforeMark) {
   const std::string_view filler = beforeMark ? " \"'\\+()<>{}[]" : " \"'\\+";
@@ -71,7 +82,7 @@ std::size_t skipFiller(std::string_view text, std::size_t at, bool beforeMark) {
         std::string_view("nrtxubf").find(text[at + 1]) != std::string_view::npos) {
       break;
     }
-    if (const std::size_t escaped = beforeMark ? 0 : escapedFillerAt(text, at)) {
+    if (const std::size_t escaped = beforeMark ? lineEscapeAt(text, at) : escapedFillerAt(text, at)) {
       at += escaped;
     } else if (filler.find(text[at]) != std::string_view::npos || (beforeMark && isControl(text[at]))) {
       ++at;
@@ -301,13 +312,9 @@ std::size_t Reader::nestedSecretsEnd(std::size_t at, std::size_t end, Context co
     std::size_t markLength = markAt(text_, mark);
     // Escaped too, as a decoding reads it: what was masked here the check reads no more.
     // A backslash read as filler may start one ("\\u003d").
-    std::uint32_t escaped = 0;
     std::size_t escapedMark = mark;
     if (!markLength && mark > at && text_[mark - 1] == '\\') --escapedMark;
-    if (!markLength && escapedMark < text_.size() && (markLength = escapeAt(text_, escapedMark, escaped)) &&
-        escaped != '=' && escaped != ':') {
-      markLength = 0;
-    }
+    if (!markLength) markLength = escapedMarkAt(text_, escapedMark);
     std::size_t valueFrom = (markLength && escapedMark != mark ? escapedMark : mark) + markLength;
     std::string_view name = text_.substr(start, at - start);
     auto decoded = decodedOnce(name);
@@ -497,6 +504,23 @@ std::size_t escapeAt(std::string_view text, std::size_t at, std::uint32_t& value
   if (c != '\\' || at + 1 >= text.size()) return 0;
   const std::size_t digits = text[at + 1] == 'u' ? 4 : text[at + 1] == 'x' ? 2 : 0;
   return digits && digitsAt(text, at + 2, digits, 16, value) == digits ? 2 + digits : 0;
+}
+
+// The length of a mark at `at` escaped once or more, as the check's decodings read it ("%3D",
+// "&#61;", "\\u003d", "%253D"), or 0.
+std::size_t escapedMarkAt(std::string_view text, std::size_t at) {
+  constexpr std::size_t kLongest = 12;  // "&#x0003D;" and "%25253D" fit
+  if (at >= text.size() || std::string_view("%\\&#").find(text[at]) == std::string_view::npos) return 0;
+  for (std::size_t length = 3; length <= kLongest && at + length <= text.size(); ++length) {
+    std::string decoded(text.substr(at, length));
+    for (int decodings = 0; decodings < 4; ++decodings) {
+      auto next = decodedOnce(decoded);
+      if (!next) break;
+      decoded = std::move(*next);
+    }
+    if (decoded == "=" || decoded == ":") return length;
+  }
+  return 0;
 }
 
 // The length of an escape at `at` that a decoding reads as a filler after a mark ("%20",

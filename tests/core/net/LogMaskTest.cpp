@@ -715,6 +715,7 @@ TEST(LogMaskTest, ShapesThatShowedTheirSecretAreHidden) {
       {"see https://u:=h\n\\u0074oken[]\xE3\x80\x80&colon;&quot;pa@" + s + "\x01", "see https://u:=h***\\x01"},
       {"password=ab\n pass\xE3\x80\x80word[0]\\\"\\u003d%22\"ab&" + s + "\"x", "password=ab***"},
       {"x=1&token=ab pass%77ord%3D\"ab&" + s + "\"", "x=1&token=ab***"},
+      {"secret=20\npassword[0]\\t\"%253D\"ab&" + s + "\"", "secret=20***"},
       // A bearer token after any joining blank.
       {"x Bearer\t" + s + " y", "x Bearer\\tSE*** y"},
       {"x bearer\xE3\x80\x80" + s, "x bearer\xE3\x80\x80SE***"},
