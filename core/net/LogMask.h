@@ -15,11 +15,15 @@
 //   of that value. A quoted value (a '"' before it) runs, in words, to its closing quote, "&"
 //   and all, and on to the "&" when more of it follows that quote; in a URL it holds its quotes
 //   and runs to its context's end, a closing quote just before that end left out. A mark right
-//   after a secret value, past fillers alone, starts a secret value too; a secret value that
-//   holds a URL's "//" takes that URL's authority with it; a token of 8 bytes or more after
-//   "Bearer" and a blank is a secret value wherever it stands. A URL's password is what stands
-//   between the first ":" and the last "@" of the authority after any "//" (and any further
-//   slashes), up to its "/", "?" or "#"; the authority is read as words too.
+//   after a secret value, past fillers alone, starts a secret value too; a secret name and
+//   mark within a secret value or a URL's password, raw or escaped, carry it to their own
+//   value's end; a secret value that holds a URL's "//" takes that URL's authority with it; a
+//   token of 8 bytes or more after "Bearer" and a joining blank is a secret value wherever it
+//   stands. Fillers after a mark are read through the decoder too ("%20", "&quot;"), and a
+//   line's escape of a control byte ("\t") is filler before a mark, as the byte is. A URL's
+//   password is what stands between the first ":" and the last "@" of the authority after any
+//   "//" (and any further slashes), up to its "/", "?" or "#"; the authority is read as words
+//   too.
 // - Every secret value the reader finds is written as base::mask writes it: "***" after the
 //   whole characters of its first two bytes (up to a control byte) when it has 8 bytes or
 //   more, "***" alone else. A value that is a mask already is left as it is, so a line masked
