@@ -511,7 +511,8 @@ std::size_t escapeAt(std::string_view text, std::size_t at, std::uint32_t& value
 std::size_t escapedMarkAt(std::string_view text, std::size_t at) {
   constexpr std::size_t kLongest = 12;  // "&#x0003D;" and "%25253D" fit
   if (at >= text.size() || std::string_view("%\\&#").find(text[at]) == std::string_view::npos) return 0;
-  for (std::size_t length = 3; length <= kLongest && at + length <= text.size(); ++length) {
+  // The longest: "&#x3D;" reads as "=" without its ";" too, which would then start the value.
+  for (std::size_t length = std::min(kLongest, text.size() - at); length >= 3; --length) {
     std::string decoded(text.substr(at, length));
     for (int decodings = 0; decodings < 4; ++decodings) {
       auto next = decodedOnce(decoded);

@@ -716,6 +716,7 @@ TEST(LogMaskTest, ShapesThatShowedTheirSecretAreHidden) {
       {"password=ab\n pass\xE3\x80\x80word[0]\\\"\\u003d%22\"ab&" + s + "\"x", "password=ab***"},
       {"x=1&token=ab pass%77ord%3D\"ab&" + s + "\"", "x=1&token=ab***"},
       {"secret=20\npassword[0]\\t\"%253D\"ab&" + s + "\"", "secret=20***"},
+      {"sign=0200 password&#x3D;\"ab&" + s + "\"gh12", "sign=02***"},
       // A bearer token after any joining blank.
       {"x Bearer\t" + s + " y", "x Bearer\\tSE*** y"},
       {"x bearer\xE3\x80\x80" + s, "x bearer\xE3\x80\x80SE***"},
