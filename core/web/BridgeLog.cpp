@@ -184,8 +184,7 @@ std::string lineOf(std::string_view text, bool* runsOn, Reads& reads) {
     // it: where its value ends is not known, or it is part of a value the whole reading
     // masked; and when (quoted) it ends in a masked value, the rest is masked as that value's.
     const std::string_view enclosure = text.substr(from, after - from);
-    const std::size_t first = enclosure.find_first_not_of(" '\"\t\r\n");
-    const bool quoted = enclosed.encloses && (first == npos || (enclosure[first] != '{' && enclosure[first] != '['));
+    const bool quoted = enclosed.encloses && jsonAt(text, from) == npos;
     // Only blanks and a call's ")" past it are no run-on.
     const bool runsPast = enclosed.encloses && text.substr(after, cut - after).find_first_not_of(" )") != npos;
     std::string inside;

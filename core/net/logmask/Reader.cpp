@@ -55,26 +55,31 @@ std::size_t unicodeBlankAt(std::string_view text, std::size_t at) {
   return 0;
 }
 
-// Past what may stand between a name and its mark: blanks, quotes, backslashes, "+", control
-// bytes, Unicode's blanks and brackets ("(token): ", "{\"token\" : "); or between a mark and its
-// value: the same but brackets, control bytes and line breaks, and read through the decoder
-// too ("%20", "&quot;": a decoding's filler). A value starts at a control
-// byte or line break, and so, on a line masked again, at the backslash of the escape the line
-// shows it as ("\t", "\x01", "\u2028"): it starts at the same place in both.
 std::size_t escapedFillerAt(std::string_view text, std::size_t at);
 std::size_t escapeAt(std::string_view text, std::size_t at, std::uint32_t& value);
 std::size_t escapedMarkAt(std::string_view text, std::size_t at);
+
+// The letters of the one-letter backslash escapes, and the control bytes they stand for.
+constexpr std::string_view kControlEscapes = "nrtbfv0";
+constexpr std::string_view kControlBytes("\n\r\t\b\f\v\0", 7);
 
 // The length of a line's escape of a control byte at `at` ("\\t", "\\x01", "\\u0085"), which
 // is filler before a mark as the control byte is; or 0.
 std::size_t lineEscapeAt(std::string_view text, std::size_t at) {
   if (text[at] != '\\' || at + 1 >= text.size()) return 0;
-  if (std::string_view("nrtbfv0").find(text[at + 1]) != std::string_view::npos) return 2;
+  if (kControlEscapes.find(text[at + 1]) != std::string_view::npos) return 2;
   std::uint32_t value = 0;
   const std::size_t length = escapeAt(text, at, value);
   return length && (value < 0x20 || value == 0x7F || value == 0x85) ? length : 0;
 }
 
+// Past what may stand between a name and its mark: blanks, quotes, backslashes, "+", control
+// bytes and a line's escapes of them, Unicode's blanks and brackets ("(token): ",
+// "{\"token\" : "); or between a mark and its value: the same but brackets, control bytes and
+// line breaks, and read through the decoder too ("%20", "&quot;": a decoding's filler). A
+// value starts at a control byte or line break, and so, on a line masked again, at the
+// backslash of the escape the line shows it as ("\t", "\x01", "\u2028"): it starts at the
+// same place in both.
 std::size_t skipFiller(std::string_view text, std::size_t at, bool beforeMark) {
   const std::string_view filler = beforeMark ? " \"'\\+()<>{}[]" : " \"'\\+";
   while (at < text.size()) {
@@ -574,8 +579,8 @@ std::optional<std::string> decodedOnce(std::string_view text) {
     } else if (c == '\\' && i + 1 < text.size()) {
       // Any other backslash escape stands for its character.
       const char next = text[++i];
-      const std::size_t control = std::string_view("nrtbfv0").find(next);
-      decoded += control == std::string_view::npos ? next : "\n\r\t\b\f\v\0"[control];
+      const std::size_t control = kControlEscapes.find(next);
+      decoded += control == std::string_view::npos ? next : kControlBytes[control];
       changed = true;
     } else {
       decoded += c;
