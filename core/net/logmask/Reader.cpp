@@ -323,8 +323,14 @@ std::size_t Reader::nestedSecretsEnd(std::size_t at, std::size_t end, Context co
     std::size_t valueFrom = (markLength && escapedMark != mark ? escapedMark : mark) + markLength;
     std::string_view name = text_.substr(start, at - start);
     auto decoded = decodedOnce(name);
-    // An escaped mark that the name's bytes took ("pass%77ord%3D...") ends the name there.
+    // An escaped mark that the name's bytes took ("pass%77ord%3D...", "%253D" decoded as often
+    // as the check decodes) ends the name there.
     if (!markLength && decoded) {
+      for (int decodings = 1; decodings < 4 && decoded->find_first_of("=:") == std::string::npos; ++decodings) {
+        auto next = decodedOnce(*decoded);
+        if (!next) break;
+        decoded = std::move(next);
+      }
       const std::size_t cut = decoded->find_first_of("=:");
       if (cut == std::string::npos) continue;
       decoded->resize(cut);

@@ -717,6 +717,7 @@ TEST(LogMaskTest, ShapesThatShowedTheirSecretAreHidden) {
       {"x=1&token=ab pass%77ord%3D\"ab&" + s + "\"", "x=1&token=ab***"},
       {"secret=20\npassword[0]\\t\"%253D\"ab&" + s + "\"", "secret=20***"},
       {"sign=0200 password&#x3D;\"ab&" + s + "\"gh12", "sign=02***"},
+      {"https://h/p?order=4&token=aXAuth[]%253D  pa@" + s + "8[", "https://h/p?order=4&token=aX***"},
       // A bearer token after any joining blank.
       {"x Bearer\t" + s + " y", "x Bearer\\tSE*** y"},
       {"x bearer\xE3\x80\x80" + s, "x bearer\xE3\x80\x80SE***"},
