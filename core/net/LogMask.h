@@ -78,10 +78,37 @@ struct Cost {
   std::size_t textBytes = 0;
   std::size_t values = 0;
   std::size_t readBytes = 0;
+  // Lines that met a fault of the mask's own work and logged their text's length instead.
+  std::size_t faults = 0;
 };
+
+// How many lines in this process met a fault of the mask's own work (see Cost::faults). No
+// writer lets an exception out, as a log must never end the app; tests and fuzz targets fail
+// on any fault counted here, so none is hidden.
+std::size_t faults();
 
 // "(N bytes)": what a line shows of a text it cannot show masked.
 std::string lengthOnly(std::size_t size);
+
+// Counts a fault of the mask's own work: in `cost` when there is one, and in the process's
+// count (logmask::faults()).
+void countFault(Cost* cost) noexcept;
+
+// What `write` gives, or, should its work throw, "(N bytes)" with `size`, the fault counted:
+// a log line never ends the app.
+template <class Write>
+std::string guarded(std::size_t size, Cost* cost, Write&& write) noexcept {
+  try {
+    return write();
+  } catch (...) {
+    countFault(cost);
+  }
+  try {
+    return lengthOnly(size);
+  } catch (...) {
+    return {};  // not even that could be allocated
+  }
+}
 // Whether a name's values never reach the log. A name with joining blanks in it (see the
 // promise) is a phrase: secret when its last word is, or its last two words run together
 // into a secret word or one of the app's names, or make a pair ("pass word", "api key",
@@ -96,15 +123,15 @@ std::string lengthOnly(std::size_t size);
 // credential or bearer.
 bool isSecretField(std::string_view key);
 // "a=1&password=se***" from a form text; "(N bytes)" when the text is no form.
-std::string form(std::string_view text, Cost* cost = nullptr);
+std::string form(std::string_view text, Cost* cost = nullptr) noexcept;
 // A URL with its password and the values of its secret parameters masked.
-std::string url(std::string_view text, Cost* cost = nullptr);
+std::string url(std::string_view text, Cost* cost = nullptr) noexcept;
 // A text masked as what it reads as: JSON when it starts with "{" or "[" (as answer() writes
 // it, "(N bytes)" when it does not parse), a URL when a "://", "?" or "#" comes before any
 // mark, a strict form when an "=" is the first mark, else plain words. A URL's or form's
 // value that holds a URL, form or JSON percent-escaped is masked as such one level down
 // (escaped again, but for "*").
-std::string text(std::string_view text, Cost* cost = nullptr);
+std::string text(std::string_view text, Cost* cost = nullptr) noexcept;
 
 
 // The line of a JSON text received, written from the value its one parse gave
@@ -113,17 +140,18 @@ std::string text(std::string_view text, Cost* cost = nullptr);
 // as JSON is parsed (8 levels down at most) within what the answer's allowance
 // (base::kMaxAnswerValues) has left after the `valuesRead` its parse counted; one that does not
 // parse, or would pass that or what the line may read, logs its length.
-std::string answer(const nlohmann::json* value, std::size_t textBytes, std::size_t valuesRead, Cost* cost = nullptr);
+std::string answer(const nlohmann::json* value, std::size_t textBytes, std::size_t valuesRead,
+                   Cost* cost = nullptr) noexcept;
 // A request body the app built, written from its tree as answer() writes a value; `bodyBytes`
 // is the size of the body sent. Bytes of the tree that are no UTF-8 show as U+FFFD, as in the
 // body sent; a character that the two bytes a mask keeps would cut is not kept.
-std::string request(const nlohmann::json& value, std::size_t bodyBytes);
-std::string request(const nlohmann::ordered_json& value, std::size_t bodyBytes);
+std::string request(const nlohmann::json& value, std::size_t bodyBytes) noexcept;
+std::string request(const nlohmann::ordered_json& value, std::size_t bodyBytes) noexcept;
 // An answer already parsed, written as answer() writes it, then "... (more than N bytes)"
 // with what it showed; its size is in the line that logged the answer as received.
-std::string parsed(const nlohmann::json& value, Cost* cost = nullptr);
+std::string parsed(const nlohmann::json& value, Cost* cost = nullptr) noexcept;
 // "{Name: value, ...}": a secret header's value masked, Location and Content-Location read as
 // URLs, other values as words; its size is that of the block as received.
-std::string headers(const net::HeaderList& headers, Cost* cost = nullptr);
+std::string headers(const net::HeaderList& headers, Cost* cost = nullptr) noexcept;
 
 }  // namespace logmask

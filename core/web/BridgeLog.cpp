@@ -229,9 +229,7 @@ std::string lineOf(std::string_view text, bool* runsOn, Reads& reads) {
   return base::text::startAndSize(shown, logmask::kMostShown, text.size());
 }
 
-}  // namespace
-
-std::string forLog(std::string_view text, bool* runsOn, logmask::Cost* cost) {
+std::string lineOnce(std::string_view text, bool* runsOn, logmask::Cost* cost) {
   Reads reads(cost);
   const std::string line = lineOf(text, runsOn, reads);
   const std::string length = logmask::lengthOnly(text.size());
@@ -244,6 +242,20 @@ std::string forLog(std::string_view text, bool* runsOn, logmask::Cost* cost) {
   if (lineOf(line, nullptr, again) == line) return line;
   if (runsOn) *runsOn = true;
   return length;
+}
+
+}  // namespace
+
+std::string forLog(std::string_view text, bool* runsOn, logmask::Cost* cost) noexcept {
+  bool done = false;
+  std::string line = logmask::guarded(text.size(), cost, [&] {
+    std::string once = lineOnce(text, runsOn, cost);
+    done = true;
+    return once;
+  });
+  // A line that met a fault is the text's length: a value may run on past what it shows.
+  if (!done && runsOn) *runsOn = true;
+  return line;
 }
 
 }  // namespace bridgelog

@@ -44,6 +44,6 @@ Enclosed enclosedEnd(std::string_view text, std::size_t from, std::size_t mostRe
 // again it shows the same, or the line is the text's length only.
 // `runsOn` tells whether a value may run on past the text: the end of its last piece would
 // have taken the rest of the text with it, as above, or the line does not show the whole text.
-std::string forLog(std::string_view text, bool* runsOn = nullptr, logmask::Cost* cost = nullptr);
+std::string forLog(std::string_view text, bool* runsOn = nullptr, logmask::Cost* cost = nullptr) noexcept;
 
 }  // namespace bridgelog

@@ -19,10 +19,10 @@ constexpr std::string_view kUrlHeaders[] = {"Location", "Content-Location"};
 
 }  // namespace
 
-std::string headers(const net::HeaderList& headers, Cost* cost) {
+namespace {
+
+std::string headersLine(const net::HeaderList& headers, std::size_t size, Cost* cost) {
   Shown out = lineStart(true);
-  std::size_t size = 0;
-  for (const auto& [name, value] : headers) size += name.size() + value.size() + 4;  // "Name: value" and its line end
   Spent spent(std::min(size, kLeastRead), cost);  // nothing is parsed again: one text's check
   out.add('{');
   for (const auto& [name, value] : headers) {
@@ -52,6 +52,14 @@ std::string headers(const net::HeaderList& headers, Cost* cost) {
   }
   if (!out.stopped()) out.add('}');
   return startAndSize(out, size);
+}
+
+}  // namespace
+
+std::string headers(const net::HeaderList& headers, Cost* cost) noexcept {
+  std::size_t size = 0;
+  for (const auto& [name, value] : headers) size += name.size() + value.size() + 4;  // "Name: value" and its line end
+  return guarded(size, cost, [&] { return headersLine(headers, size, cost); });
 }
 
 }  // namespace logmask

@@ -205,20 +205,24 @@ std::string textAnswer(const nlohmann::json* value, std::size_t textBytes, std::
 
 using namespace detail;
 
-std::string answer(const nlohmann::json* value, std::size_t textBytes, std::size_t valuesRead, Cost* cost) {
-  if (!value) return lengthOnly(textBytes);
-  return line(*value, textBytes, valuesRead, cost, textBytes);
+std::string answer(const nlohmann::json* value, std::size_t textBytes, std::size_t valuesRead, Cost* cost) noexcept {
+  return guarded(textBytes, cost, [&] {
+    if (!value) return lengthOnly(textBytes);
+    return line(*value, textBytes, valuesRead, cost, textBytes);
+  });
 }
 
-std::string request(const nlohmann::json& value, std::size_t bodyBytes) {
-  return line(value, bodyBytes, 0, nullptr, bodyBytes);
+std::string request(const nlohmann::json& value, std::size_t bodyBytes) noexcept {
+  return guarded(bodyBytes, nullptr, [&] { return line(value, bodyBytes, 0, nullptr, bodyBytes); });
 }
 
-std::string request(const nlohmann::ordered_json& value, std::size_t bodyBytes) {
-  return line(value, bodyBytes, 0, nullptr, bodyBytes);
+std::string request(const nlohmann::ordered_json& value, std::size_t bodyBytes) noexcept {
+  return guarded(bodyBytes, nullptr, [&] { return line(value, bodyBytes, 0, nullptr, bodyBytes); });
 }
 
-std::string parsed(const nlohmann::json& value, Cost* cost) {
+namespace {
+
+std::string parsedLine(const nlohmann::json& value, Cost* cost) {
   Shown out = lineStart();
   Spent spent(kMostRead, cost);  // its size is not known here
   addParsed(out, value, spent, 0, false);
@@ -226,6 +230,13 @@ std::string parsed(const nlohmann::json& value, Cost* cost) {
   if (!out.stopped() && text.size() <= kMostShown) return text;
   const std::size_t shown = base::text::cutLength(text, kMostShown);
   return text.substr(0, shown) + "... (more than " + std::to_string(out.stopped() ? shown : kMostShown) + " bytes)";
+}
+
+}  // namespace
+
+// Its size is not known here: a fault logs the line's own bound.
+std::string parsed(const nlohmann::json& value, Cost* cost) noexcept {
+  return guarded(kMostShown, cost, [&] { return parsedLine(value, cost); });
 }
 
 }  // namespace logmask

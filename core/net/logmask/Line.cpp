@@ -1,10 +1,25 @@
 #include "core/net/logmask/Line.h"
 
+#include <atomic>
+
 #include "platform/base/Text.h"
 
 namespace logmask {
 
+namespace {
+
+std::atomic<std::size_t> faultsCounted{0};
+
+}  // namespace
+
 std::string lengthOnly(std::size_t size) { return "(" + std::to_string(size) + " bytes)"; }
+
+std::size_t faults() { return faultsCounted.load(std::memory_order_relaxed); }
+
+void countFault(Cost* cost) noexcept {
+  faultsCounted.fetch_add(1, std::memory_order_relaxed);
+  if (cost) ++cost->faults;
+}
 
 }  // namespace logmask
 

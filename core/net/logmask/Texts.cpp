@@ -187,20 +187,26 @@ std::string textLine(std::string_view text, Reading reading, Cost* cost) {
 
 }  // namespace
 
-std::string form(std::string_view text, Cost* cost) {
-  if (!readsAsForm(text, kMostWindow)) return lengthOnly(text.size());
-  return textLine(text, Reading::Form, cost);
+std::string form(std::string_view text, Cost* cost) noexcept {
+  return guarded(text.size(), cost, [&] {
+    if (!readsAsForm(text, kMostWindow)) return lengthOnly(text.size());
+    return textLine(text, Reading::Form, cost);
+  });
 }
 
-std::string url(std::string_view text, Cost* cost) { return textLine(text, Reading::Url, cost); }
+std::string url(std::string_view text, Cost* cost) noexcept {
+  return guarded(text.size(), cost, [&] { return textLine(text, Reading::Url, cost); });
+}
 
-std::string text(std::string_view text, Cost* cost) {
-  const Reading reading = readingOf(text, kMostWindow);
-  if (reading != Reading::Json) return textLine(text, reading, cost);
-  std::size_t values = 0;
-  const auto value = base::parseAnswer(text, &values);
-  if (cost) cost->readBytes += text.size();
-  return textAnswer(value ? &*value : nullptr, text.size(), values, cost);
+std::string text(std::string_view text, Cost* cost) noexcept {
+  return guarded(text.size(), cost, [&] {
+    const Reading reading = readingOf(text, kMostWindow);
+    if (reading != Reading::Json) return textLine(text, reading, cost);
+    std::size_t values = 0;
+    const auto value = base::parseAnswer(text, &values);
+    if (cost) cost->readBytes += text.size();
+    return textAnswer(value ? &*value : nullptr, text.size(), values, cost);
+  });
 }
 
 }  // namespace logmask
