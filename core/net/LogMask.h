@@ -78,6 +78,9 @@ struct Cost {
   std::size_t textBytes = 0;
   std::size_t values = 0;
   std::size_t readBytes = 0;
+  // Each step the reader's scans took (a byte of a name, of fillers, of the text between),
+  // once for each scan that took it: linear in what was read, whatever bytes it holds.
+  std::size_t stepped = 0;
   // Lines that met a fault of the mask's own work and logged their text's length instead.
   std::size_t faults = 0;
 };

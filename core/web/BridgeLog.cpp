@@ -100,6 +100,8 @@ class Reads {
     if (cost_) {
       cost_->textBytes += cost.textBytes;
       cost_->values += cost.values;
+      cost_->stepped += cost.stepped;
+      cost_->faults += cost.faults;
     }
     take(cost.readBytes);
     return line;

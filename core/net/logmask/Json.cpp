@@ -134,9 +134,11 @@ void addParsed(Shown& out, const Json& value, Spent& spent, int level, bool inSe
       if (it != value.begin()) out.add(',');
       const std::size_t before = out.bytes().size();
       addTextValue<Json>(out, it.key(), spent, level, inSecret);
-      const std::string_view written = std::string_view(out.bytes()).substr(before);
-      const bool secret =
-          !inSecret && isSecretNameRead(it.key(), written.substr(1, written.size() >= 2 ? written.size() - 2 : 0), spent);
+      // A name that filled the line shows nothing after it; one that did not is written
+      // whole, both quotes and all.
+      if (out.full()) break;
+      const std::string_view written = std::string_view(out.bytes()).substr(before + 1);
+      const bool secret = !inSecret && isSecretNameRead(it.key(), written.substr(0, written.size() - 1), spent);
       out.add(':');
       if (!secret) {
         addParsed(out, *it, spent, level, inSecret);

@@ -80,9 +80,9 @@ std::size_t lineEscapeAt(std::string_view text, std::size_t at) {
 // value starts at a control byte or line break, and so, on a line masked again, at the
 // backslash of the escape the line shows it as ("\t", "\x01", "\u2028"): it starts at the
 // same place in both.
-std::size_t skipFiller(std::string_view text, std::size_t at, bool beforeMark) {
+std::size_t skipFiller(std::string_view text, std::size_t at, bool beforeMark, std::size_t& steps) {
   const std::string_view filler = beforeMark ? " \"'\\+()<>{}[]" : " \"'\\+";
-  while (at < text.size()) {
+  for (; at < text.size(); ++steps) {
     if (!beforeMark && text[at] == '\\' && at + 1 < text.size() &&
         std::string_view("nrtxubf").find(text[at + 1]) != std::string_view::npos) {
       break;
@@ -169,6 +169,7 @@ bool isTokenCharacter(char c) {
 
 void Reader::read(FieldSink& sink) {
   if (cost_) cost_->readBytes += text_.size();
+
   // A text with no mark, no "//" and no bearer token holds no field.
   static constexpr ByteSet kMayStartField("=:/\xEF");
   if (kMayStartField.firstIn(text_) == text_.size() && !mayHoldBearer(text_)) return;
@@ -176,7 +177,7 @@ void Reader::read(FieldSink& sink) {
   std::size_t urlUntil = std::string_view::npos;      // where a URL that starts a words' value ends
   std::size_t previousName = std::string_view::npos;  // a name only joining blanks have followed
   std::size_t at = 0;
-  while (at < text_.size()) {
+  for (; at < text_.size(); ++steps_) {
     if (at >= urlUntil) {
       context = Context::Words;
       urlUntil = std::string_view::npos;
@@ -257,7 +258,8 @@ std::size_t Reader::nameAt(std::size_t at, std::size_t& previousName, FieldSink&
   const std::size_t start = at;
   while (at < text_.size() && isNameByte(text_[at]) && !(text_[at] == '/' && text_.substr(at, 2) == "//")) ++at;
   const std::size_t end = at;
-  const std::size_t mark = skipFiller(text_, end, true);
+  steps_ += end - start;
+  const std::size_t mark = fillerEnd(end, true);
   const std::size_t markLength = markAt(text_, mark);
   if (!markLength) {
     if (base::text::equalsIgnoringCase(text_.substr(start, end - start), "bearer")) {
@@ -290,7 +292,7 @@ std::size_t Reader::nameAt(std::size_t at, std::size_t& previousName, FieldSink&
     sink.field(field);
     // A mark right after the value, past fillers alone, follows a name the value ran into
     // ("?token=ab_api_key\t=S"): what follows that mark is a secret's value too.
-    const std::size_t next = skipFiller(text_, field.end, true);
+    const std::size_t next = fillerEnd(field.end, true);
     const std::size_t nextMark = next > field.end ? markAt(text_, next) : 0;
     if (!nextMark) return field.end;
     field = valueAfter(next + nextMark, context);
@@ -302,7 +304,7 @@ std::size_t Reader::nameAt(std::size_t at, std::size_t& previousName, FieldSink&
 // read: each starts a value of its own, which may run past `end` ("sign=password=\"ab&cd\"").
 std::size_t Reader::nestedSecretsEnd(std::size_t at, std::size_t end, Context context) {
   std::size_t previousName = std::string_view::npos;  // a name only joining blanks have followed
-  while (at < end) {
+  for (; at < end; ++steps_) {
     if (!isNameByte(text_[at])) {
       const std::size_t blank = joiningBlankAt(text_, at);
       if (!blank) previousName = std::string_view::npos;
@@ -312,8 +314,9 @@ std::size_t Reader::nestedSecretsEnd(std::size_t at, std::size_t end, Context co
     // A backslash escape before it is the name's, as a decoding reads it ("\\u0074oken").
     const std::size_t start = at > 0 && text_[at - 1] == '\\' ? at - 1 : at;
     while (at < text_.size() && isNameByte(text_[at])) ++at;
+    steps_ += at - start;
     const std::size_t joined = std::exchange(previousName, start);
-    const std::size_t mark = skipFiller(text_, at, true);
+    const std::size_t mark = fillerEnd(at, true);
     std::size_t markLength = markAt(text_, mark);
     // Escaped too, as a decoding reads it: what was masked here the check reads no more.
     // A backslash read as filler may start one ("\\u003d").
@@ -357,12 +360,28 @@ std::size_t Reader::nestedSecretsEnd(std::size_t at, std::size_t end, Context co
   return end;
 }
 
+std::size_t Reader::fillerEnd(std::size_t at, bool beforeMark) {
+  // A name within a run of fillers (the "x01" of "\\x01\\x01...", the "n" of "\\n\\n...") ends
+  // at one of the run's own steps, from which the run reaches the same end: read once, not from
+  // each such name.
+  if (beforeMark && at >= fillerFrom_ && at < fillerTo_) {
+    ++steps_;
+    return fillerTo_;
+  }
+  const std::size_t end = skipFiller(text_, at, beforeMark, steps_);
+  if (beforeMark) {
+    fillerFrom_ = at;
+    fillerTo_ = end;
+  }
+  return end;
+}
+
 // The value that starts past the fillers after a mark ending at `at`; its end not yet known.
-Field Reader::valueAfter(std::size_t at, Context context) const {
+Field Reader::valueAfter(std::size_t at, Context context) {
   Field field;
   field.context = context;
   field.end = std::string_view::npos;
-  field.value = skipFiller(text_, at, false);
+  field.value = fillerEnd(at, false);
   field.quoted = text_.substr(at, field.value - at).find('"') != std::string_view::npos;
   return field;
 }
@@ -407,6 +426,7 @@ std::size_t Reader::valueEnd(const Field& field) {
     if (!endsKnown_[index] || knownEnds_[index] < at) {
       knownEnds_[index] = valueEndFrom(text_, context, quoted, at);
       endsKnown_[index] = true;
+      steps_ += knownEnds_[index] - at;
     }
     return knownEnds_[index];
   };

@@ -50,6 +50,11 @@ class Reader {
   // What it reads counts toward `cost`.
   Reader(std::string_view text, Context startsIn, bool cut, Cost* cost = nullptr)
       : text_(text), startsIn_(startsIn), cut_(cut), cost_(cost) {}
+  ~Reader() {
+    if (cost_) cost_->stepped += steps_;
+  }
+  Reader(const Reader&) = delete;
+  Reader& operator=(const Reader&) = delete;
 
   void read(FieldSink& sink);
   // Where a value ends: in words at an "&" or, quoted, at its closing quote, "&" and all (and
@@ -64,7 +69,9 @@ class Reader {
   std::size_t nestedSecretsEnd(std::size_t at, std::size_t end, Context context);
   bool isSchemeBefore(std::size_t value, std::size_t slashes) const;
   void authorityAt(std::size_t at, FieldSink& sink);
-  Field valueAfter(std::size_t at, Context context) const;
+  Field valueAfter(std::size_t at, Context context);
+  // Past the fillers from `at` before a mark (or after one: see skipFiller).
+  std::size_t fillerEnd(std::size_t at, bool beforeMark);
   std::size_t hostAfter(std::size_t at) const;
   std::size_t authorityEnd(std::size_t at) const;
 
@@ -72,6 +79,10 @@ class Reader {
   Context startsIn_;
   bool cut_;
   Cost* cost_;
+  std::size_t steps_ = 0;  // what the scans stepped over, for cost_
+  // The last run of fillers before a mark read, from where to where.
+  std::size_t fillerFrom_ = 0;
+  std::size_t fillerTo_ = 0;
   // The last non-secret value found: a URL at its start runs to its end.
   Field lastValue_;
   bool hasLastValue_ = false;
