@@ -112,6 +112,18 @@ class Reads {
   logmask::Cost* cost_;
 };
 
+// Whether `text` ends with the first value of a pair whose first is a secret name
+// ('[["token"', "['password'"): the pair's value is in the next piece.
+bool endsInSecretPairName(std::string_view text) {
+  while (text.ends_with(' ')) text.remove_suffix(1);
+  if (text.size() < 3 || (text.back() != '"' && text.back() != '\'')) return false;
+  const std::size_t open = text.rfind(text.back(), text.size() - 2);
+  if (open == npos || open == 0) return false;
+  const std::size_t bracket = text.find_last_not_of(' ', open - 1);
+  return bracket != npos && text[bracket] == '[' &&
+         logmask::isSecretField(text.substr(open + 1, text.size() - open - 2));
+}
+
 // One piece of a bridge text for the log: the quotes, brackets and blanks around it as they
 // are, what lies between masked as what it reads as (logmask::text). A percent-escaped one
 // (the photo list, a share's title, JSON from encodeURIComponent) that would log its length
@@ -152,7 +164,10 @@ std::string maskedPiece(std::string_view piece, Reads& reads, bool* endsInMask =
       }
     }
   }
-  if (endsInMask) *endsInMask = masked.ends_with("***") || masked == length || masked.ends_with("... " + length);
+  if (endsInMask) {
+    *endsInMask = masked.ends_with("***") || masked == length || masked.ends_with("... " + length) ||
+                  endsInSecretPairName(piece);
+  }
   if (isLength) *isLength = masked == length;
   return std::string(piece.substr(0, begin)) + masked + std::string(piece.substr(last));
 }

@@ -57,32 +57,33 @@ void addText(Shown& out, std::string_view text) {
 template <class Json>
 void addParsed(Shown& out, const Json& value, Spent& spent, int level, bool inSecret);
 
-// A text value that reads as JSON, written masked within the line's text; its length when
-// it does not read as JSON.
-void addEmbedded(Shown& out, const std::string& text, Spent& spent, int level) {
-  Shown inner(out.roomLeft());
-  const bool read = addJson(inner, text, spent, level);
-  addEscaped(out, read ? std::string_view(inner.bytes()) : lengthOnly(text.size()));
+// A text value that reads as JSON, masked as the JSON line of its first `room` bytes; its
+// length when it does not read as JSON.
+std::string embedded(const std::string& text, std::size_t room, Spent& spent, int level) {
+  Shown inner(room);
+  return addJson(inner, text, spent, level) ? inner.bytes() : lengthOnly(text.size());
 }
 
 // A name or text value of a parsed value, quoted: JSON, a URL, a form or words sent as a text
 // carry secrets of their own, a name as much as a value ("{\"token=...\":1}"). Written
 // masked as what it reads as, or as its length.
+// Returns the text as masked, before the line escapes it: what a parse of the line gives back.
 template <class Json>
-void addTextValue(Shown& out, const std::string& text, Spent& spent, int level, bool inSecret) {
+std::string addTextValue(Shown& out, const std::string& text, Spent& spent, int level, bool inSecret) {
   out.add('"');
   const Reading reading = inSecret ? Reading::Plain : readingOf(text, kMostWindow);
+  std::string masked;
   // A mask is left as it is, under a name that no longer reads as secret too ("(81 bytes)").
   if (inSecret || isMask(text)) {
-    addText<Json>(out, text);
+    masked = text;
   } else if (reading == Reading::Json) {
-    addEmbedded(out, text, spent, level);
-  } else {
-    std::string masked;
-    const bool shown = maskText(masked, text, reading, Written::InJson, spent, level);
-    addText<Json>(out, shown ? std::string_view(masked) : lengthOnly(text.size()));
+    masked = embedded(text, out.roomLeft(), spent, level);
+  } else if (!maskText(masked, text, reading, Written::InJson, spent, level)) {
+    masked = lengthOnly(text.size());
   }
+  addText<Json>(out, masked);
   out.add('"');
+  return masked;
 }
 
 // A secret value, quoted: a mask as it is, else masked from its first bytes as its dump
@@ -106,8 +107,9 @@ void addSecret(Shown& out, const Json& value, Spent& spent, int level) {
   out.add('"');
 }
 
-// Whether a name is secret, read whole: as it came, and as the line wrote it ("{\"token\":1}"
-// written from an escaped "\u0074oken"). False, and the line ends, when the line may not read it.
+// Whether a name is secret, read whole: as it came, and as the line gives it back masked (the
+// phrase "sessionid=ab\"S x" masked is "sessionid=ab***", one name that reads otherwise).
+// False, and the line ends, when the line may not read it.
 bool isSecretNameRead(std::string_view name, std::string_view written, Spent& spent) {
   const bool writtenApart = written != name;
   if (!spent.take(name.size() + (writtenApart ? written.size() : 0))) return false;
@@ -132,13 +134,10 @@ void addParsed(Shown& out, const Json& value, Spent& spent, int level, bool inSe
     out.add('{');
     for (auto it = value.begin(); it != value.end() && !out.full() && !spent.exhausted; ++it) {
       if (it != value.begin()) out.add(',');
-      const std::size_t before = out.bytes().size();
-      addTextValue<Json>(out, it.key(), spent, level, inSecret);
-      // A name that filled the line shows nothing after it; one that did not is written
-      // whole, both quotes and all.
+      const std::string masked = addTextValue<Json>(out, it.key(), spent, level, inSecret);
+      // A name that filled the line shows nothing after it.
       if (out.full()) break;
-      const std::string_view written = std::string_view(out.bytes()).substr(before + 1);
-      const bool secret = !inSecret && isSecretNameRead(it.key(), written.substr(0, written.size() - 1), spent);
+      const bool secret = !inSecret && isSecretNameRead(it.key(), masked, spent);
       out.add(':');
       if (!secret) {
         addParsed(out, *it, spent, level, inSecret);

@@ -40,6 +40,10 @@ constexpr std::string_view kSecretWords[] = {
 // ...as the end of its last word ("mysession", "sentrysid", "irissessionid"; "session_id" ends
 // in "id", no session)...
 constexpr std::string_view kSecretEndings[] = {"session", "sid", "sessionid"};
+// ...but for the English words and the Wi-Fi names that end so: a shop's Wi-Fi network name is
+// no credential ("SSID: ShopGuest"), and "Possession: 2 keys" is prose.
+constexpr std::string_view kPlainEndings[] = {"possession", "obsession", "intersession"};
+constexpr std::string_view kWifiNames[] = {"ssid", "bssid", "essid"};
 // ...two words in a row ("api_key", "privateKey", "two-factor"; "key" alone, or "publicKey",
 // says nothing)...
 struct WordPair {
@@ -88,10 +92,11 @@ bool isPair(std::string_view first, std::string_view second) {
   });
 }
 
-// A name of one word or more with no blank between: the app's own names, then its words.
-bool wordsHoldSecret(std::string_view key) {
+// A name of one word or more with no blank between: the app's own names (unless `appNames` is
+// false), then its words.
+bool wordsHoldSecret(std::string_view key, bool appNames = true) {
   key = withoutIndexes(key);
-  if (isOneOf(key, kSecretFields) || isOneOf(lastPart(key), kSecretFields)) return true;
+  if (appNames && (isOneOf(key, kSecretFields) || isOneOf(lastPart(key), kSecretFields))) return true;
   // Words split at every byte that is no ASCII letter or digit, at a lower-case letter or a
   // digit before an upper-case one, before the last capital of a run that a word goes on
   // from ("APIKey" is "api key"), and between letters and digits. Each word is a view of the
@@ -126,8 +131,9 @@ bool wordsHoldSecret(std::string_view key) {
     letters[count++] = isUpper(c) ? static_cast<char>(c - 'A' + 'a') : c;
   }
   if (endWord()) return true;
-  if (std::any_of(std::begin(kSecretEndings), std::end(kSecretEndings),
-                  [&](std::string_view ending) { return previous.ends_with(ending); })) {
+  const auto endsIn = [&](std::string_view ending) { return previous.ends_with(ending); };
+  if (std::any_of(std::begin(kSecretEndings), std::end(kSecretEndings), endsIn) &&
+      !std::any_of(std::begin(kPlainEndings), std::end(kPlainEndings), endsIn) && !isOneOf(previous, kWifiNames)) {
     return true;
   }
   // The runs, each looked for where its first letter stands: one pass.
@@ -211,6 +217,19 @@ bool isSecretField(std::string_view key) {
 }
 
 namespace detail {
+
+bool holdsSecretWord(std::string_view phrase) {
+  const std::string decoded = phrase.find('%') == std::string_view::npos ? std::string() : percentDecoded(phrase);
+  std::string_view rest = decoded.empty() ? phrase : std::string_view(decoded);
+  while (!rest.empty()) {
+    std::size_t end = 0;
+    while (end < rest.size() && !joiningBlankAt(rest, end)) ++end;
+    if (end > 0 && wordsHoldSecret(trimmed(rest.substr(0, end)), false)) return true;
+    rest.remove_prefix(end);
+    while (!rest.empty() && joiningBlankAt(rest, 0)) rest.remove_prefix(joiningBlankAt(rest, 0));
+  }
+  return false;
+}
 
 std::size_t joiningBlankAt(std::string_view text, std::size_t at) {
   const char c = text[at];

@@ -15,6 +15,9 @@ std::size_t joiningBlankAt(std::string_view text, std::size_t at);
 
 // Whether a name's values are secret, read as a server reads it: percent escapes decoded.
 bool isSecretName(std::string_view name);
+// Whether any word of a phrase holds a secret ("Access token received", "password 2"): its
+// value is secret when it is one token, not words (see Reader).
+bool holdsSecretWord(std::string_view phrase);
 // Whether `name` is one of `names`, in any case.
 bool isOneOf(std::string_view name, std::span<const std::string_view> names);
 

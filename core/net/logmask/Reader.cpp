@@ -165,6 +165,21 @@ bool isTokenCharacter(char c) {
          c == '_' || c == '~' || c == '+' || c == '/';
 }
 
+// A word as prose writes it, no token: up to 16 ASCII letters, lower-case but for its first
+// ("authentication", "Please"). A token mixes cases or holds digits ("QzXwVbNmKjPh", "eyJ...").
+bool isPlainWord(std::string_view word) {
+  while (word.ends_with('.')) word.remove_suffix(1);
+  if (word.empty() || word.size() > 16 || !isAsciiLetter(word[0])) return false;
+  return std::all_of(word.begin() + 1, word.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+}
+
+// The length of what parts two words of prose at `at` (a blank, a tab, a line break, NBSP or
+// U+3000), or 0.
+std::size_t wordBreakAt(std::string_view text, std::size_t at) {
+  if (text[at] == '\n' || text[at] == '\r') return 1;
+  return text[at] == '+' ? 0 : joiningBlankAt(text, at);
+}
+
 }  // namespace
 
 void Reader::read(FieldSink& sink) {
@@ -232,9 +247,10 @@ bool Reader::isSchemeBefore(std::size_t value, std::size_t slashes) const {
          });
 }
 
-// A bearer token after "Bearer" and a joining blank, wherever it stands: secret when it has
-// kShortestKeptSecret bytes or more of a token's characters ("The Bearer of this card" holds
-// none). Returns where reading goes on, or 0.
+// A bearer token after a name that ends in "Bearer" ("X-Bearer") and a joining blank, wherever
+// it stands: secret when it has kShortestKeptSecret bytes or more of a token's characters and
+// is no word of prose ("The Bearer of this card", "Missing Bearer authentication" hold none).
+// Returns where reading goes on, or 0.
 std::size_t Reader::bearerTokenAt(std::size_t at, FieldSink& sink) {
   const std::size_t blank = at < text_.size() ? joiningBlankAt(text_, at) : 0;
   if (!blank) return 0;
@@ -242,7 +258,8 @@ std::size_t Reader::bearerTokenAt(std::size_t at, FieldSink& sink) {
   std::size_t end = start;
   while (end < text_.size() && isTokenCharacter(text_[end])) ++end;
   while (end < text_.size() && text_[end] == '=') ++end;
-  if (end - start < base::kShortestKeptSecret) return 0;
+  // A word of prose is no token: "Missing Bearer authentication".
+  if (end - start < base::kShortestKeptSecret || isPlainWord(text_.substr(start, end - start))) return 0;
   Field field;
   field.value = start;
   field.end = end;
@@ -262,8 +279,13 @@ std::size_t Reader::nameAt(std::size_t at, std::size_t& previousName, FieldSink&
   const std::size_t mark = fillerEnd(end, true);
   const std::size_t markLength = markAt(text_, mark);
   if (!markLength) {
-    if (base::text::equalsIgnoringCase(text_.substr(start, end - start), "bearer")) {
+    if (end - start >= 6 && base::text::equalsIgnoringCase(text_.substr(end - 6, 6), "bearer")) {
       if (const std::size_t token = bearerTokenAt(end, sink)) return token;
+    }
+    // The second value of a pair whose first is a secret name: [["token", "..."]].
+    if (const std::size_t comma = pairCommaAfter(start, end, mark);
+        comma != std::string_view::npos && isSecretName(text_.substr(start, end - start))) {
+      return secretValueAt(valueAfter(comma + 1, context), context, sink);
     }
     // Two words with only joining blanks between are one name ("pass word").
     previousName = start;
@@ -271,14 +293,25 @@ std::size_t Reader::nameAt(std::size_t at, std::size_t& previousName, FieldSink&
   }
   const std::size_t joined = std::exchange(previousName, std::string_view::npos);
   Field field = valueAfter(mark + markLength, context);
-  field.secret = isSecretName(text_.substr(start, end - start)) ||
-                 (joined != std::string_view::npos && isSecretName(text_.substr(joined, end - joined)));
+  const std::string_view phrase =
+      joined != std::string_view::npos ? text_.substr(joined, end - joined) : std::string_view();
+  field.secret = isSecretName(text_.substr(start, end - start)) || (!phrase.empty() && isSecretName(phrase));
+  // A phrase with a secret word before its last ("Access token received: S", "password 2: S")
+  // names a secret when one token follows; words follow an error's ("Token expired: please
+  // log in again").
+  if (!field.secret && !phrase.empty() && holdsSecretWord(phrase) && !readsAsWords(field)) field.secret = true;
   if (!field.secret) {
     sink.field(field);
     lastValue_ = field;
     hasLastValue_ = true;
     return mark + markLength;
   }
+  return secretValueAt(field, context, sink);
+}
+
+// A secret value and what runs on from it; returns where reading goes on, past it.
+std::size_t Reader::secretValueAt(Field field, Context context, FieldSink& sink) {
+  field.secret = true;
   for (;;) {
     field.end = valueEnd(field);
     // A value that holds a URL's "//" takes that URL's authority with it, blanks and line
@@ -316,7 +349,11 @@ std::size_t Reader::nestedSecretsEnd(std::size_t at, std::size_t end, Context co
     while (at < text_.size() && isNameByte(text_[at])) ++at;
     steps_ += at - start;
     const std::size_t joined = std::exchange(previousName, start);
-    const std::size_t mark = fillerEnd(at, true);
+    std::size_t mark = fillerEnd(at, true);
+    // Escaped fillers too ("password&quot;%3D..."), as a decoding reads them.
+    while (const std::size_t escaped = mark < text_.size() ? escapedFillerAt(text_, mark) : 0) {
+      mark = fillerEnd(mark + escaped, true);
+    }
     std::size_t markLength = markAt(text_, mark);
     // Escaped too, as a decoding reads it: what was masked here the check reads no more.
     // A backslash read as filler may start one ("\\u003d").
@@ -374,6 +411,31 @@ std::size_t Reader::fillerEnd(std::size_t at, bool beforeMark) {
     fillerTo_ = end;
   }
   return end;
+}
+
+// Whether a value reads as words, not as one token: its first word is a word of prose, or
+// holds a character past ASCII (no token does), and more follows it.
+bool Reader::readsAsWords(const Field& field) {
+  const std::size_t end = valueEnd(field);
+  std::size_t at = field.value;
+  bool pastAscii = false;
+  while (at < end && !wordBreakAt(text_, at)) pastAscii |= static_cast<unsigned char>(text_[at++]) >= 0x80;
+  steps_ += at - field.value;
+  if (pastAscii) return true;
+  if (!isPlainWord(text_.substr(field.value, at - field.value))) return false;
+  while (at < end && wordBreakAt(text_, at)) at += wordBreakAt(text_, at);
+  return at < end;
+}
+
+// Where the comma of a pair stands when the name from `start` to `end` is the first value of one
+// ("[\"token\", ", "['password',"), its quotes and blanks read to `fillerEnd`; or npos.
+std::size_t Reader::pairCommaAfter(std::size_t start, std::size_t end, std::size_t fillerEnd) const {
+  if (start < 2 || fillerEnd >= text_.size() || text_[fillerEnd] != ',') return std::string_view::npos;
+  const char quote = text_[start - 1];
+  if ((quote != '"' && quote != '\'') || end >= text_.size() || text_[end] != quote) return std::string_view::npos;
+  std::size_t open = start - 2;
+  while (open > 0 && text_[open] == ' ') --open;
+  return text_[open] == '[' ? fillerEnd : std::string_view::npos;
 }
 
 // The value that starts past the fillers after a mark ending at `at`; its end not yet known.

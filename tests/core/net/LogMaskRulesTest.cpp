@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/web/BridgeLog.h"
 #include "platform/base/Json.h"
 #include "tests/support/MaskedLines.h"
 
@@ -183,6 +184,109 @@ TEST(LogMaskRulesTest, TheSameShapesInAnAnswerAreMaskedAlike) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(json(c.text), c.logged);
   }
+}
+
+// Each through text(), an answer's text value and the bridge, and each line masked again unchanged.
+void expectEverywhere(const Case& c) {
+  SCOPED_TRACE(c.text);
+  EXPECT_EQ(logmask::text(c.text), c.logged);
+  EXPECT_EQ(logmask::text(c.logged), c.logged);
+  EXPECT_EQ(inAnswer(c.text), R"({"msg":)" + asText(c.logged) + "}");
+  EXPECT_EQ(bridgelog::forLog(c.text), c.logged);
+}
+
+TEST(LogMaskRulesTest, ProseNamesASecretWhenOneTokenFollowsItsMark) {
+  // A phrase with a secret word anywhere: one token after its mark is a secret; words after
+  // it are an error's message. A phrase ending in a secret word masks words too.
+  const std::string& s = kSecret;
+  const Case cases[] = {
+      {"Access token received: " + s, "Access token received: SE***"},
+      {"Token generated: " + s, "Token generated: SE***"},
+      {"Password set: " + s, "Password set: SE***"},
+      {"Temporary password issued: " + s, "Temporary password issued: SE***"},
+      {"The password is: " + s, "The password is: SE***"},
+      {"Your new password is: " + s, "Your new password is: SE***"},
+      {"password was: " + s, "password was: SE***"},
+      {"token value: " + s, "token value: SE***"},
+      {"Token string: " + s, "Token string: SE***"},
+      {"password 2: " + s, "password 2: SE***"},
+      {"Token generated: " + s + " and more", "Token generated: SE***"},
+      {"Token generated: hunter2hunter", "Token generated: hu***"},
+      {"Your password: my secret phrase", "Your password: my***"},
+      {"Token expired: please log in again", "Token expired: please log in again"},
+      {"Password incorrect: try again", "Password incorrect: try again"},
+      {"Session expired: please sign in again", "Session expired: please sign in again"},
+      {"Password too short: use at least 8 characters", "Password too short: use at least 8 characters"},
+      {"Token expired: 请重新登录", "Token expired: 请重新登录"},
+      {"QR code scanned: done", "QR code scanned: done"},
+  };
+  for (const auto& c : cases) expectEverywhere(c);
+}
+
+TEST(LogMaskRulesTest, WifiNamesAndWordsEndingInSessionAreShown) {
+  const std::string& s = kSecret;
+  const Case cases[] = {
+      {"SSID: ShopGuest", "SSID: ShopGuest"},
+      {"Wi-Fi SSID: Cafe_5G", "Wi-Fi SSID: Cafe_5G"},
+      {"?ssid=ShopGuest&band=5GHz", "?ssid=ShopGuest&band=5GHz"},
+      {"BSSID: 00:11:22:33:44:55", "BSSID: 00:11:22:33:44:55"},
+      {"wifiEssid=Cafe", "wifiEssid=Cafe"},
+      {"Possession: 2 keys", "Possession: 2 keys"},
+      {"possession=3", "possession=3"},
+      {"Obsession: coffee", "Obsession: coffee"},
+      {"repossession=none", "repossession=none"},
+      {"intersession: 2", "intersession: 2"},
+      {"mysession=" + s, "mysession=SE***"},
+      {"irissessionid=" + s, "irissessionid=SE***"},
+      {"sentrysid=" + s, "sentrysid=SE***"},
+      {"PHPSESSID=" + s, "PHPSESSID=SE***"},
+  };
+  for (const auto& c : cases) expectEverywhere(c);
+  EXPECT_EQ(logmask::text(R"({"wifi":{"ssid":"ShopGuest"}})"), R"({"wifi":{"ssid":"ShopGuest"}})");
+}
+
+TEST(LogMaskRulesTest, AWordOfProseAfterBearerIsNoToken) {
+  const std::string& s = kSecret;
+  const Case cases[] = {
+      {"Missing Bearer authentication", "Missing Bearer authentication"},
+      {"Missing Bearer authentication.", "Missing Bearer authentication."},
+      {"Bearer authentication failed: invalid signature", "Bearer authentication failed: invalid signature"},
+      {"Bearer QzXwVbNmKjPh", "Bearer Qz***"},
+      {"Bearer eyJhbGciOiJIUzI1NiJ9.e30.abc", "Bearer ey***"},
+      {"Bearer abcdefghijklmnopq", "Bearer ab***"},
+      {"x Authorization-Bearer " + s + " y", "x Authorization-Bearer SE*** y"},
+      {"got X-Bearer " + s + " here", "got X-Bearer SE*** here"},
+  };
+  for (const auto& c : cases) expectEverywhere(c);
+  EXPECT_EQ(logmask::text(R"({"msg":"Bearer authentication required"})"), R"({"msg":"Bearer authentication required"})");
+}
+
+TEST(LogMaskRulesTest, ShapesThatHidThemselvesFromTheMask) {
+  const std::string& s = kSecret;
+  // An escaped quote between a secret name and its mark within a URL's password.
+  EXPECT_EQ(logmask::text("https://u:password&quot;%3Dpa@" + s), "https://u:pa***");
+  // A pair list in words: the pair's second value.
+  const Case pairs[] = {
+      {"x=[[\"token\"," + s + "]]", "x=[[\"token\",SE***"},
+      {"params: [[\"password\",\"" + s + "\"]]", "params: [[\"password\",\"SE***\"]]"},
+      {"params: [ 'password' , '" + s + "']", "params: [ 'password' , 'SE***"},
+  };
+  for (const auto& c : pairs) expectEverywhere(c);
+  EXPECT_EQ(logmask::text("x=[[\"title\",\"" + s + "\"]]"), "x=[[\"title\",\"" + s + "\"]]");
+  // A JSON name that reads otherwise once masked: its value is masked the first time too.
+  for (const std::string name : {"\nsessionid=\"\"ab\"" + s + " x", "sessionid=ab\"S " + s}) {
+    SCOPED_TRACE(name);
+    const std::string once = logmask::text(nlohmann::json{{name, 1}}.dump());
+    EXPECT_EQ(logmask::text(once), once);
+    EXPECT_TRUE(once.ends_with(R"(:"***"})")) << once;
+  }
+}
+
+TEST(LogMaskRulesTest, APlusJoinsTheWordsOfAName) {
+  const std::string& s = kSecret;
+  EXPECT_EQ(logmask::text("pass+word=" + s), "pass+word=SE***");
+  EXPECT_EQ(logmask::text("x=1&api+key=" + s), "x=1&api+key=SE***");
+  EXPECT_EQ(logmask::text("note api+key: " + s), "note api+key: SE***");
 }
 
 }  // namespace
