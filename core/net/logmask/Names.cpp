@@ -221,10 +221,13 @@ namespace detail {
 bool holdsSecretWord(std::string_view phrase) {
   const std::string decoded = phrase.find('%') == std::string_view::npos ? std::string() : percentDecoded(phrase);
   std::string_view rest = decoded.empty() ? phrase : std::string_view(decoded);
+  std::string_view previous;
   while (!rest.empty()) {
     std::size_t end = 0;
     while (end < rest.size() && !joiningBlankAt(rest, end)) ++end;
-    if (end > 0 && wordsHoldSecret(trimmed(rest.substr(0, end)), false)) return true;
+    const std::string_view word = trimmed(rest.substr(0, end));
+    if (!word.empty() && (wordsHoldSecret(word, false) || isPair(previous, word))) return true;
+    if (!word.empty()) previous = word;
     rest.remove_prefix(end);
     while (!rest.empty() && joiningBlankAt(rest, 0)) rest.remove_prefix(joiningBlankAt(rest, 0));
   }

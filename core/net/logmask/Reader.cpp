@@ -287,8 +287,9 @@ std::size_t Reader::nameAt(std::size_t at, std::size_t& previousName, FieldSink&
         comma != std::string_view::npos && isSecretName(text_.substr(start, end - start))) {
       return secretValueAt(valueAfter(comma + 1, context), context, sink);
     }
-    // Two words with only joining blanks between are one name ("pass word").
-    previousName = start;
+    // Words with only joining blanks between are one name, a phrase ("pass word", "Your API
+    // key is"): it starts at the first.
+    if (previousName == std::string_view::npos) previousName = start;
     return end;
   }
   const std::size_t joined = std::exchange(previousName, std::string_view::npos);
@@ -297,8 +298,8 @@ std::size_t Reader::nameAt(std::size_t at, std::size_t& previousName, FieldSink&
       joined != std::string_view::npos ? text_.substr(joined, end - joined) : std::string_view();
   field.secret = isSecretName(text_.substr(start, end - start)) || (!phrase.empty() && isSecretName(phrase));
   // A phrase with a secret word before its last ("Access token received: S", "password 2: S")
-  // names a secret when one token follows; words follow an error's ("Token expired: please
-  // log in again").
+  // names a secret when a token follows; words follow an error's ("Token expired: please log
+  // in again").
   if (!field.secret && !phrase.empty() && holdsSecretWord(phrase) && !readsAsWords(field)) field.secret = true;
   if (!field.secret) {
     sink.field(field);
@@ -413,18 +414,15 @@ std::size_t Reader::fillerEnd(std::size_t at, bool beforeMark) {
   return end;
 }
 
-// Whether a value reads as words, not as one token: its first word is a word of prose, or
-// holds a character past ASCII (no token does), and more follows it.
+// Whether a value reads as words, not as a token: its first word is a word of prose, or holds
+// a character past ASCII, which no token does.
 bool Reader::readsAsWords(const Field& field) {
   const std::size_t end = valueEnd(field);
   std::size_t at = field.value;
   bool pastAscii = false;
   while (at < end && !wordBreakAt(text_, at)) pastAscii |= static_cast<unsigned char>(text_[at++]) >= 0x80;
   steps_ += at - field.value;
-  if (pastAscii) return true;
-  if (!isPlainWord(text_.substr(field.value, at - field.value))) return false;
-  while (at < end && wordBreakAt(text_, at)) at += wordBreakAt(text_, at);
-  return at < end;
+  return pastAscii || isPlainWord(text_.substr(field.value, at - field.value));
 }
 
 // Where the comma of a pair stands when the name from `start` to `end` is the first value of one

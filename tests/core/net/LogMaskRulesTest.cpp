@@ -196,8 +196,8 @@ void expectEverywhere(const Case& c) {
 }
 
 TEST(LogMaskRulesTest, ProseNamesASecretWhenOneTokenFollowsItsMark) {
-  // A phrase with a secret word anywhere: one token after its mark is a secret; words after
-  // it are an error's message. A phrase ending in a secret word masks words too.
+  // A phrase with a secret word anywhere: a token after its mark is a secret; a word of prose
+  // starts an error's message. A phrase ending in a secret word masks words too.
   const std::string& s = kSecret;
   const Case cases[] = {
       {"Access token received: " + s, "Access token received: SE***"},
@@ -219,6 +219,8 @@ TEST(LogMaskRulesTest, ProseNamesASecretWhenOneTokenFollowsItsMark) {
       {"Password too short: use at least 8 characters", "Password too short: use at least 8 characters"},
       {"Token expired: 请重新登录", "Token expired: 请重新登录"},
       {"QR code scanned: done", "QR code scanned: done"},
+      {"Password strength: weak", "Password strength: weak"},
+      {"Tokens left: 3", "Tokens left: ***"},
   };
   for (const auto& c : cases) expectEverywhere(c);
 }

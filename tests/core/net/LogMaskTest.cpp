@@ -906,4 +906,25 @@ TEST(LogMaskTest, WhatALineReadsIsCountedWhereItIsRead) {
   EXPECT_EQ(cost.readBytes, 34u + 16u + 8u + 6u);
 }
 
+TEST(LogMaskTest, HeaderNamesNestedDecodingsAndEmbeddedParsesAreCounted) {
+  logmask::Cost cost;
+  // Each name read for its secrecy (6, 5); a value read and checked (1 + 1); a secret one
+  // masked whole, unread.
+  EXPECT_EQ(logmask::headers({{"X-Note", "a"}, {"Token", "abcdefghij"}}, &cost), "{X-Note: a, Token: ab***}");
+  EXPECT_EQ(cost.readBytes, 6u + 1u + 1u + 5u);
+  // A URL read by the writer and the check (42 + 42), and the check's decoding (30); the value
+  // holding an escaped URL read to decode it (26), and that URL masked and checked (14 + 14).
+  cost = {};
+  const std::string url = "https://h/?next=https%3A%2F%2Fx%2F%3Fa%3D1";
+  EXPECT_EQ(logmask::url(url, &cost), url);
+  EXPECT_EQ(cost.readBytes, 42u + 42u + 30u + 26u + 14u + 14u);
+  // A text value holding JSON: its name as a text (3 + 3) and read for its secrecy (3); the
+  // JSON parsed (7), and its own name likewise (1 + 1 + 1).
+  cost = {};
+  const std::string body = R"({"msg":"{\"a\":1}"})";
+  EXPECT_EQ(json(body, &cost), body);
+  EXPECT_EQ(cost.readBytes, 9u + 7u + 3u);
+  EXPECT_EQ(cost.textBytes, 7u);
+}
+
 }  // namespace
