@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 #include <string>
 
 #include "core/web/JavascriptHelper.h"
@@ -925,6 +926,17 @@ TEST(LogMaskTest, HeaderNamesNestedDecodingsAndEmbeddedParsesAreCounted) {
   EXPECT_EQ(json(body, &cost), body);
   EXPECT_EQ(cost.readBytes, 9u + 7u + 3u);
   EXPECT_EQ(cost.textBytes, 7u);
+}
+
+TEST(LogMaskTest, AWriterThatMeetsAFaultLogsTheLengthAndCountsIt) {
+  logmask::Cost cost;
+  const std::size_t before = logmask::faults();
+  const std::string line = logmask::guarded(4123, &cost, []() -> std::string {
+    throw std::out_of_range("basic_string_view::substr");
+  });
+  EXPECT_EQ(line, bytes(4123));
+  EXPECT_EQ(cost.faults, 1u);
+  EXPECT_EQ(logmask::faults(), before + 1);
 }
 
 }  // namespace
