@@ -87,7 +87,8 @@ class Reads {
   explicit Reads(logmask::Cost* cost) : cost_(cost) {}
 
   std::size_t left() const { return left_; }
-  void take(std::size_t bytes) {
+  // Counts `bytes` read, and takes them from what is left: what was read is read, never refused.
+  void count(std::size_t bytes) {
     if (cost_) cost_->readBytes += bytes;
     left_ -= std::min(bytes, left_);
   }
@@ -103,7 +104,7 @@ class Reads {
       cost_->stepped += cost.stepped;
       cost_->faults += cost.faults;
     }
-    take(cost.readBytes);
+    count(cost.readBytes);
     return line;
   }
 
@@ -154,10 +155,10 @@ std::string maskedPiece(std::string_view piece, Reads& reads, bool* endsInMask =
   const std::string length = logmask::lengthOnly(text.size());
   std::string masked = reads.masked(text);
   if (masked == length && text.find('%') != npos && text.size() <= reads.left()) {
-    reads.take(text.size());
+    reads.count(text.size());
     const std::string decoded = logmask::percentDecoded(text);
     if (decoded != text && decoded.size() <= reads.left()) {
-      reads.take(decoded.size());  // the UTF-8 check
+      reads.count(decoded.size());  // the UTF-8 check
       if (base::text::isValidUtf8(decoded)) {
         std::string maskedDecoded = reads.masked(decoded);
         if (maskedDecoded != logmask::lengthOnly(decoded.size())) masked = std::move(maskedDecoded);
@@ -184,14 +185,14 @@ std::string lineOf(std::string_view text, bool* runsOn, Reads& reads) {
   };
   for (;;) {
     const Enclosed enclosed = enclosedEnd(text, from, reads.left());
-    reads.take(enclosed.read);
+    reads.count(enclosed.read);
     if (enclosed.pastReach) return unread();
     // A piece that never closes runs to the text's end.
     const std::size_t after = enclosed.encloses ? std::min(enclosed.end, text.size()) : from;
     const std::size_t reach = after + std::min(reads.left(), text.size() - after);
     std::size_t cut = after;
     while (cut < reach && text[cut] != ',' && text[cut] != '(') ++cut;
-    reads.take(cut - after);
+    reads.count(cut - after);
     if (cut == reach && reach < text.size()) return unread();
     // What runs on past a closing quote may be the value of a name within it
     // ("\"password\"=..."): the piece is read whole where that leaves what it encloses as it

@@ -51,7 +51,7 @@ std::string headersLine(const net::HeaderList& headers, std::size_t size, Cost* 
     }
   }
   if (!out.stopped()) out.add('}');
-  return startAndSize(out, size);
+  return shownLine(out, size);
 }
 
 }  // namespace

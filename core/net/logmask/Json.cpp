@@ -176,9 +176,9 @@ std::string line(const Json& value, std::size_t textBytes, std::size_t valuesRea
                  std::size_t readScale) {
   Shown out = lineStart();
   Spent spent(readScale, cost);
-  spent.values = valuesRead;
+  spent.valuesParsed = valuesRead;
   addParsed(out, value, spent, 0, false);
-  return startAndSize(out, textBytes);
+  return shownLine(out, textBytes);
 }
 
 }  // namespace
@@ -190,9 +190,9 @@ bool addJson(Shown& out, std::string_view text, Spent& spent, int level) {
   spent.read(text.size());
   if (spent.cost) spent.cost->textBytes += text.size();
   std::size_t values = 0;
-  const std::size_t left = base::kMaxAnswerValues - std::min(spent.values, base::kMaxAnswerValues);
+  const std::size_t left = base::kMaxAnswerValues - std::min(spent.valuesParsed, base::kMaxAnswerValues);
   const auto value = base::parseAnswer(text, &values, left);
-  spent.values += values;
+  spent.valuesParsed += values;
   if (value) addParsed(out, *value, spent, level + 1, false);
   return value.has_value();
 }

@@ -1,5 +1,7 @@
 #include "core/net/logmask/Line.h"
 
+#include "core/net/logmask/Escapes.h"
+
 #include <atomic>
 
 #include "platform/base/Text.h"
@@ -26,8 +28,8 @@ void countFault(Cost* cost) noexcept {
 namespace logmask::detail {
 
 std::size_t lineBreakAt(std::string_view text, std::size_t at) {
+  if (isControl(text[at])) return 1;
   const auto byte = static_cast<unsigned char>(text[at]);
-  if (byte < 0x20 || byte == 0x7F) return 1;
   if (byte != 0xC2 && byte != 0xE2) return 0;
   const std::string_view next = text.substr(at, 3);
   if (next.starts_with("\xC2\x85")) return 2;
@@ -75,7 +77,7 @@ void Shown::add(std::string_view text) {
   bytes_.append(std::string_view(escapedLineBreaks(text, false)).substr(0, roomLeft()));
 }
 
-std::string startAndSize(const Shown& shown, std::size_t size) {
+std::string shownLine(const Shown& shown, std::size_t size) {
   const std::string& bytes = shown.bytes();
   if (!shown.stopped()) return base::text::startAndSize(bytes, kMostShown, size);
   return bytes.substr(0, base::text::cutLength(bytes, kMostShown)) + "... " + lengthOnly(size);

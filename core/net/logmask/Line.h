@@ -12,7 +12,8 @@ namespace logmask::detail {
 
 // A line reads no more than kMostRead of what it is written from, whatever its shape: each
 // name and text it masks, each decoding its check reads, each text it parses again as JSON.
-// Past it the line ends with its size. A line of a smaller text reads no more than that
+// Past it the line ends with its size. (A JSON text given to text() is parsed whole once
+// before, as an answer is before its line: linear in its size, and counted.) A line of a smaller text reads no more than that
 // text's size, so it costs about what parsing it did, and at least kLeastRead, what one
 // text's check reads.
 inline constexpr std::size_t kLeastRead = 16 * 1024;
@@ -27,7 +28,7 @@ struct Spent {
   explicit Spent(std::size_t size, Cost* cost = nullptr)
       : readLeft(std::clamp(size, kLeastRead, kMostRead)), cost(cost) {}
 
-  std::size_t values = 0;  // read by the parses the line stands on: the one allowance's use
+  std::size_t valuesParsed = 0;  // by the parses the line stands on: the one allowance's use
   std::size_t readLeft;
   Cost* cost;
   bool exhausted = false;  // the line read all it may: it ends where it is
@@ -83,7 +84,7 @@ inline Shown lineStart(bool escapesControls = false) { return Shown(kMostShown +
 
 // The whole of `shown` when it is all there is, else its first kMostShown bytes at most (up
 // to a character's start) and `size` as "... (N bytes)".
-std::string startAndSize(const Shown& shown, std::size_t size);
+std::string shownLine(const Shown& shown, std::size_t size);
 
 // The length of a character that breaks a line at `at` (a control byte, DEL, U+0085, U+2028,
 // U+2029), or 0.

@@ -6,11 +6,13 @@
 #include <string>
 
 #include "core/net/LogMask.h"
+#include "core/net/logmask/Escapes.h"
 #include "core/net/logmask/Names.h"
 #include "platform/base/Text.h"
 
 namespace logmask {
 
+using detail::isControl;
 using detail::isOneOf;
 
 namespace {
@@ -62,7 +64,6 @@ constexpr std::size_t kLongestWord = 13;   // "authorization"
 bool isUpper(char c) { return c >= 'A' && c <= 'Z'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isLower(char c) { return c >= 'a' && c <= 'z'; }
-bool isControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
 
 // A name without the index brackets after it ("code[]", "cardNo[0]", "user[code][]").
 std::string_view withoutIndexes(std::string_view name) {

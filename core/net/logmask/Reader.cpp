@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "core/net/logmask/Escapes.h"
 #include "platform/base/Log.h"
 #include "platform/base/Text.h"
 #include "platform/net/Url.h"
@@ -12,33 +13,7 @@ namespace logmask::detail {
 
 namespace {
 
-// A set of bytes looked up in one step: find_first_of looks each byte up in its set with a call.
-class ByteSet {
- public:
-  constexpr explicit ByteSet(std::string_view bytes) {
-    for (const char c : bytes) has_[static_cast<unsigned char>(c)] = true;
-  }
-  // Where the first byte of the set stands in `text` from `at`, or its size.
-  std::size_t firstIn(std::string_view text, std::size_t at = 0) const {
-    while (at < text.size() && !has_[static_cast<unsigned char>(text[at])]) ++at;
-    return at;
-  }
-  bool has(char c) const { return has_[static_cast<unsigned char>(c)]; }
-
- private:
-  bool has_[256] = {};
-};
-
-// A name: letters and digits, and what joins words in names ("user[password]", "auth/refresh",
-// "pass%77ord"). A joining blank (joiningBlankAt) joins two names into one (see nameAt).
-bool isNameByte(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '-' && c <= '9') || c == '_' || c == '[' ||
-         c == ']' || c == '%';
-}
-
 bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-bool isControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
 
 // The length of a blank of Unicode's at `at` (no-break, ideographic, zero-width and the
 // other spaces, the byte-order mark, the line breaks), or 0.
@@ -55,24 +30,6 @@ std::size_t unicodeBlankAt(std::string_view text, std::size_t at) {
   return 0;
 }
 
-std::size_t escapedFillerAt(std::string_view text, std::size_t at);
-std::size_t escapeAt(std::string_view text, std::size_t at, std::uint32_t& value);
-std::size_t escapedMarkAt(std::string_view text, std::size_t at);
-
-// The letters of the one-letter backslash escapes, and the control bytes they stand for.
-constexpr std::string_view kControlEscapes = "nrtbfv0";
-constexpr std::string_view kControlBytes("\n\r\t\b\f\v\0", 7);
-
-// The length of a line's escape of a control byte at `at` ("\\t", "\\x01", "\\u0085"), which
-// is filler before a mark as the control byte is; or 0.
-std::size_t lineEscapeAt(std::string_view text, std::size_t at) {
-  if (text[at] != '\\' || at + 1 >= text.size()) return 0;
-  if (kControlEscapes.find(text[at + 1]) != std::string_view::npos) return 2;
-  std::uint32_t value = 0;
-  const std::size_t length = escapeAt(text, at, value);
-  return length && (value < 0x20 || value == 0x7F || value == 0x85) ? length : 0;
-}
-
 // Past what may stand between a name and its mark: blanks, quotes, backslashes, "+", control
 // bytes and a line's escapes of them, Unicode's blanks and brackets ("(token): ",
 // "{\"token\" : "); or between a mark and its value: the same but brackets, control bytes and
@@ -83,10 +40,7 @@ std::size_t lineEscapeAt(std::string_view text, std::size_t at) {
 std::size_t skipFiller(std::string_view text, std::size_t at, bool beforeMark, std::size_t& steps) {
   const std::string_view filler = beforeMark ? " \"'\\+()<>{}[]" : " \"'\\+";
   for (; at < text.size(); ++steps) {
-    if (!beforeMark && text[at] == '\\' && at + 1 < text.size() &&
-        std::string_view("nrtxubf").find(text[at + 1]) != std::string_view::npos) {
-      break;
-    }
+    if (!beforeMark && startsControlEscape(text, at)) break;
     if (const std::size_t escaped = beforeMark ? lineEscapeAt(text, at) : escapedFillerAt(text, at)) {
       at += escaped;
     } else if (filler.find(text[at]) != std::string_view::npos || (beforeMark && isControl(text[at]))) {
@@ -101,6 +55,11 @@ std::size_t skipFiller(std::string_view text, std::size_t at, bool beforeMark, s
 }
 
 }  // namespace
+
+bool isNameByte(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '-' && c <= '9') || c == '_' || c == '[' ||
+         c == ']' || c == '%';
+}
 
 std::size_t markAt(std::string_view text, std::size_t at) {
   if (at >= text.size()) return 0;
@@ -143,10 +102,6 @@ std::size_t closingQuoteFrom(std::string_view text, std::size_t at) {
   return std::min(at, text.size());
 }
 
-std::size_t valueEndFrom(std::string_view text, Context context, bool quoted, std::size_t at) {
-  while (at < text.size() && !endsValue(context, quoted, text[at])) ++at;
-  return at;
-}
 
 // Whether `text` may hold a bearer token with no mark before it: "Bearer" in any case, then
 // a joining blank.
@@ -181,6 +136,11 @@ std::size_t wordBreakAt(std::string_view text, std::size_t at) {
 }
 
 }  // namespace
+
+std::size_t valueEndFrom(std::string_view text, Context context, bool quoted, std::size_t at) {
+  while (at < text.size() && !endsValue(context, quoted, text[at])) ++at;
+  return at;
+}
 
 void Reader::read(FieldSink& sink) {
   if (cost_) cost_->readBytes += text_.size();
@@ -310,94 +270,6 @@ std::size_t Reader::nameAt(std::size_t at, std::size_t& previousName, FieldSink&
   return secretValueAt(field, context, sink);
 }
 
-// A secret value and what runs on from it; returns where reading goes on, past it.
-std::size_t Reader::secretValueAt(Field field, Context context, FieldSink& sink) {
-  field.secret = true;
-  for (;;) {
-    field.end = valueEnd(field);
-    // A value that holds a URL's "//" takes that URL's authority with it, blanks and line
-    // breaks and all, and runs on from there as a value does.
-    if (const std::size_t slashes = text_.substr(field.value, field.end - field.value).find("//");
-        slashes != std::string_view::npos) {
-      const std::size_t authority = authorityEnd(hostAfter(field.value + slashes));
-      if (authority > field.end) field.end = valueEndFrom(text_, context, field.quoted, authority);
-    }
-    field.end = nestedSecretsEnd(field.value, field.end, context);
-    sink.field(field);
-    // A mark right after the value, past fillers alone, follows a name the value ran into
-    // ("?token=ab_api_key\t=S"): what follows that mark is a secret's value too.
-    const std::size_t next = fillerEnd(field.end, true);
-    const std::size_t nextMark = next > field.end ? markAt(text_, next) : 0;
-    if (!nextMark) return field.end;
-    field = valueAfter(next + nextMark, context);
-    field.secret = true;
-  }
-}
-
-// Where a secret value from `at` to `end` ends once the secret names and marks within it are
-// read: each starts a value of its own, which may run past `end` ("sign=password=\"ab&cd\"").
-std::size_t Reader::nestedSecretsEnd(std::size_t at, std::size_t end, Context context) {
-  std::size_t previousName = std::string_view::npos;  // a name only joining blanks have followed
-  for (; at < end; ++steps_) {
-    if (!isNameByte(text_[at])) {
-      const std::size_t blank = joiningBlankAt(text_, at);
-      if (!blank) previousName = std::string_view::npos;
-      at += blank ? blank : 1;
-      continue;
-    }
-    // A backslash escape before it is the name's, as a decoding reads it ("\\u0074oken").
-    const std::size_t start = at > 0 && text_[at - 1] == '\\' ? at - 1 : at;
-    while (at < text_.size() && isNameByte(text_[at])) ++at;
-    steps_ += at - start;
-    const std::size_t joined = std::exchange(previousName, start);
-    std::size_t mark = fillerEnd(at, true);
-    // Escaped fillers too ("password&quot;%3D..."), as a decoding reads them.
-    while (const std::size_t escaped = mark < text_.size() ? escapedFillerAt(text_, mark) : 0) {
-      mark = fillerEnd(mark + escaped, true);
-    }
-    std::size_t markLength = markAt(text_, mark);
-    // Escaped too, as a decoding reads it: what was masked here the check reads no more.
-    // A backslash read as filler may start one ("\\u003d").
-    std::size_t escapedMark = mark;
-    if (!markLength && mark > at && text_[mark - 1] == '\\') --escapedMark;
-    if (!markLength) markLength = escapedMarkAt(text_, escapedMark);
-    std::size_t valueFrom = (markLength && escapedMark != mark ? escapedMark : mark) + markLength;
-    std::string_view name = text_.substr(start, at - start);
-    auto decoded = decodedOnce(name);
-    // An escaped mark that the name's bytes took ("pass%77ord%3D...", "%253D" decoded as often
-    // as the check decodes) ends the name there.
-    if (!markLength && decoded) {
-      for (int decodings = 1; decodings < 4 && decoded->find_first_of("=:") == std::string::npos; ++decodings) {
-        auto next = decodedOnce(*decoded);
-        if (!next) break;
-        decoded = std::move(next);
-      }
-      const std::size_t cut = decoded->find_first_of("=:");
-      if (cut == std::string::npos) continue;
-      decoded->resize(cut);
-      valueFrom = at;
-    } else if (!markLength) {
-      continue;
-    }
-    const auto secret = [](std::string_view words, const std::optional<std::string>& wordsDecoded) {
-      return isSecretName(words) || (wordsDecoded && isSecretName(*wordsDecoded));
-    };
-    const std::string_view phrase =
-        joined != std::string_view::npos ? text_.substr(joined, at - joined) : std::string_view();
-    if (!secret(name, decoded) && !(joined != std::string_view::npos && secret(phrase, decodedOnce(phrase)))) {
-      continue;
-    }
-    const Field nested = valueAfter(valueFrom, context);
-    std::size_t nestedEnd = valueEnd(nested);
-    // Its closing quote too: the secret value ends past it.
-    if (nested.quoted && nestedEnd < text_.size() && text_[nestedEnd] == '"') ++nestedEnd;
-    end = std::max(end, nestedEnd);
-    at = valueFrom;
-    previousName = std::string_view::npos;
-  }
-  return end;
-}
-
 std::size_t Reader::fillerEnd(std::size_t at, bool beforeMark) {
   // A name within a run of fillers (the "x01" of "\\x01\\x01...", the "n" of "\\n\\n...") ends
   // at one of the run's own steps, from which the run reaches the same end: read once, not from
@@ -457,27 +329,6 @@ std::size_t Reader::authorityEnd(std::size_t at) const {
   return std::min(text_.find_first_of("/?#", at), text_.size());
 }
 
-// The authority at `at`, just past "//": its password, if it has one, goes to `sink`. It runs
-// to its path, query or fragment: browsers drop the tabs and line breaks in it, and quotes,
-// blanks and backslashes (a line's escapes of those) are a password's as much as any byte.
-// The authority is then read as words like the rest: its user part may hold a name and a value.
-void Reader::authorityAt(std::size_t at, FieldSink& sink) {
-  const std::size_t end = authorityEnd(at);
-  const std::string_view authority = text_.substr(at, end - at);
-  const std::size_t sign = authority.rfind('@');
-  // An authority that runs to the end of a text read in part may have its "@" past it.
-  const bool open = sign == std::string_view::npos && cut_ && end == text_.size();
-  const std::size_t colon = authority.substr(0, open ? authority.size() : sign).find(':');
-  if ((sign == std::string_view::npos && !open) || colon == std::string_view::npos) return;
-  Field field;
-  field.value = at + colon + 1;
-  field.end = open ? end : at + sign;
-  field.secret = true;
-  field.context = Context::Path;
-  field.end = nestedSecretsEnd(field.value, field.end, Context::Path);
-  sink.field(field);
-}
-
 std::size_t Reader::valueEnd(const Field& field) {
   if (field.end != std::string_view::npos) return field.end;
   // The first end at or past a value's start is the first past any later start before it.
@@ -506,231 +357,5 @@ std::size_t Reader::valueEnd(const Field& field) {
   return end > field.value && text_[end - 1] == '"' ? end - 1 : end;
 }
 
-bool isMask(std::string_view value) {
-  if (value.size() < 3 || value.size() > 5 || !value.ends_with("***")) return false;
-  return base::text::isValidUtf8(value.substr(0, value.size() - 3));
-}
-
-namespace {
-
-// How many digits of `base` (10 or 16) stand at `at`, their number in `value` (held at a
-// value past every character once it passes one).
-std::size_t digitsAt(std::string_view text, std::size_t at, std::size_t most, int base, std::uint32_t& value) {
-  value = 0;
-  std::size_t read = 0;
-  for (; read < most && at + read < text.size(); ++read) {
-    const char c = text[at + read];
-    const int digit = base == 16 ? base::text::hexDigitValue(c) : base::text::isAsciiDigit(c) ? c - '0' : -1;
-    if (digit < 0) break;
-    const auto next = value * static_cast<std::uint32_t>(base) + static_cast<std::uint32_t>(digit);
-    value = std::min<std::uint32_t>(next, 0x110000);
-  }
-  return read;
-}
-
-// The length of a numeric character reference at `at` ("&#61;", "&#x3D;", "&#0000116;"), with
-// its value. A value the mask replaced (by its mask or its length) may have taken the "&" of
-// a reference after it, so "#116;" reads as one too, its ";" then required.
-std::size_t numericReferenceAt(std::string_view text, std::size_t at, std::uint32_t& value) {
-  const bool ampersand = text.substr(at, 2) == "&#";
-  if (!ampersand && text[at] != '#') return 0;
-  std::size_t i = at + (ampersand ? 2 : 1);
-  const bool hex = i < text.size() && (text[i] == 'x' || text[i] == 'X');
-  if (hex) ++i;
-  const std::size_t digits = digitsAt(text, i, std::string_view::npos, hex ? 16 : 10, value);
-  if (digits == 0) return 0;
-  i += digits;
-  if (i < text.size() && text[i] == ';') {
-    ++i;
-  } else if (!ampersand) {
-    return 0;
-  }
-  return i - at;
-}
-
-// The named references of ASCII punctuation and blanks, as pages write them; the first few
-// are read without their ";" too, as browsers read them.
-struct NamedReference {
-  std::string_view name;
-  std::uint32_t value;
-};
-constexpr NamedReference kNamedReferences[] = {
-    {"amp", '&'},     {"lt", '<'},       {"gt", '>'},       {"quot", '"'},    {"nbsp", 0xA0},    {"AMP", '&'},
-    {"LT", '<'},      {"GT", '>'},       {"QUOT", '"'},     {"apos", '\''},   {"excl", '!'},     {"num", '#'},
-    {"dollar", '$'},  {"percnt", '%'},   {"lpar", '('},     {"rpar", ')'},    {"ast", '*'},      {"midast", '*'},
-    {"plus", '+'},    {"comma", ','},    {"period", '.'},   {"sol", '/'},     {"colon", ':'},    {"semi", ';'},
-    {"equals", '='},  {"quest", '?'},    {"commat", '@'},   {"lsqb", '['},    {"lbrack", '['},   {"bsol", '\\'},
-    {"rsqb", ']'},    {"rbrack", ']'},   {"Hat", '^'},      {"lowbar", '_'},  {"UnderBar", '_'}, {"grave", '`'},
-    {"lcub", '{'},    {"lbrace", '{'},   {"verbar", '|'},   {"vert", '|'},    {"rcub", '}'},     {"rbrace", '}'},
-    {"Tab", '\t'},    {"NewLine", '\n'}, {"hyphen", '-'},   {"dash", '-'},    {"tilde", '~'}};
-constexpr std::size_t kWithoutSemicolon = 9;  // the first ones
-
-std::size_t namedReferenceAt(std::string_view text, std::size_t at, std::uint32_t& value) {
-  if (text[at] != '&') return 0;
-  for (std::size_t i = 0; i < std::size(kNamedReferences); ++i) {
-    const auto& [name, character] = kNamedReferences[i];
-    if (text.substr(at + 1, name.size()) != name) continue;
-    const bool semicolon = text.substr(at + 1 + name.size(), 1) == ";";
-    if (!semicolon && i >= kWithoutSemicolon) continue;
-    value = character;
-    return 1 + name.size() + (semicolon ? 1 : 0);
-  }
-  return 0;
-}
-
-// The length of one escape at `at` that a decoding reads (a percent escape, a character
-// reference, "\\u" with four hexadecimal digits or "\\x" with two), with the character it
-// stands for; or 0.
-std::size_t escapeAt(std::string_view text, std::size_t at, std::uint32_t& value) {
-  const char c = text[at];
-  if (c == '%') {
-    const auto byte = net::percentEscapeAt(text, at);
-    value = byte ? static_cast<unsigned char>(*byte) : 0;
-    return byte ? 3 : 0;
-  }
-  if (c == '&' || c == '#') {
-    const std::size_t length = numericReferenceAt(text, at, value);
-    return length ? length : namedReferenceAt(text, at, value);
-  }
-  if (c != '\\' || at + 1 >= text.size()) return 0;
-  const std::size_t digits = text[at + 1] == 'u' ? 4 : text[at + 1] == 'x' ? 2 : 0;
-  return digits && digitsAt(text, at + 2, digits, 16, value) == digits ? 2 + digits : 0;
-}
-
-// The length of a mark at `at` escaped once or more, as the check's decodings read it ("%3D",
-// "&#61;", "\\u003d", "%253D"), or 0.
-std::size_t escapedMarkAt(std::string_view text, std::size_t at) {
-  constexpr std::size_t kLongest = 12;  // "&#x0003D;" and "%25253D" fit
-  if (at >= text.size() || std::string_view("%\\&#").find(text[at]) == std::string_view::npos) return 0;
-  // The longest: "&#x3D;" reads as "=" without its ";" too, which would then start the value.
-  for (std::size_t length = std::min(kLongest, text.size() - at); length >= 3; --length) {
-    std::string decoded(text.substr(at, length));
-    for (int decodings = 0; decodings < 4; ++decodings) {
-      auto next = decodedOnce(decoded);
-      if (!next) break;
-      decoded = std::move(*next);
-    }
-    if (decoded == "=" || decoded == ":") return length;
-  }
-  return 0;
-}
-
-// The length of an escape at `at` that a decoding reads as a filler after a mark ("%20",
-// "%22", "&quot;", "&#39;": a blank, a quote, a backslash or "+"), or 0.
-std::size_t escapedFillerAt(std::string_view text, std::size_t at) {
-  if (text[at] != '%' && text[at] != '&' && text[at] != '#') return 0;
-  std::uint32_t value = 0;
-  const std::size_t length = escapeAt(text, at, value);
-  const bool filler = value == ' ' || value == '"' || value == '\'' || value == '\\' || value == '+';
-  return length && filler ? length : 0;
-}
-
-// The bytes a decoding may start at: with none of them a text decodes to itself.
-constexpr ByteSet kEscapeStarts("%+\\&#");
-
-}  // namespace
-
-std::optional<std::string> decodedOnce(std::string_view text) {
-  const std::size_t first = kEscapeStarts.firstIn(text);
-  if (first == text.size()) return std::nullopt;
-  std::string decoded(text.substr(0, first));
-  decoded.reserve(text.size());
-  bool changed = false;
-  auto addCharacter = [&](std::uint32_t value) {
-    // A character no UTF-8 holds (a surrogate, or past U+10FFFF) reads as a blank.
-    if ((value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF) value = ' ';
-    base::text::appendUtf8(decoded, value);
-    changed = true;
-  };
-  for (std::size_t i = first; i < text.size(); ++i) {
-    const char c = text[i];
-    std::uint32_t value = 0;
-    if (!kEscapeStarts.has(c)) {
-      // The bytes up to the next escape, at once.
-      const std::size_t next = kEscapeStarts.firstIn(text, i);
-      decoded.append(text.substr(i, next - i));
-      i = next - 1;
-    } else if (std::size_t length = escapeAt(text, i, value)) {
-      // A percent escape stands for a byte, any other for a character.
-      if (c == '%') {
-        decoded += static_cast<char>(value);
-        changed = true;
-      } else {
-        addCharacter(value);
-      }
-      i += length - 1;
-    } else if (c == '+') {
-      decoded += ' ';
-      changed = true;
-    } else if (c == '\\' && i + 1 < text.size()) {
-      // Any other backslash escape stands for its character.
-      const char next = text[++i];
-      const std::size_t control = kControlEscapes.find(next);
-      decoded += control == std::string_view::npos ? next : kControlBytes[control];
-      changed = true;
-    } else {
-      decoded += c;
-    }
-  }
-  if (!changed) return std::nullopt;
-  return decoded;
-}
-
-namespace {
-
-// Whether any secret value the reader finds is not a mask.
-class Check final : public FieldSink {
- public:
-  void field(const Field& field) override {
-    if (field.secret && !isMask(text_.substr(field.value, field.end - field.value))) shows = true;
-  }
-  explicit Check(std::string_view text) : text_(text) {}
-  bool shows = false;
-
- private:
-  std::string_view text_;
-};
-
-}  // namespace
-
-bool showsSecret(std::string_view text, Context startsIn, bool cut, Spent& spent) {
-  constexpr int kMostDecodings = 4;
-  std::string decoded;
-  for (int decodings = 0;; ++decodings) {
-    // Each reading is one of the text as it stands or as a decoding gave it.
-    if (!spent.take(text.size())) return true;
-    Check check(text);
-    Reader(text, startsIn, cut, spent.cost).read(check);
-    if (check.shows) return true;
-    auto next = decodedOnce(text);
-    if (!next) return false;
-    if (decodings == kMostDecodings) return true;
-    decoded = std::move(*next);
-    text = decoded;
-  }
-}
-
 }  // namespace logmask::detail
 
-namespace logmask {
-
-std::size_t jsonStart(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t\r\n");
-  return first != std::string_view::npos && (text[first] == '{' || text[first] == '[') ? first : std::string_view::npos;
-}
-
-std::string percentDecoded(std::string_view text, bool plusIsBlank) {
-  std::string decoded;
-  decoded.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (const auto byte = net::percentEscapeAt(text, i)) {
-      decoded += *byte;
-      i += 2;
-    } else {
-      decoded += plusIsBlank && text[i] == '+' ? ' ' : text[i];
-    }
-  }
-  return decoded;
-}
-
-}  // namespace logmask

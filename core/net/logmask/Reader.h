@@ -5,7 +5,6 @@
 // check runs it again over what they wrote and over each decoding of that.
 
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -97,6 +96,12 @@ class Reader {
   bool quoteKnown_ = false;
 };
 
+// Whether `c` may stand in a name: letters and digits, and what joins words in names
+// ("user[password]", "auth/refresh", "pass%77ord").
+bool isNameByte(char c);
+// Where a value from `at` ends in `context` (see Reader::valueEnd), unquoted or quoted.
+std::size_t valueEndFrom(std::string_view text, Context context, bool quoted, std::size_t at);
+
 // The length of the mark a value follows at `at` ("=", ":", full-width "：" or "＝"), or 0. A
 // ":" before "//" ends a URL's scheme, as every reading takes it.
 std::size_t markAt(std::string_view text, std::size_t at);
@@ -104,15 +109,10 @@ std::size_t markAt(std::string_view text, std::size_t at);
 // Whether `value` is what base::mask writes: "***" after at most two bytes of whole characters.
 bool isMask(std::string_view value);
 
-// `text` with one level of the escapes a server, a page or a browser decodes: percent escapes
-// ("+" a blank), backslash escapes, numeric character references (leading zeros and all) and
-// the named ones of ASCII punctuation, in one pass; nothing when it holds none.
-std::optional<std::string> decodedOnce(std::string_view text);
-
-// The last check: whether the reader, run again over `text` as it stands and over each of up
-// to four decodings of it, finds a secret value that is not a mask, or the text still changes
-// after the fourth; each reading is taken from what the line may read, and one the line cannot
-// pay for counts as showing a secret.
+// The last check: whether the reader, run again over `text` as it stands and over each of its
+// decodings (kMostDecodings at most), finds a secret value that is not a mask, or the text
+// still changes after the last; each reading is taken from what the line may read, and one the
+// line cannot pay for counts as showing a secret.
 bool showsSecret(std::string_view text, Context startsIn, bool cut, Spent& spent);
 
 }  // namespace logmask::detail

@@ -169,6 +169,11 @@ bool maskText(std::string& out, std::string_view text, Reading reading, Written 
 
 }  // namespace detail
 
+std::size_t jsonStart(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t\r\n");
+  return first != std::string_view::npos && (text[first] == '{' || text[first] == '[') ? first : std::string_view::npos;
+}
+
 using namespace detail;
 
 namespace {
@@ -182,7 +187,7 @@ std::string textLine(std::string_view text, Reading reading, Cost* cost) {
   if (!maskText(masked, text, reading, Written::OnALine, spent, 0)) return lengthOnly(text.size());
   Shown out = lineStart(true);
   out.add(masked);
-  return startAndSize(out, text.size());
+  return shownLine(out, text.size());
 }
 
 }  // namespace

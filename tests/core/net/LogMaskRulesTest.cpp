@@ -276,7 +276,7 @@ TEST(LogMaskRulesTest, ShapesThatHidThemselvesFromTheMask) {
   for (const auto& c : pairs) expectEverywhere(c);
   EXPECT_EQ(logmask::text("x=[[\"title\",\"" + s + "\"]]"), "x=[[\"title\",\"" + s + "\"]]");
   // A JSON name that reads otherwise once masked: its value is masked the first time too.
-  for (const std::string name : {"\nsessionid=\"\"ab\"" + s + " x", "sessionid=ab\"S " + s}) {
+  for (const std::string& name : {"\nsessionid=\"\"ab\"" + s + " x", "sessionid=ab\"S " + s}) {
     SCOPED_TRACE(name);
     const std::string once = logmask::text(nlohmann::json{{name, 1}}.dump());
     EXPECT_EQ(logmask::text(once), once);
