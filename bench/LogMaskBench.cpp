@@ -7,11 +7,16 @@
 // answers whose one text is long and nested, and two the lines of long texts: one escaped four
 // times over, one a run of secret names; then answers of 16 KiB to 16 MiB of texts of each
 // shape a line may meet, header blocks of 1 MiB, and the web bridge's lines of a 4 MiB text.
+// Last, runs of 4 or 8 KiB of one class of the bytes the mask reads specially (fillers, line
+// escapes, brackets, marks) before "token: abcdefghij", each beside plain words of the same
+// size, as a text, as an answer's text member and as a bridge text; and an answer of 64 texts
+// of 48 KB of line escapes beside the same with blanks in their place.
 
 #include <benchmark/benchmark.h>
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 
 #include "core/net/LogMask.h"
 #include "core/web/BridgeLog.h"
@@ -219,6 +224,109 @@ void BM_Answer16MiB(benchmark::State& state) { parseAndLog(state, bigAnswer()); 
 void BM_PlainParseAnswer16MiB(benchmark::State& state) { plainParse(state, bigAnswer()); }
 void BM_PushBatch4MiB(benchmark::State& state) { parseAndLog(state, fullPushBatch()); }
 void BM_PlainParsePushBatch4MiB(benchmark::State& state) { plainParse(state, fullPushBatch()); }
+
+// The mark and value each run comes before.
+constexpr std::string_view kMarked = "token: abcdefghij";
+
+// The classes a run is made of, each a unit repeated; plain words first, the row each other
+// one is read against.
+struct ByteClass {
+  const char* name;
+  std::string_view unit;
+};
+constexpr ByteClass kByteClasses[] = {
+    {"plain-words", "abc def ghi "},
+    {"control-x01", "\x01"},
+    {"line-break", "\n"},
+    {"crlf", "\r\n"},
+    {"escaped-line-break", "\\n"},
+    {"escaped-x01", "\\x01"},
+    {"percent-20", "%20"},
+    {"ref-quot", "&quot;"},
+    {"quote", "\""},
+    {"backslash", "\\"},
+    {"blank", " "},
+    {"nbsp", "\xC2\xA0"},
+    {"ideographic-space", "\xE3\x80\x80"},
+    {"plus", "+"},
+    {"paren", "("},
+    {"square-bracket", "["},
+    {"curly-bracket", "{"},
+    {"mark-equals", "="},
+    {"mark-colon", ":"},
+    {"mark-fullwidth-colon", "\xEF\xBC\x9A"},
+    {"mark-fullwidth-equals", "\xEF\xBC\x9D"},
+};
+
+// Whole units of the class up to `bytes`, then the mark.
+std::string runBeforeMark(std::string_view unit, std::size_t bytes) {
+  std::string text;
+  while (text.size() + unit.size() <= bytes) text += unit;
+  return text += kMarked;
+}
+
+// How a run reaches the mask: as a text, as the text member of an answer (parse and line, as
+// the clients write it) and as a bridge text.
+enum class Way { text, answer, bridge };
+constexpr struct {
+  const char* name;
+  Way way;
+} kWays[] = {{"text", Way::text}, {"answer", Way::answer}, {"bridge", Way::bridge}};
+
+// One bounded parse of a received body and its line, as the clients write it.
+std::string answerLine(const std::string& body) {
+  std::size_t values = 0;
+  const auto parsed = base::parseAnswer(body, &values);
+  return logmask::answer(parsed ? &*parsed : nullptr, body.size(), values);
+}
+
+void runBeforeMarkRow(benchmark::State& state, std::string_view unit, Way way) {
+  const std::string text = runBeforeMark(unit, static_cast<std::size_t>(state.range(0)));
+  const std::string body = nlohmann::json{{"msg", text}}.dump();
+  for (auto _ : state) {
+    switch (way) {
+      case Way::text:
+        benchmark::DoNotOptimize(logmask::text(text));
+        break;
+      case Way::answer:
+        benchmark::DoNotOptimize(answerLine(body));
+        break;
+      case Way::bridge:
+        benchmark::DoNotOptimize(bridgelog::forLog(text));
+        break;
+    }
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+// An answer of 64 texts, each 48 KB of a line's escape "\n" (or as many blanks) before the
+// mark: parse and line.
+void answerOf64Texts(benchmark::State& state, std::string_view unit) {
+  nlohmann::json texts = nlohmann::json::array();
+  for (int i = 0; i < 64; ++i) texts.push_back(runBeforeMark(unit, 48 << 10));
+  const std::string body = texts.dump();
+  for (auto _ : state) benchmark::DoNotOptimize(answerLine(body));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * body.size()));
+  state.counters["MB"] = static_cast<double>(body.size()) / 1e6;
+}
+
+// Rows named RunBeforeMark/<way>/<class>/<bytes>, each way's classes beside its plain words.
+const bool registeredRunRows = [] {
+  for (const auto& way : kWays) {
+    for (const auto& byteClass : kByteClasses) {
+      const std::string name = std::string("RunBeforeMark/") + way.name + "/" + byteClass.name;
+      benchmark::RegisterBenchmark(name.c_str(), runBeforeMarkRow, byteClass.unit, way.way)
+          ->Arg(4096)
+          ->Arg(8192)
+          ->Unit(benchmark::kMicrosecond);
+    }
+  }
+  benchmark::RegisterBenchmark("RunBeforeMark/answer64/escaped-line-break", answerOf64Texts, "\\n")
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("RunBeforeMark/answer64/blanks", answerOf64Texts, "  ")
+      ->Unit(benchmark::kMillisecond);
+  return true;
+}();
 
 }  // namespace
 

@@ -292,40 +292,49 @@ TEST_F(ImageLoaderBudgetTest, ABodyFileThatFailsToCloseOrBeReadBackIsFetchedAgai
   }
 }
 
-// A body file read back with fewer bytes than were written to it (here: the picture without
-// the comments it was sent with, which still decodes) is not trusted, as one that cannot be
-// read back: it is removed and the picture fetched again into memory, shown and not cached;
-// the log says why, once.
-TEST_F(ImageLoaderBudgetTest, ABodyFileReadBackShorterThanWrittenIsFetchedAgainIntoMemory) {
+// A body file read back with other bytes than were written to it, fewer or more (here: the
+// picture without the comments it was sent with, or with more of them, each of which still
+// decodes) is not trusted, as one that cannot be read back: it is removed and the picture
+// fetched again into memory, shown and not cached; the log says why, once.
+TEST_F(ImageLoaderBudgetTest, ABodyFileReadBackWithOtherThanTheBytesWrittenIsFetchedAgainIntoMemory) {
   const std::string sent = padded(jpeg_, 256 << 10);
-  server_.answer("GET", "/short.jpg", {200, {{"Content-Type", "image/jpeg"}}, sent});
-  const std::string url = server_.url("/short.jpg");
-  const auto file = media::ImageCache::diskPath(url);
-  // Shared with the hook: a worker may still hold it while the test unwinds.
-  auto readBacks = std::make_shared<std::atomic<int>>(0);
-  media::ImageLoader::shared().setBodyFileCalls({{}, [readBacks, shorter = jpeg_](int fd) {
-                                                   ++*readBacks;
-                                                   return media::ImageCache::readBytes(fd) ? std::optional(shorter)
-                                                                                           : std::nullopt;
-                                                 }});
-  const std::string why = "image loader: cannot read back the body file beside " + file.string() + " (" +
-                          std::to_string(jpeg_.size()) + " bytes of " + std::to_string(sent.size()) +
-                          "); fetched again, not cached";
-  const int loaderLines = logged("image loader: ");
-  auto view = newView();
-  auto loaded = load(view, url);
-  media::ImageLoader::shared().setBodyFileCalls({});
-  ASSERT_NE(loaded, nullptr);
-  EXPECT_EQ(loaded->width(), 48);
-  EXPECT_EQ(bitmapOn(*view), loaded);
-  EXPECT_EQ(cache().memoryImage(url), loaded);
-  EXPECT_FALSE(std::filesystem::exists(file));
-  EXPECT_EQ(cache().diskSize(), 0);
-  EXPECT_EQ(bodyFiles(), 0);
-  EXPECT_EQ(fetches("/short.jpg"), 2u);
-  EXPECT_EQ(*readBacks, 1);  // the body fetched again had no file
-  EXPECT_EQ(logged(why), 1) << why;
-  EXPECT_EQ(logged("image loader: ") - loaderLines, 1);
+  const struct {
+    const char* name;
+    std::string readBack;
+  } cases[] = {{"shorter", jpeg_}, {"longer", padded(jpeg_, sent.size() + (64 << 10))}};
+  int asked = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = "/readback" + std::to_string(asked++) + ".jpg";
+    server_.answer("GET", path, {200, {{"Content-Type", "image/jpeg"}}, sent});
+    const std::string url = server_.url(path);
+    const auto file = media::ImageCache::diskPath(url);
+    // Shared with the hook: a worker may still hold it while the test unwinds.
+    auto readBacks = std::make_shared<std::atomic<int>>(0);
+    media::ImageLoader::shared().setBodyFileCalls({{}, [readBacks, other = c.readBack](int fd) {
+                                                     ++*readBacks;
+                                                     return media::ImageCache::readBytes(fd) ? std::optional(other)
+                                                                                             : std::nullopt;
+                                                   }});
+    const std::string why = "image loader: cannot read back the body file beside " + file.string() + " (" +
+                            std::to_string(c.readBack.size()) + " bytes of " + std::to_string(sent.size()) +
+                            "); fetched again, not cached";
+    const int loaderLines = logged("image loader: ");
+    auto view = newView();
+    auto loaded = load(view, url);
+    media::ImageLoader::shared().setBodyFileCalls({});
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->width(), 48);
+    EXPECT_EQ(bitmapOn(*view), loaded);
+    EXPECT_EQ(cache().memoryImage(url), loaded);
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_EQ(cache().diskSize(), 0);
+    EXPECT_EQ(bodyFiles(), 0);
+    EXPECT_EQ(fetches(path), 2u);
+    EXPECT_EQ(*readBacks, 1);  // the body fetched again had no file
+    EXPECT_EQ(logged(why), 1) << why;
+    EXPECT_EQ(logged("image loader: ") - loaderLines, 1);
+  }
 }
 
 // reset() puts back the system's body-file calls: calls set to fail before it are not made
