@@ -258,10 +258,10 @@ constexpr ByteClass kByteClasses[] = {
     {"mark-fullwidth-equals", "\xEF\xBC\x9D"},
 };
 
-// Whole units of the class up to `bytes`, then the mark.
+// Whole units of the class, then the mark: `bytes` at most, so that the mark is read.
 std::string runBeforeMark(std::string_view unit, std::size_t bytes) {
   std::string text;
-  while (text.size() + unit.size() <= bytes) text += unit;
+  while (text.size() + unit.size() + kMarked.size() <= bytes) text += unit;
   return text += kMarked;
 }
 
@@ -299,11 +299,15 @@ void runBeforeMarkRow(benchmark::State& state, std::string_view unit, Way way) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
-// An answer of 64 texts, each 48 KB of a line's escape "\n" (or as many blanks) before the
-// mark: parse and line.
-void answerOf64Texts(benchmark::State& state, std::string_view unit) {
+// An answer of 64 texts, each 8 KiB of a class before the mark (a control byte is 6 bytes of
+// the answer: 3 MB in all), beside the same with each unit as blanks of its length in the
+// answer: parse and line.
+void answerOf64Texts(benchmark::State& state, std::string_view unit, bool asBlanks) {
+  const std::size_t units = 8192 / unit.size();
+  const std::string blanks(nlohmann::json(std::string(unit)).dump().size() - 2, ' ');
+  if (asBlanks) unit = blanks;
   nlohmann::json texts = nlohmann::json::array();
-  for (int i = 0; i < 64; ++i) texts.push_back(runBeforeMark(unit, 48 << 10));
+  for (int i = 0; i < 64; ++i) texts.push_back(runBeforeMark(unit, units * unit.size()));
   const std::string body = texts.dump();
   for (auto _ : state) benchmark::DoNotOptimize(answerLine(body));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * body.size()));
@@ -321,10 +325,14 @@ const bool registeredRunRows = [] {
           ->Unit(benchmark::kMicrosecond);
     }
   }
-  benchmark::RegisterBenchmark("RunBeforeMark/answer64/escaped-line-break", answerOf64Texts, "\\n")
-      ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("RunBeforeMark/answer64/blanks", answerOf64Texts, "  ")
-      ->Unit(benchmark::kMillisecond);
+  for (const auto& byteClass : kByteClasses) {
+    for (const bool asBlanks : {false, true}) {
+      const std::string name =
+          std::string("RunBeforeMark/answer64/") + byteClass.name + (asBlanks ? "/as-blanks" : "");
+      benchmark::RegisterBenchmark(name.c_str(), answerOf64Texts, byteClass.unit, asBlanks)
+          ->Unit(benchmark::kMillisecond);
+    }
+  }
   return true;
 }();
 
