@@ -8,6 +8,7 @@
 #include "account/ProfileRows.h"
 #include "account/VerifyViewController.h"
 #include "account/registerViewController.h"
+#include "core/net/LogMask.h"
 #include "core/net/LoginAfter412.h"
 #include "platform/base/Log.h"
 #include "platform/sdk/SocialKit.h"
@@ -229,13 +230,14 @@ void LoginViewController::loginToMainWith(ui::Button& button) {
   const SocialPlatform chosen = *platform;
   sdk::SocialKit::getUserInfo(chosen.kitPlatform, [me, chosen](sdk::SocialState state, const sdk::SocialUser& user,
                                                                const std::string& error) {
+    // The platform's texts, as they came: the mask reads them (an icon's URL may be signed).
     if (state != sdk::SocialState::success) {
-      base::log("%s", error.c_str());
+      base::log("%s", logmask::text(error).c_str());
       return;
     }
     base::log("uid=%s", base::mask(user.uid).c_str());
-    base::log("nickname=%s", user.nickname.c_str());
-    base::log("icon=%s", user.icon.c_str());
+    base::log("nickname=%s", logmask::text(user.nickname).c_str());
+    base::log("icon=%s", logmask::url(user.icon).c_str());
     std::string identity = user.uid;
     if (chosen.tag == 101) {
       const auto unionid = user.rawData.find("unionid");

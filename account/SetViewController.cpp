@@ -12,6 +12,7 @@
 #include "account/UserHandler.h"
 #include "core/app/AppKeys.h"
 #include "core/common/FillColor.h"
+#include "core/net/LogMask.h"
 #include "platform/base/Log.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/SettingsStore.h"
@@ -209,7 +210,7 @@ void SetViewController::bindSocial(const std::string& platform) {
   sdk::SocialKit::getUserInfo(kit, [me, platform](sdk::SocialState state, const sdk::SocialUser& user,
                                                   const std::string& error) {
     if (state != sdk::SocialState::success) {
-      base::log("%s", error.c_str());
+      base::log("%s", logmask::text(error).c_str());  // the platform's words, as they came
       return;
     }
     std::string identity = user.uid;

@@ -6,6 +6,7 @@
 #include "content/CountText.h"
 #include "content/CyclePhotoViewer.h"
 #include "core/common/CommonHelper.h"
+#include "core/net/LogMask.h"
 #include "platform/base/Log.h"
 #include "platform/media/ImageLoader.h"
 #include "platform/ui/Image.h"
@@ -180,7 +181,8 @@ void ActiveTrendsTableViewCell::setModel(const ActiveTrendsModel& record) {
       picture->addGestureRecognizer(tap);
       imgBackView->addSubview(picture);
       const std::string url = CommonHelper::qiNiuWith((*record.media)[i], layout[i].askWidth, layout[i].askHeight);
-      if (n == 1) base::log("%s", url.c_str());
+      // A CDN's signed URL carries its token in the query.
+      if (n == 1) base::log("%s", logmask::url(url).c_str());
       media::setImageWithURL(picture, url, ui::Image::named("0pic"));
     }
   }

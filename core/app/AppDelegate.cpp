@@ -11,6 +11,7 @@
 #include "core/app/JMRootViewController.h"
 #include "core/app/MessageCentrePage.h"
 #include "core/common/CommonHelper.h"
+#include "core/net/LogMask.h"
 #include "platform/base/AppInfo.h"
 #include "platform/base/Digest.h"
 #include "platform/base/Log.h"
@@ -112,7 +113,8 @@ void AppDelegate::didRegisterForRemoteNotifications(ui::Application&, const std:
 }
 
 void AppDelegate::didFailToRegisterForRemoteNotifications(ui::Application&, const std::string& error) {
-  base::log("注册推送服务时，发生以下错误： %s", error.c_str());
+  // The platform's words, as they came.
+  base::log("注册推送服务时，发生以下错误： %s", logmask::text(error).c_str());
 }
 
 void AppDelegate::didReceiveRemoteNotification(ui::Application& app, const nlohmann::json&) {

@@ -7,6 +7,7 @@
 #include "core/app/ServerUrls.h"
 #include "core/app/VKTChangeEnvironmentHandel.h"
 #include "core/common/RowAt.h"
+#include "core/net/LogMask.h"
 #include "platform/base/AppHome.h"
 #include "platform/base/AppInfo.h"
 #include "platform/base/Log.h"
@@ -39,7 +40,8 @@ std::vector<std::string> usableNames(const nlohmann::json& answer, const char* k
     if (entry.is_string() && ServerUrls::isUsableVariant(entry.get<std::string>())) {
       names.push_back(entry.get<std::string>());
     } else {
-      base::log("environment name skipped: %s", entry.dump().c_str());
+      // The server's value, as the mask writes a parsed answer: it may be anything.
+      base::log("environment name skipped: %s", logmask::parsed(entry).c_str());
     }
   }
   return names;

@@ -241,7 +241,8 @@ HttpClient::Delivery HttpClient::failureDelivery(const std::optional<net::HttpRe
   if (response) {
     if (auto header = response->header("Message")) message = _859ToUTF8(latin1Text(*header));
   }
-  base::log("-------%s", message.c_str());
+  // The server's own words: they may hold what the log must not show.
+  base::log("-------%s", logmask::text(message).c_str());
 
   std::string code;
   std::string toast;

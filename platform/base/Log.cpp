@@ -12,6 +12,31 @@ namespace {
 std::mutex logMutex;
 Log::Sink sink;
 bool quiet = false;
+
+// The start of `line` whose escaped form fits `room` bytes, ending at a character's start,
+// never within an escape.
+std::string escapedStart(std::string_view line, std::size_t room) {
+  std::string shown;
+  std::size_t at = 0;
+  while (at < line.size()) {
+    std::size_t next = at + 1;
+    while (next < line.size() && (static_cast<unsigned char>(line[next]) & 0xC0) == 0x80) ++next;
+    const std::string character = text::escapedLineBreaks(line.substr(at, next - at));
+    if (shown.size() + character.size() > room) break;
+    shown += character;
+    at = next;
+  }
+  return shown;
+}
+
+// The line written for `line` as formatted: escaped, and cut to kMostLineBytes with its size.
+std::string logLine(std::string_view line) {
+  std::string escaped = text::escapedLineBreaks(line);
+  if (escaped.size() <= kMostLineBytes) return escaped;
+  const std::string size = "... (" + std::to_string(line.size()) + " bytes)";
+  return escapedStart(line, kMostLineBytes - size.size()) + size;
+}
+
 }  // namespace
 
 void log(const char* format, ...) {
@@ -24,6 +49,7 @@ void log(const char* format, ...) {
   std::string line(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
   if (size > 0) std::vsnprintf(line.data(), line.size() + 1, format, args);
   va_end(args);
+  line = logLine(line);
 
   std::lock_guard lock(logMutex);
   if (sink) {

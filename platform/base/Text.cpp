@@ -215,6 +215,45 @@ bool isValidUtf8(std::string_view bytes) {
   return true;
 }
 
+std::string escapedLineBreaks(std::string_view text) {
+  constexpr char kHex[] = "0123456789abcdef";
+  std::string escaped;
+  escaped.reserve(text.size());
+  std::size_t run = 0;  // the start of the bytes not yet written, which need no escape
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    std::size_t length = 0;
+    if (byte < 0x20 || byte == 0x7F) {
+      length = 1;
+    } else if (byte == 0xC2 && text.substr(i, 2) == "\xC2\x85") {
+      length = 2;
+    } else if (byte == 0xE2 && (text.substr(i, 3) == "\xE2\x80\xA8" || text.substr(i, 3) == "\xE2\x80\xA9")) {
+      length = 3;
+    }
+    if (!length) continue;
+    escaped.append(text.substr(run, i - run));
+    if (length == 2) {
+      escaped += "\\u0085";
+    } else if (length == 3) {
+      escaped += text[i + 2] == '\xA8' ? "\\u2028" : "\\u2029";
+    } else if (byte == '\n') {
+      escaped += "\\n";
+    } else if (byte == '\r') {
+      escaped += "\\r";
+    } else if (byte == '\t') {
+      escaped += "\\t";
+    } else {
+      escaped += "\\x";
+      escaped += kHex[byte >> 4];
+      escaped += kHex[byte & 0xF];
+    }
+    run = i + length;
+    i = run - 1;
+  }
+  escaped.append(text.substr(run));
+  return escaped;
+}
+
 std::string trim(std::string_view text) {
   std::size_t b = 0, e = text.size();
   while (b < e && isBlank(text[b])) ++b;

@@ -170,7 +170,8 @@ void VKTSocketDecoder::openShortConnectionWithMsgbody(const nlohmann::json& obje
   if (!entry || entry->empty()) return;
   auto address = VKTServerAddress::parse(*entry);
   if (!address) {
-    base::log("[VKTSocketDecoder] short server entry without a port: %s", entry->c_str());
+    // The server's entry as it came: it may be anything.
+    base::log("[VKTSocketDecoder] short server entry without a port: %s", logmask::text(*entry).c_str());
     return;
   }
   // The exchange under way is cut off at once, as ever.

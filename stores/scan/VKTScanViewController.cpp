@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/net/LogMask.h"
 #include "platform/base/Log.h"
 #include "platform/base/MainQueue.h"
 #include "platform/media/Camera.h"
@@ -209,7 +210,8 @@ void VKTScanViewController::didOutputMetadataObjects(media::MetadataOutput&,
 }
 
 void VKTScanViewController::sendCode(const std::string& text) {
-  base::log("---------%s", text.c_str());
+  // A code's text as it was read: a signed link, say.
+  base::log("---------%s", logmask::text(text).c_str());
   const ui::Rect s = screenBounds();
   requestCover = cover();
   view()->addSubview(requestCover);

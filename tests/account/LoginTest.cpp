@@ -226,6 +226,48 @@ TEST_F(LoginTest, UnsuccessfulOrIdentitylessReportsSendNothing) {
   EXPECT_TRUE(ui_.isReachable(ui_.find<ui::Button>(102)));  // no indicator left
 }
 
+TEST_F(LoginTest, ThePlatformsTextsAreLoggedMasked) {
+  server_.answer("POST", "/v1/user/oauthLogin", FakeAnswer(200, {}, R"({"userId":8})"));
+  const std::string longName = "小" + std::string(5000, 'n');
+  const struct {
+    const char* name;
+    sdk::SocialState state;
+    sdk::SocialUser user;
+    std::string error;
+    std::vector<std::string> lines;  // the lines logged for the platform's answer
+  } cases[] = {
+      {"an icon's signed URL", sdk::SocialState::success,
+       {"uid-7", "小明", "https://q.qlogo.test/g?b=1&token=SECRETvalue1", {}}, "",
+       {"nickname=小明", "icon=https://q.qlogo.test/g?b=1&token=SE***"}},
+      {"a nickname", sdk::SocialState::success, {"uid-7", "password=SECRETvalue1\nx", "", {}}, "",
+       {"nickname=password=SE***", "icon="}},
+      {"a long nickname", sdk::SocialState::success, {"uid-7", longName, "", {}}, "",
+       {"nickname=" + longName.substr(0, 4096) + "... (5003 bytes)", "icon="}},
+      {"the error", sdk::SocialState::fail, {}, "authorize failed: access_token=SECRETvalue1",
+       {"authorize failed: access_token=SE***"}},
+  };
+  std::size_t n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    openLogin();
+    ASSERT_TRUE(ui_.tapTag(102));
+    const std::size_t before = logLines().size();
+    ASSERT_TRUE(sdk::SocialKit::answerUserQuery(c.state, c.user, c.error));
+    queue().runUntilIdle();
+    if (c.state == sdk::SocialState::success) waitForAnswers(++n);
+    const auto all = logLines();
+    std::vector<std::string> lines;
+    for (std::size_t i = before; i < all.size(); ++i) {
+      EXPECT_EQ(all[i].find("SECRETvalue1"), std::string::npos) << all[i];
+      if (all[i].rfind("nickname=", 0) == 0 || all[i].rfind("icon=", 0) == 0 ||
+          all[i].rfind("authorize failed", 0) == 0) {
+        lines.push_back(all[i]);
+      }
+    }
+    EXPECT_EQ(lines, c.lines);
+  }
+}
+
 TEST_F(LoginTest, LinksOpenTheForgottenPasswordAndRegistration) {
   auto login = openLogin();
   ASSERT_TRUE(ui_.tapButton("忘记密码"));

@@ -163,6 +163,22 @@ TEST_F(SettingsTest, BindingWithoutIdentityOrWeChatSendsNothing) {
   EXPECT_TRUE(requestsTo("/v1/user/oauthBind").empty());
 }
 
+TEST_F(SettingsTest, APlatformsErrorIsLoggedMasked) {
+  answerUser(userJson("a", "", "13800138000"));
+  auto screen = openSettings();
+  tapRow(*screen, 2);
+  const std::size_t before = logLines().size();
+  ASSERT_TRUE(sdk::SocialKit::answerUserQuery(sdk::SocialState::fail, {}, "denied: access_token=SECRETvalue1"));
+  queue().runUntilIdle();
+  const auto all = logLines();
+  std::vector<std::string> errors;
+  for (std::size_t i = before; i < all.size(); ++i) {
+    EXPECT_EQ(all[i].find("SECRETvalue1"), std::string::npos) << all[i];
+    if (all[i].rfind("denied", 0) == 0) errors.push_back(all[i]);
+  }
+  EXPECT_EQ(errors, std::vector<std::string>{"denied: access_token=SE***"});
+}
+
 TEST_F(SettingsTest, UnbindingAsksFirstAndKeepsTheLastIdentity) {
   answerUser(userJson("a", "", "", "", "wx1"));
   auto screen = openSettings();

@@ -208,4 +208,24 @@ TEST_F(ActivitiesListTest, LogoutEmptiesTheListWithThePrompt) {
   EXPECT_EQ(server_.requests().size(), 1u);
 }
 
+TEST_F(ActivitiesListTest, ALonePicturesSignedUrlIsLoggedMasked) {
+  settings().setString("user_id", "7");
+  // A CDN's signed URL: its token in the query, and a password in its authority.
+  const std::string signedUrl = "http://cdn:SECRETvalue1@127.0.0.1:1/p/a.png?e=1700000000&token=SECRETvalue1";
+  server_.answer("GET", kList, page(1, 1, {{"media", {signedUrl}}}));
+  open();
+  answered(1, rows(1));
+  auto card = std::dynamic_pointer_cast<ActiveTrendsTableViewCell>(screen_->tableView->cellForRowAtIndexPath({0, 0}));
+  ASSERT_TRUE(card);
+  std::vector<std::string> pictures;
+  for (const auto& line : logLines()) {
+    EXPECT_EQ(line.find("SECRETvalue1"), std::string::npos) << line;
+    if (line.rfind("http://cdn:", 0) == 0) pictures.push_back(line);
+  }
+  ASSERT_FALSE(pictures.empty());
+  for (const auto& line : pictures) {
+    EXPECT_EQ(line, "http://cdn:SE***@127.0.0.1:1/p/a.png?e=1700000000&token=SE***");
+  }
+}
+
 }  // namespace

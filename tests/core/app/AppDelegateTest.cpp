@@ -274,6 +274,16 @@ TEST_F(AppDelegateTest, DeviceTokenGoesToThePushServiceOnlyWhileNoneIsStored) {
   EXPECT_EQ(AppDelegate::deviceTokenText(std::vector<std::uint8_t>(32, 0xa5)).size(), 64u);
 }
 
+TEST_F(AppDelegateTest, ARegistrationErrorIsLoggedMasked) {
+  launch();
+  queue().runUntilIdle();
+  const std::size_t before = logLines().size();
+  ui::Application::shared().deliverRegistrationError("push service refused: token=SECRETvalue1\nretry");
+  const auto all = logLines();
+  ASSERT_EQ(all.size(), before + 1);
+  EXPECT_EQ(all.back(), "注册推送服务时，发生以下错误： push service refused: token=SE***");
+}
+
 TEST_F(AppDelegateTest, Status412PushesTheLoginScreenOnTheSelectedTab) {
   launch();
   root()->tabBarFromIndex(0, 1);

@@ -4,6 +4,8 @@
 
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
 #include "core/app/AppKeys.h"
 #include "core/app/ServerUrls.h"
 #include "platform/base/AppHome.h"
@@ -86,6 +88,28 @@ TEST_F(EnvironmentSwitchTest, ListsTheSectionsCollapsedAndTogglesThem) {
   EXPECT_EQ(skipped, 3);
   ASSERT_TRUE(tapHeader(1));
   EXPECT_EQ(table()->numberOfRowsInSection(1), 0);
+}
+
+TEST_F(EnvironmentSwitchTest, ASkippedNameIsLoggedMasked) {
+  const std::string longName = std::string(5000, 'n') + "!";  // no host label
+  const nlohmann::json answer = {
+      {"prod", {"p1"}},
+      {"test",
+       {"https://dev:SECRETvalue1@h.example/x?token=SECRETvalue1", {{"name", "x"}, {"token", "SECRETvalue1"}},
+        "passwd=SECRETvalue1", longName}},
+      {"beta", {"qa2"}}};
+  open(FakeAnswer(200, {}, answer.dump()));
+  std::vector<std::string> skipped;
+  for (const auto& line : logLines()) {
+    EXPECT_EQ(line.find("SECRETvalue1"), std::string::npos) << line;
+    if (line.rfind("environment name skipped: ", 0) == 0) skipped.push_back(line.substr(26));
+  }
+  EXPECT_EQ(skipped, (std::vector<std::string>{
+                         R"("https://dev:SE***@h.example/x?token=SE***")",
+                         R"({"name":"x","token":"SE***"})",
+                         R"("passwd=SE***")",
+                         "\"" + std::string(4095, 'n') + "... (more than 4096 bytes)",
+                     }));
 }
 
 TEST_F(EnvironmentSwitchTest, AFailedListLeavesNoSectionsAndToastsOnce) {

@@ -734,6 +734,33 @@ TEST_F(HttpClientTest, AFailureLogsItsStatusAndTheAnswersHeaderOnce) {
   }
 }
 
+TEST_F(HttpClientTest, TheMessageHeaderIsLoggedMasked) {
+  const struct {
+    std::string message;
+    std::string line;  // the answer's Message as logged
+  } cases[] = {
+      {"token=SECRETvalue1", "-------token=SE***"},
+      {"登录失败 password: SECRETvalue1", "-------登录失败 password: SE***"},
+      {"see https://h.example/p?code=SECRETvalue1&x=1", "-------see https://h.example/p?code=SE***&x=1"},
+      {"服务器错误", "-------服务器错误"},
+      {std::string(5000, 'm'), "-------" + std::string(4096, 'm') + "... (5000 bytes)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message.substr(0, 40));
+    server_.answer("GET", "/v1/refused", {406, {{"Message", c.message}}, ""});
+    const std::size_t before = logLines().size();
+    const Outcome outcome = send("GET", "refused", {});
+    EXPECT_EQ(outcome.message, c.message);  // the caller still gets the server's words
+    const auto all = logLines();
+    std::vector<std::string> messages;
+    for (std::size_t i = before; i < all.size(); ++i) {
+      EXPECT_EQ(all[i].find("SECRETvalue1"), std::string::npos) << all[i];
+      if (all[i].rfind("-------", 0) == 0) messages.push_back(all[i]);
+    }
+    EXPECT_EQ(messages, std::vector<std::string>{c.line});
+  }
+}
+
 TEST_F(HttpClientTest, DecodesTheMessageHeader) {
   EXPECT_EQ(HttpClient::_859ToUTF8(HttpClient::latin1Text("登录已过期")), "登录已过期");
   EXPECT_EQ(HttpClient::_859ToUTF8(HttpClient::latin1Text("plain text")), "plain text");

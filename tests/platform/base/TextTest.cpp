@@ -96,4 +96,23 @@ TEST(TextTest, BackwardDeletionTakesTheSelectionOrOneCharacter) {
   }
 }
 
+TEST(TextTest, EscapesWhatWouldBreakALogLineAndNothingElse) {
+  const struct {
+    std::string text;
+    std::string shown;
+  } cases[] = {
+      {"a\nb\rc\td", "a\\nb\\rc\\td"},
+      {std::string("\0\x01\x08\x0b\x0c\x1b\x1f", 7), "\\x00\\x01\\x08\\x0b\\x0c\\x1b\\x1f"},
+      {"del\x7f", "del\\x7f"},
+      {"nel\xC2\x85.ls\xE2\x80\xA8.ps\xE2\x80\xA9.", "nel\\u0085.ls\\u2028.ps\\u2029."},
+      // Their neighbours are text: NBSP, U+2027, U+202A, a lone lead byte, a cut sequence.
+      {"\xC2\xA0\xE2\x80\xA7\xE2\x80\xAA\xC2\xE2\x80", "\xC2\xA0\xE2\x80\xA7\xE2\x80\xAA\xC2\xE2\x80"},
+      // A line as the log mask writes it holds none of these, and its own escapes stay as they are.
+      {"中文 ~ \\n \\x1b \\u2028 {\"token\":\"se***\"}... (9000 bytes)",
+       "中文 ~ \\n \\x1b \\u2028 {\"token\":\"se***\"}... (9000 bytes)"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(escapedLineBreaks(c.text), c.shown) << c.shown;
+}
+
 }  // namespace

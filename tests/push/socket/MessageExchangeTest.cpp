@@ -356,6 +356,27 @@ TEST_F(MessageExchangeTest, NoUsableShortServerSendsNothing) {
   EXPECT_FALSE(VKTShortSocketService::sharedInstance()->isRunning());
 }
 
+TEST_F(MessageExchangeTest, AnUnusableShortServerEntryIsLoggedMasked) {
+  const struct {
+    std::string entry;
+    std::string line;
+  } cases[] = {
+      {"https://push:SECRETvalue1@127.0.0.1/", "https://push:SE***@127.0.0.1/"},
+      {"127.0.0.1?token=SECRETvalue1", "127.0.0.1?token=SE***"},
+  };
+  const std::string prefix = "[VKTSocketDecoder] short server entry without a port: ";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    settings().setArray(keys::kShortConnect, {c.entry});
+    const std::size_t before = logLines().size();
+    VKTSocketDecoder().openShortConnectionWithMsgbody(json(1), 201);
+    const auto all = logLines();
+    ASSERT_EQ(all.size(), before + 1);
+    EXPECT_EQ(all.back(), prefix + c.line);
+  }
+  settings().remove(keys::kShortConnect);
+}
+
 TEST_F(MessageExchangeTest, ShortServerClosingBeforeAnsweringEndsSilently) {
   server.reply(201, {{}, true});
   VKTSocketDecoder().openShortConnectionWithMsgbody(json(3), 201);

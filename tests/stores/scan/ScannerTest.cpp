@@ -112,6 +112,19 @@ TEST_F(ScannerTest, OneCodeAtATimeAndTheNextThreeSecondsAfterTheAnswer) {
   EXPECT_EQ(sentContent(), "content=again");
 }
 
+TEST_F(ScannerTest, ACodesTextIsLoggedMasked) {
+  server_.answer("POST", kScanPath, {200, {}, R"({"action":"changeEnvironment"})"});
+  open();
+  showCode("https://pay.example/q?id=7&token=SECRETvalue1");
+  waitFor([&] { return answers_.size() == 1; });
+  std::vector<std::string> codes;
+  for (const auto& line : logLines()) {
+    EXPECT_EQ(line.find("SECRETvalue1"), std::string::npos) << line;
+    if (line.rfind("---------", 0) == 0) codes.push_back(line);
+  }
+  EXPECT_EQ(codes, std::vector<std::string>{"---------https://pay.example/q?id=7&token=SE***"});
+}
+
 TEST_F(ScannerTest, ACodeWithoutTextStopsReadingForGood) {
   auto scanner = open();
   show({{CodeFormat::qrCode, std::nullopt, kInHole}});

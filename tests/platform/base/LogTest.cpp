@@ -1,0 +1,112 @@
+#include "platform/base/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/base/Text.h"
+
+namespace {
+
+using base::kMostLineBytes;
+
+class LogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    base::Log::setSink([this](const std::string& line) { lines_.push_back(line); });
+  }
+  void TearDown() override { base::Log::setSink(nullptr); }
+
+  // The one line the sink got for `text`.
+  std::string logged(const std::string& text) {
+    lines_.clear();
+    base::log("%s", text.c_str());
+    EXPECT_EQ(lines_.size(), 1u);
+    return lines_.empty() ? std::string() : lines_.back();
+  }
+
+  std::vector<std::string> lines_;
+};
+
+TEST_F(LogTest, ALineThatForgotTheMaskStaysOneLine) {
+  const struct {
+    std::string text;
+    std::string line;
+  } cases[] = {
+      {"Message: a\nforged: line\r\n", "Message: a\\nforged: line\\r\\n"},
+      {"nick\tname\x1b[31m\x7f", "nick\\tname\\x1b[31m\\x7f"},
+      {"a\xC2\x85" "b\xE2\x80\xA8" "c\xE2\x80\xA9", "a\\u0085b\\u2028c\\u2029"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(logged(c.text), c.line) << c.line;
+  lines_.clear();
+  base::log("status %d:\n%s", 404, "\x01");
+  EXPECT_EQ(lines_, std::vector<std::string>{"status 404:\\n\\x01"});
+}
+
+TEST_F(LogTest, AMaskedLinePassesUnchanged) {
+  // As the log mask writes lines: escapes of its own, masks, a start and its size.
+  const std::string start = "response text: {\"token\":\"se***\",\"note\":\"a\\nb \\x1b \\u2028 中文\",\"z\":\"";
+  for (const std::string& line :
+       {std::string("requestString-----------http://h/x?code=***&token=to***#a=1"),
+        std::string("-------token=SE***"), start + std::string(4096 - start.size(), 'x') + "... (20000 bytes)",
+        std::string("nickname=\"小明\\t\" icon=https://cdn/p.png?e=1&token=ab***")}) {
+    EXPECT_EQ(logged(line), line);
+  }
+}
+
+// A line of `size` bytes: ASCII, with `middle` put at `at`.
+std::string lineOf(std::size_t size, std::size_t at = 0, const std::string& middle = "") {
+  std::string line(size, 'a');
+  line.replace(at, middle.size(), middle);
+  return line;
+}
+
+TEST_F(LogTest, ALinePastJournaldsLineMaxIsCutAtACharactersStartWithItsSize) {
+  // A line of 49152 bytes ends with "... (49152 bytes)", 17 bytes: its start has the rest.
+  const std::string size = "... (" + std::to_string(kMostLineBytes + 1) + " bytes)";
+  const std::size_t room = kMostLineBytes - size.size();
+  const struct {
+    const char* name;
+    std::string text;
+    std::string line;
+  } cases[] = {
+      {"one byte short", lineOf(kMostLineBytes - 1), lineOf(kMostLineBytes - 1)},
+      {"at the limit", lineOf(kMostLineBytes), lineOf(kMostLineBytes)},
+      {"at the limit, a character last", lineOf(kMostLineBytes, kMostLineBytes - 3, "中"),
+       lineOf(kMostLineBytes, kMostLineBytes - 3, "中")},
+      {"one byte over", lineOf(kMostLineBytes + 1), lineOf(room) + size},
+      // 中 is 3 bytes: ending at, straddling by one or two, and starting right past the room.
+      {"a character ending at the cut", lineOf(kMostLineBytes + 1, room - 3, "中"), lineOf(room, room - 3, "中") + size},
+      {"a character straddling by two", lineOf(kMostLineBytes + 1, room - 2, "中"), lineOf(room - 2) + size},
+      {"a character straddling by one", lineOf(kMostLineBytes + 1, room - 1, "中"), lineOf(room - 1) + size},
+      {"a character right past the cut", lineOf(kMostLineBytes + 1, room, "中"), lineOf(room) + size},
+      // An escape is never cut: "\x01" is 4 bytes, "\u2028" 6.
+      {"an escape straddling", lineOf(kMostLineBytes + 1, room - 2, "\x01"), lineOf(room - 2) + size},
+      {"an escaped line break straddling", lineOf(kMostLineBytes + 1, room - 4, "\xE2\x80\xA8"),
+       lineOf(room - 4) + size},
+      {"an escape ending at the cut", lineOf(kMostLineBytes + 1, room - 4, "\x01"),
+       lineOf(room - 4) + "\\x01" + size},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string line = logged(c.text);
+    EXPECT_EQ(line.size(), c.line.size());
+    EXPECT_TRUE(line == c.line) << line.substr(line.size() > 40 ? line.size() - 40 : 0);
+    EXPECT_LE(line.size(), kMostLineBytes);
+    EXPECT_TRUE(base::text::isValidUtf8(line));
+  }
+}
+
+TEST_F(LogTest, ALineTheEscapesTakePastTheLimitIsCutToo) {
+  // Short as written, but each newline shows as two bytes; its size is the size written.
+  const std::string text(kMostLineBytes / 2 + 1, '\n');
+  const std::string size = "... (" + std::to_string(text.size()) + " bytes)";
+  std::string start;
+  while (start.size() + 2 + size.size() <= kMostLineBytes) start += "\\n";
+  const std::string line = logged(text);
+  EXPECT_TRUE(line == start + size) << line.substr(line.size() - 40);
+  EXPECT_LE(line.size(), kMostLineBytes);
+}
+
+}  // namespace
