@@ -215,38 +215,40 @@ bool isValidUtf8(std::string_view bytes) {
   return true;
 }
 
-std::string escapedLineBreaks(std::string_view text) {
+std::size_t lineBreakAt(std::string_view text, std::size_t at) {
+  const auto byte = static_cast<unsigned char>(text[at]);
+  if (byte < 0x20 || byte == 0x7F) return 1;
+  if (byte != 0xC2 && byte != 0xE2) return 0;
+  const std::string_view next = text.substr(at, 3);
+  if (next.starts_with("\xC2\x85")) return 2;
+  return next == "\xE2\x80\xA8" || next == "\xE2\x80\xA9" ? 3 : 0;
+}
+
+std::string lineBreakEscape(std::string_view character, bool json) {
   constexpr char kHex[] = "0123456789abcdef";
+  const auto byte = static_cast<unsigned char>(character[0]);
+  if (character.size() == 2) return "\\u0085";
+  if (character.size() == 3) return character[2] == '\xA8' ? "\\u2028" : "\\u2029";
+  switch (byte) {
+    case '\n': return "\\n";
+    case '\r': return "\\r";
+    case '\t': return "\\t";
+    case '\b': if (json) return "\\b"; break;
+    case '\f': if (json) return "\\f"; break;
+    default: break;
+  }
+  return std::string(json ? "\\u00" : "\\x") + kHex[byte >> 4] + kHex[byte & 0xF];
+}
+
+std::string escapedLineBreaks(std::string_view text, bool json) {
   std::string escaped;
   escaped.reserve(text.size());
   std::size_t run = 0;  // the start of the bytes not yet written, which need no escape
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    std::size_t length = 0;
-    if (byte < 0x20 || byte == 0x7F) {
-      length = 1;
-    } else if (byte == 0xC2 && text.substr(i, 2) == "\xC2\x85") {
-      length = 2;
-    } else if (byte == 0xE2 && (text.substr(i, 3) == "\xE2\x80\xA8" || text.substr(i, 3) == "\xE2\x80\xA9")) {
-      length = 3;
-    }
+    const std::size_t length = lineBreakAt(text, i);
     if (!length) continue;
     escaped.append(text.substr(run, i - run));
-    if (length == 2) {
-      escaped += "\\u0085";
-    } else if (length == 3) {
-      escaped += text[i + 2] == '\xA8' ? "\\u2028" : "\\u2029";
-    } else if (byte == '\n') {
-      escaped += "\\n";
-    } else if (byte == '\r') {
-      escaped += "\\r";
-    } else if (byte == '\t') {
-      escaped += "\\t";
-    } else {
-      escaped += "\\x";
-      escaped += kHex[byte >> 4];
-      escaped += kHex[byte & 0xF];
-    }
+    escaped += lineBreakEscape(text.substr(i, length), json);
     run = i + length;
     i = run - 1;
   }

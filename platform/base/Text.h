@@ -61,11 +61,17 @@ std::string startAndSize(std::string_view utf8, std::size_t most, std::size_t si
 inline std::string startAndSize(std::string_view utf8, std::size_t most) {
   return startAndSize(utf8, most, utf8.size());
 }
-// `text` as one plain log line shows it: each character that would break the line escaped,
-// "\n", "\r", "\t", "\xNN" (two lower-case hex digits) for any other control byte and DEL, and
-// "\u0085", "\u2028", "\u2029" for Unicode's line breaks; everything else as it is. The log
-// sink writes every line so, and the log mask's plain lines escape the same.
-std::string escapedLineBreaks(std::string_view text);
+// The length of a character that breaks a log line at `at` (a control byte, DEL, U+0085,
+// U+2028, U+2029), or 0.
+std::size_t lineBreakAt(std::string_view text, std::size_t at);
+// The escape a plain line writes for that character: "\n", "\r", "\t", "\xNN" (two lower-case
+// hex digits) for any other control byte and DEL, "\u0085", "\u2028", "\u2029"; `json` for a
+// JSON text's own ("\b", "\f", "\u001b").
+std::string lineBreakEscape(std::string_view character, bool json = false);
+// `text` as one plain log line shows it (or a JSON text's inside, with `json`): each character
+// that would break the line escaped, everything else as it is. The log sink writes every line
+// so, and the log mask's lines escape the same.
+std::string escapedLineBreaks(std::string_view text, bool json = false);
 std::string trim(std::string_view text);  // spaces, tabs and line ends at both ends
 std::string replaceAll(std::string_view text, std::string_view from, std::string_view to);
 

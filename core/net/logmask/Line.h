@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/net/LogMask.h"
+#include "platform/base/Text.h"
 
 namespace logmask::detail {
 
@@ -86,13 +87,9 @@ inline Shown lineStart(bool escapesControls = false) { return Shown(kMostShown +
 // to a character's start) and `size` as "... (N bytes)".
 std::string shownLine(const Shown& shown, std::size_t size);
 
-// The length of a character that breaks a line at `at` (a control byte, DEL, U+0085, U+2028,
-// U+2029), or 0.
-std::size_t lineBreakAt(std::string_view text, std::size_t at);
-// `text` with each such character escaped, as a plain line writes it, or as JSON does.
-std::string escapedLineBreaks(std::string_view text, bool json);
-// The escape a line writes for that character: "\n", "\x1b", "\u2028"...; `json` for a JSON
-// text's own ("\u001b").
-std::string lineBreakEscape(std::string_view character, bool json);
+// What breaks a line, and its escapes: one set for the log sink and the mask.
+using base::text::escapedLineBreaks;
+using base::text::lineBreakAt;
+using base::text::lineBreakEscape;
 
 }  // namespace logmask::detail
