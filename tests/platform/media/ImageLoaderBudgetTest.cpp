@@ -100,6 +100,18 @@ class ImageLoaderBudgetTest : public loadertest::ImageLoaderTest {
     for (const auto& request : server_.requests()) count += request.path == path;
     return count;
   }
+  // A picture whose body file was not trusted: fetched again, shown and kept in memory only.
+  void expectShownFromMemoryOnly(const ui::ImageView& view, const std::shared_ptr<media::Bitmap>& loaded,
+                                 const std::string& url, const std::string& path) {
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->width(), 48);
+    EXPECT_EQ(bitmapOn(view), loaded);
+    EXPECT_EQ(cache().memoryImage(url), loaded);
+    EXPECT_FALSE(std::filesystem::exists(media::ImageCache::diskPath(url)));
+    EXPECT_EQ(cache().diskSize(), 0);
+    EXPECT_EQ(bodyFiles(), 0);
+    EXPECT_EQ(fetches(path), 2u);
+  }
 };
 
 // A plain file where the cache folder should be, so that no body file can be made; the folder
@@ -278,14 +290,7 @@ TEST_F(ImageLoaderBudgetTest, ABodyFileThatFailsToCloseOrBeReadBackIsFetchedAgai
     auto view = newView();
     auto loaded = load(view, url);
     media::ImageLoader::shared().setBodyFileCalls({});
-    ASSERT_NE(loaded, nullptr);
-    EXPECT_EQ(loaded->width(), 48);
-    EXPECT_EQ(bitmapOn(*view), loaded);
-    EXPECT_EQ(cache().memoryImage(url), loaded);
-    EXPECT_FALSE(std::filesystem::exists(file));
-    EXPECT_EQ(cache().diskSize(), 0);
-    EXPECT_EQ(bodyFiles(), 0);
-    EXPECT_EQ(fetches(path), 2u);
+    expectShownFromMemoryOnly(*view, loaded, url, path);
     EXPECT_EQ(failures, 1);  // the body fetched again had no file
     EXPECT_EQ(logged(why), 1) << why;
     EXPECT_EQ(logged("image loader: ") - loaderLines, 1);  // nor "status 200", nor an undecodable picture
@@ -323,14 +328,7 @@ TEST_F(ImageLoaderBudgetTest, ABodyFileReadBackWithOtherThanTheBytesWrittenIsFet
     auto view = newView();
     auto loaded = load(view, url);
     media::ImageLoader::shared().setBodyFileCalls({});
-    ASSERT_NE(loaded, nullptr);
-    EXPECT_EQ(loaded->width(), 48);
-    EXPECT_EQ(bitmapOn(*view), loaded);
-    EXPECT_EQ(cache().memoryImage(url), loaded);
-    EXPECT_FALSE(std::filesystem::exists(file));
-    EXPECT_EQ(cache().diskSize(), 0);
-    EXPECT_EQ(bodyFiles(), 0);
-    EXPECT_EQ(fetches(path), 2u);
+    expectShownFromMemoryOnly(*view, loaded, url, path);
     EXPECT_EQ(*readBacks, 1);  // the body fetched again had no file
     EXPECT_EQ(logged(why), 1) << why;
     EXPECT_EQ(logged("image loader: ") - loaderLines, 1);
