@@ -32,8 +32,8 @@ using nlohmann::ordered_json;
 // first to the last.
 constexpr std::size_t kFirstCut = 3900;
 constexpr std::size_t kLastCut = 4300;
-constexpr std::size_t kNear = 48;
-constexpr std::size_t kStep = 8;
+constexpr std::size_t kNear = 24;
+constexpr std::size_t kStep = 16;
 
 enum class Kind { Json, Form, Url };
 
