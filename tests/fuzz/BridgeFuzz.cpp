@@ -2,7 +2,8 @@
 // into command and callback name, run with the bundle's command table, then answered through
 // the command's notification. Input without the bridge marker is taken as the text after it.
 // Every base URL points at a closed loopback port, so nothing a command starts leaves the
-// machine. The bridge's log line of the input, masked again, does not change.
+// machine. The bridge's log line of the input, masked again, does not change, and no line
+// meets a fault of the log mask's own.
 
 #include <cstdint>
 #include <cstdio>
@@ -22,6 +23,7 @@
 #include "platform/ui/Window.h"
 #include "platform/web/WebView.h"
 #include "tests/fuzz/FuzzEnvironment.h"
+#include "tests/fuzz/MaskFaults.h"
 
 namespace {
 
@@ -58,6 +60,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const fuzzsupport::NoMaskFault noMaskFault("bridge");
   const std::string input = fuzzsupport::text(data, size);
   (void)isPlatformPageUrl(input);
   (void)JavascriptHelper::escape(input);

@@ -1,7 +1,8 @@
 // Inflated push frame bodies handed to the decoder as if a frame had just arrived: the first
 // byte picks the frame code (hello answer, notice, batch, acknowledgement answer, another),
 // the rest is the body. Batches go through to the real message store in the fuzz home,
-// which is then read back the way the message screens read it.
+// which is then read back the way the message screens read it. The log line of a batch meets
+// no fault of the log mask's own.
 
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include "push/socket/VKTSocketDecoder.h"
 #include "push/store/VKTMessageSqliteEngine.h"
 #include "tests/fuzz/FuzzEnvironment.h"
+#include "tests/fuzz/MaskFaults.h"
 #include "tests/fuzz/PushState.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -18,6 +20,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const fuzzsupport::NoMaskFault noMaskFault("push_bodies");
   if (size < 1) return 0;
   static constexpr std::int64_t kCodes[] = {vktframe::kBatch, vktframe::kHelloAnswer, vktframe::kNotice,
                                             vktframe::kAcknowledgeAnswer, vktframe::kHello};

@@ -2,7 +2,8 @@
 // are the read sizes (each plus one, taken in turn); the rest is the byte stream.
 //
 // The reader must hand out the same frames whether the stream comes in one read or in many,
-// and the decoder must take any stream (its batches go to the real message store).
+// and the decoder must take any stream (its batches go to the real message store), its log
+// lines meeting no fault of the log mask's own.
 
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include "push/socket/VKTFrameReader.h"
 #include "push/socket/VKTSocketDecoder.h"
 #include "tests/fuzz/FuzzEnvironment.h"
+#include "tests/fuzz/MaskFaults.h"
 #include "tests/fuzz/PushState.h"
 
 namespace {
@@ -47,6 +49,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const fuzzsupport::NoMaskFault noMaskFault("push_frames");
   constexpr std::size_t kSizes = 8;
   if (size < kSizes) return 0;
   const std::span<const std::uint8_t> sizes(data, kSizes);

@@ -8,7 +8,7 @@
 // before it, the name, what joins the name's two words, what ends it, the fillers before the
 // mark, the mark, the fillers after it, and the value's spelling around a marker. No line of
 // the mask or of the web bridge may then show 8 bytes of the marker. And every writer's line
-// masked again by that writer does not change.
+// masked again by that writer does not change, and no line meets a fault of the mask's own.
 
 #include <algorithm>
 #include <cstdint>
@@ -34,6 +34,7 @@
 #include "push/client/VKTHttpClient.h"
 #include "push/store/VKTMessageModel.h"
 #include "tests/fuzz/FuzzEnvironment.h"
+#include "tests/fuzz/MaskFaults.h"
 
 namespace {
 
@@ -388,6 +389,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const fuzzsupport::NoMaskFault noMaskFault("rest_answers");
   if (size < 1) return 0;
   const bool pushService = data[0] & 1;
   const std::string input = fuzzsupport::text(data + 1, size - 1);
