@@ -125,6 +125,26 @@ bool isSecretPair(const Json& value, Spent& spent) {
   return isSecretNameRead(name, name, spent);
 }
 
+// A pair whose first value is a secret name: its second masked.
+template <class Json>
+void addPair(Shown& out, const Json& pair, Spent& spent, int level) {
+  out.add('[');
+  addTextValue<Json>(out, pair.front().template get_ref<const std::string&>(), spent, level, false);
+  out.add(',');
+  addSecret(out, pair.back(), spent, level);
+  out.add(']');
+}
+
+// A whole text's value: a pair at its top is one as much as within an array (["token", "..."]);
+// a first value longer than a text is masked over is read as the text it is, not as a name.
+template <class Json>
+void addTop(Shown& out, const Json& value, Spent& spent, int level) {
+  const bool mayBePair = value.is_array() && value.size() == 2 && value.front().is_string() &&
+                         value.front().template get_ref<const std::string&>().size() <= kMostWindow;
+  if (mayBePair && isSecretPair(value, spent)) return addPair(out, value, spent, level);
+  addParsed(out, value, spent, level, false);
+}
+
 template <class Json>
 void addParsed(Shown& out, const Json& value, Spent& spent, int level, bool inSecret) {
   if (spent.cost) ++spent.cost->values;
@@ -152,13 +172,9 @@ void addParsed(Shown& out, const Json& value, Spent& spent, int level, bool inSe
       if (it != value.begin()) out.add(',');
       if (inSecret || !isSecretPair(*it, spent)) {
         addParsed(out, *it, spent, level, inSecret);
-        continue;
+      } else {
+        addPair(out, *it, spent, level);
       }
-      out.add('[');
-      addTextValue<Json>(out, it->front().template get_ref<const std::string&>(), spent, level, false);
-      out.add(',');
-      addSecret(out, it->back(), spent, level);
-      out.add(']');
     }
     out.add(']');
   } else if (value.is_string()) {
@@ -177,7 +193,7 @@ std::string line(const Json& value, std::size_t textBytes, std::size_t valuesRea
   Shown out = lineStart();
   Spent spent(readScale, cost);
   spent.valuesParsed = valuesRead;
-  addParsed(out, value, spent, 0, false);
+  addTop(out, value, spent, 0);
   return shownLine(out, textBytes);
 }
 
@@ -193,7 +209,7 @@ bool addJson(Shown& out, std::string_view text, Spent& spent, int level) {
   const std::size_t left = base::kMaxAnswerValues - std::min(spent.valuesParsed, base::kMaxAnswerValues);
   const auto value = base::parseAnswer(text, &values, left);
   spent.valuesParsed += values;
-  if (value) addParsed(out, *value, spent, level + 1, false);
+  if (value) addTop(out, *value, spent, level + 1);
   return value.has_value();
 }
 
@@ -226,7 +242,7 @@ namespace {
 std::string parsedLine(const nlohmann::json& value, Cost* cost) {
   Shown out = lineStart();
   Spent spent(kMostRead, cost);  // its size is not known here
-  addParsed(out, value, spent, 0, false);
+  addTop(out, value, spent, 0);
   const std::string& text = out.bytes();
   if (!out.stopped() && text.size() <= kMostShown) return text;
   const std::size_t shown = base::text::cutLength(text, kMostShown);

@@ -145,8 +145,8 @@ std::size_t valueEndFrom(std::string_view text, Context context, bool quoted, st
 void Reader::read(FieldSink& sink) {
   if (cost_) cost_->readBytes += text_.size();
 
-  // A text with no mark, no "//" and no bearer token holds no field.
-  static constexpr ByteSet kMayStartField("=:/\xEF");
+  // A text with no mark, no "//", no pair's comma and no bearer token holds no field.
+  static constexpr ByteSet kMayStartField("=:/,\xEF");
   if (kMayStartField.firstIn(text_) == text_.size() && !mayHoldBearer(text_)) return;
   Context context = startsIn_;
   std::size_t urlUntil = std::string_view::npos;      // where a URL that starts a words' value ends

@@ -26,14 +26,12 @@ using maskedlines::kSecret;
 using maskedlines::kSecretBytes;
 using nlohmann::ordered_json;
 
-// Where a shape's tail starts, in bytes of the text: at each place where some byte of the tail
-// lands within kNear bytes of the line's 4 KiB (what a line writes before it moves it a few
-// bytes: escapes, a mask, a header's name), and at every kStep-th place elsewhere from the
-// first to the last.
+// Where a shape's tail starts, in bytes of the text: at each place from the first to the last,
+// and wherever some byte of a long tail lands within kNear bytes of the line's 4 KiB (what a
+// line writes before it moves it a few bytes: escapes, a mask, a header's name).
 constexpr std::size_t kFirstCut = 3900;
 constexpr std::size_t kLastCut = 4300;
 constexpr std::size_t kNear = 24;
-constexpr std::size_t kStep = 16;
 
 enum class Kind { Json, Form, Url };
 
@@ -43,8 +41,6 @@ struct Shape {
   Kind kind;
   std::string head;
   std::string tail;
-  // A JSON pair list ([["token","S"]]) is a secret only where it is read as JSON.
-  bool secretAsJsonOnly = false;
 };
 
 std::vector<Shape> shapes() {
@@ -64,8 +60,8 @@ std::vector<Shape> shapes() {
       {"CutWithinJsonInATextValue", Kind::Json, R"({"0":"{\"0\":\")",
        R"(\",\"x\":1,\"token\":\")" + s + R"(\",\"y\":\"中\"}","e":1})"},
       {"PairList", Kind::Json, R"({"0":")",
-       R"(","q":[["token",")" + s + R"("],["n","v"],["passwd",{"a":")" + s + R"("}]]})", true},
-      {"PairListAtTheTop", Kind::Json, R"([["0",")", R"("],["token",")" + s + R"("],["x","y"]])", true},
+       R"(","q":[["token",")" + s + R"("],["n","v"],["passwd",{"a":")" + s + R"("}]]})"},
+      {"PairListAtTheTop", Kind::Json, R"([["0",")", R"("],["token",")" + s + R"("],["x","y"]])"},
       {"LongNames", Kind::Json, R"({"0":")",
        R"(",")" + std::string(120, 'n') + R"(":1,"refresh)" + std::string(60, 'x') + R"(Token":")" + s + R"(","x":2})"},
       {"SecretMembers", Kind::Json, R"({"0":")",
@@ -97,7 +93,6 @@ struct Line {
 
 struct Writer {
   const char* name;
-  bool readsJson;  // as JSON, where a pair list's secret is one
   std::function<Line(const Sample&, logmask::Cost*)> write;
 };
 
@@ -105,17 +100,17 @@ std::string tailOf(std::size_t size) { return "... " + logmask::lengthOnly(size)
 
 const std::vector<Writer>& writers() {
   static const std::vector<Writer> list = {
-      {"text", true,
+      {"text",
        [](const Sample& s, logmask::Cost* c) { return Line{logmask::text(s.text, c), tailOf(s.text.size())}; }},
-      {"url", false,
+      {"url",
        [](const Sample& s, logmask::Cost* c) { return Line{logmask::url(s.text, c), tailOf(s.text.size())}; }},
-      {"form", false,
+      {"form",
        [](const Sample& s, logmask::Cost* c) { return Line{logmask::form(s.text, c), tailOf(s.text.size())}; }},
-      {"answer", true,
+      {"answer",
        [](const Sample& s, logmask::Cost* c) {
          return Line{logmask::answer(&s.value, s.json.size(), s.values, c), tailOf(s.json.size())};
        }},
-      {"parsed", true,
+      {"parsed",
        [](const Sample& s, logmask::Cost* c) {
          // Its size is not known: the tail names the 4 KiB, or what it showed when it stopped short.
          std::string line = logmask::parsed(s.value, c);
@@ -126,25 +121,25 @@ const std::vector<Writer>& writers() {
          }
          return Line{line, tail};
        }},
-      {"request", true,
+      {"request",
        [](const Sample& s, logmask::Cost*) {
          return Line{logmask::request(s.value, s.json.size()), tailOf(s.json.size())};
        }},
-      {"request (ordered)", true,
+      {"request (ordered)",
        [](const Sample& s, logmask::Cost*) {
          return Line{logmask::request(s.ordered, s.json.size()), tailOf(s.json.size())};
        }},
-      {"headers", false,
+      {"headers",
        [](const Sample& s, logmask::Cost* c) {
          const net::HeaderList block = {{"Location", s.text}, {"X-Data", s.text}};
          // Its size: each "Name: value" and its line end.
          return Line{logmask::headers(block, c), tailOf(2 * s.text.size() + 8 + 4 + 6 + 4)};
        }},
-      {"bridge", true,
+      {"bridge",
        [](const Sample& s, logmask::Cost* c) {
          return Line{bridgelog::forLog(s.text, nullptr, c), tailOf(s.text.size())};
        }},
-      {"bridge call", true,
+      {"bridge call",
        [](const Sample& s, logmask::Cost* c) {
          const std::string call = "f(" + s.text + ",1)";
          return Line{bridgelog::forLog(call, nullptr, c), tailOf(call.size())};
@@ -170,18 +165,13 @@ Sample sampleOf(const Shape& shape, std::size_t cut) {
 // Whether the line holds a byte or character that would start a log line of its own.
 bool breaksLine(std::string_view line) {
   for (std::size_t i = 0; i < line.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(line[i]);
-    if (byte < 0x20 || byte == 0x7F) return true;
-    if (byte != 0xC2 && byte != 0xE2) continue;
-    const std::string_view next = line.substr(i, 3);
-    if (next.starts_with("\xC2\x85") || next == "\xE2\x80\xA8" || next == "\xE2\x80\xA9") return true;
+    if (base::text::lineBreakAt(line, i)) return true;
   }
   return false;
 }
 
 // What failed over one line; empty when nothing did.
-std::vector<std::string> failuresOf(const Line& line, const logmask::Cost& cost, std::size_t countedBefore,
-                                    bool secretMayShow) {
+std::vector<std::string> failuresOf(const Line& line, const logmask::Cost& cost, std::size_t countedBefore) {
   std::vector<std::string> failed;
   if (logmask::faults() != countedBefore || cost.faults != 0) failed.push_back("fault counted");
   if (!base::text::isValidUtf8(line.text)) failed.push_back("no UTF-8");
@@ -189,7 +179,7 @@ std::vector<std::string> failuresOf(const Line& line, const logmask::Cost& cost,
       (!line.text.ends_with(line.tail) || line.text.size() - line.tail.size() > logmask::kMostShown)) {
     failed.push_back("past its 4 KiB and size");
   }
-  if (!secretMayShow && line.text.find(kSecretBytes) != std::string::npos) failed.push_back("secret shows");
+  if (line.text.find(kSecretBytes) != std::string::npos) failed.push_back("secret shows");
   if (breaksLine(line.text)) failed.push_back("line break");
   return failed;
 }
@@ -221,13 +211,12 @@ TEST_P(LogMaskCutsTest, EveryWriterHoldsItsLineAtEveryCut) {
   const std::size_t nearFrom = logmask::kMostShown - shape.tail.size() - kNear;
   const std::size_t nearTo = logmask::kMostShown + kNear;
   for (std::size_t cut = std::min(kFirstCut, nearFrom); cut <= std::max(kLastCut, nearTo); ++cut) {
-    if ((cut < nearFrom || cut > nearTo) && cut % kStep != 0) continue;
     const Sample sample = sampleOf(shape, cut);
     for (const Writer& writer : writers()) {
       logmask::Cost cost;
       const std::size_t before = logmask::faults();
       const Line line = writer.write(sample, &cost);
-      for (const std::string& what : failuresOf(line, cost, before, shape.secretAsJsonOnly && !writer.readsJson)) {
+      for (const std::string& what : failuresOf(line, cost, before)) {
         const std::string key = std::string(writer.name) + ": " + what;
         failed[key].push_back(cut);
         if (!example.count(key)) example[key] = line.text.substr(line.text.size() - std::min<std::size_t>(line.text.size(), 100));

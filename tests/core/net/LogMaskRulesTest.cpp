@@ -272,9 +272,12 @@ TEST(LogMaskRulesTest, ShapesThatHidThemselvesFromTheMask) {
       {"x=[[\"token\"," + s + "]]", "x=[[\"token\",SE***"},
       {"params: [[\"password\",\"" + s + "\"]]", "params: [[\"password\",\"SE***\"]]"},
       {"params: [ 'password' , '" + s + "']", "params: [ 'password' , 'SE***"},
+      {"got [[\"n\",1],[\"token\",\"" + s + "\"]]", "got [[\"n\",1],[\"token\",\"SE***\"]]"},
   };
   for (const auto& c : pairs) expectEverywhere(c);
   EXPECT_EQ(logmask::text("x=[[\"title\",\"" + s + "\"]]"), "x=[[\"title\",\"" + s + "\"]]");
+  // A whole JSON text that is a pair, as a bridge's argument is.
+  EXPECT_EQ(logmask::text("[\"token\",\"" + s + "\"]"), "[\"token\",\"SE***\"]");
   // A JSON name that reads otherwise once masked: its value is masked the first time too.
   for (const std::string& name : {"\nsessionid=\"\"ab\"" + s + " x", "sessionid=ab\"S " + s}) {
     SCOPED_TRACE(name);
