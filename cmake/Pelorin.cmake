@@ -30,6 +30,10 @@ function(pelorin_tests name)
     return()  # a folder whose tests have not landed yet
   endif()
   add_executable(${name} ${sources})
+  # Above the platform every program fails on a fault the log mask counted.
+  if(NOT name MATCHES "^pelorin_platform_")
+    target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/core/MaskFaults.cpp)
+  endif()
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} pelorin_test_support GTest::gtest GTest::gtest_main)
   pelorin_use_pch(${name} pelorin_pch_tests)
   include(GoogleTest)

@@ -11,6 +11,7 @@
 #include "platform/base/Text.h"
 #include "platform/net/Url.h"
 #include "tests/support/MaskedLines.h"
+#include "tests/support/core/MaskFaults.h"
 
 namespace {
 
@@ -929,6 +930,7 @@ TEST(LogMaskTest, HeaderNamesNestedDecodingsAndEmbeddedParsesAreCounted) {
 }
 
 TEST(LogMaskTest, AWriterThatMeetsAFaultLogsTheLengthAndCountsIt) {
+  testsupport::expectMaskFaults(1);
   logmask::Cost cost;
   const std::size_t before = logmask::faults();
   const std::string line = logmask::guarded(4123, &cost, []() -> std::string {
