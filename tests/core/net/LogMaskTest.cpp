@@ -894,6 +894,12 @@ TEST(LogMaskTest, WhatALineReadsIsCountedWhereItIsRead) {
   EXPECT_TRUE(line.ends_with("... " + bytes(longName.size()))) << line.substr(0, 100);
   EXPECT_EQ(line.find("abcdefgh12"), std::string::npos);
   EXPECT_LE(cost.readBytes, 64u * 1024);
+  // So is one that reads as JSON, which the line writes as its length, filling nothing.
+  const std::string jsonName = R"({"{)" + std::string(16 << 20, 'n') + R"(":"abcdefgh12","token":"abcdefgh12"})";
+  cost = {};
+  const std::string jsonNameLine = json(jsonName, &cost);
+  EXPECT_TRUE(jsonNameLine.ends_with("... " + bytes(jsonName.size()))) << jsonNameLine.substr(0, 100);
+  EXPECT_LE(cost.readBytes, 64u * 1024);
   // Every text a line reads counts, once for each reading: a text of 1,000 bytes with no
   // escape is read by the writer and once by the check.
   const std::string plain = "token=abcdefgh12 " + std::string(983, 'w');
