@@ -140,6 +140,11 @@ std::string guarded(std::size_t size, Cost* cost, Write&& write) noexcept {
 // factor after two, or whose letters run together hold password, passwd, secret, token,
 // credential or bearer.
 bool isSecretField(std::string_view key);
+// Whether the name from `start` to `end` of `text` is the quoted first value of a pair
+// (["token", ...], [ 'password', ...]): a quote on either side of it and a "[" before, blanks
+// between. The reader masks such a pair's second value when the name is secret; the bridge
+// carries a piece that ends with one on into the next, which holds that value.
+bool opensPair(std::string_view text, std::size_t start, std::size_t end);
 // "a=1&password=se***" from a form text; "(N bytes)" when the text is no form.
 std::string form(std::string_view text, Cost* cost = nullptr) noexcept;
 // A URL with its password and the values of its secret parameters masked.

@@ -117,11 +117,9 @@ class Reads {
 // ('[["token"', "['password'"): the pair's value is in the next piece.
 bool endsInSecretPairName(std::string_view text) {
   while (text.ends_with(' ')) text.remove_suffix(1);
-  if (text.size() < 3 || (text.back() != '"' && text.back() != '\'')) return false;
+  if (text.size() < 2) return false;
   const std::size_t open = text.rfind(text.back(), text.size() - 2);
-  if (open == npos || open == 0) return false;
-  const std::size_t bracket = text.find_last_not_of(' ', open - 1);
-  return bracket != npos && text[bracket] == '[' &&
+  return open != npos && logmask::opensPair(text, open + 1, text.size() - 1) &&
          logmask::isSecretField(text.substr(open + 1, text.size() - open - 2));
 }
 

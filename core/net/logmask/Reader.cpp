@@ -102,7 +102,6 @@ std::size_t closingQuoteFrom(std::string_view text, std::size_t at) {
   return std::min(at, text.size());
 }
 
-
 // Whether `text` may hold a bearer token with no mark before it: "Bearer" in any case, then
 // a joining blank.
 bool mayHoldBearer(std::string_view text) {
@@ -144,7 +143,6 @@ std::size_t valueEndFrom(std::string_view text, Context context, bool quoted, st
 
 void Reader::read(FieldSink& sink) {
   if (cost_) cost_->readBytes += text_.size();
-
   // A text with no mark, no "//", no pair's comma and no bearer token holds no field.
   static constexpr ByteSet kMayStartField("=:/,\xEF");
   if (kMayStartField.firstIn(text_) == text_.size() && !mayHoldBearer(text_)) return;
@@ -243,9 +241,9 @@ std::size_t Reader::nameAt(std::size_t at, std::size_t& previousName, FieldSink&
       if (const std::size_t token = bearerTokenAt(end, sink)) return token;
     }
     // The second value of a pair whose first is a secret name: [["token", "..."]].
-    if (const std::size_t comma = pairCommaAfter(start, end, mark);
-        comma != std::string_view::npos && isSecretName(text_.substr(start, end - start))) {
-      return secretValueAt(valueAfter(comma + 1, context), context, sink);
+    if (mark < text_.size() && text_[mark] == ',' && opensPair(text_, start, end) &&
+        isSecretName(text_.substr(start, end - start))) {
+      return secretValueAt(valueAfter(mark + 1, context), context, sink);
     }
     // Words with only joining blanks between are one name, a phrase ("pass word", "Your API
     // key is"): it starts at the first.
@@ -295,17 +293,6 @@ bool Reader::readsAsWords(const Field& field) {
   while (at < end && !wordBreakAt(text_, at)) pastAscii |= static_cast<unsigned char>(text_[at++]) >= 0x80;
   steps_ += at - field.value;
   return pastAscii || isPlainWord(text_.substr(field.value, at - field.value));
-}
-
-// Where the comma of a pair stands when the name from `start` to `end` is the first value of one
-// ("[\"token\", ", "['password',"), its quotes and blanks read to `fillerEnd`; or npos.
-std::size_t Reader::pairCommaAfter(std::size_t start, std::size_t end, std::size_t fillerEnd) const {
-  if (start < 2 || fillerEnd >= text_.size() || text_[fillerEnd] != ',') return std::string_view::npos;
-  const char quote = text_[start - 1];
-  if ((quote != '"' && quote != '\'') || end >= text_.size() || text_[end] != quote) return std::string_view::npos;
-  std::size_t open = start - 2;
-  while (open > 0 && text_[open] == ' ') --open;
-  return text_[open] == '[' ? fillerEnd : std::string_view::npos;
 }
 
 // The value that starts past the fillers after a mark ending at `at`; its end not yet known.
@@ -358,4 +345,16 @@ std::size_t Reader::valueEnd(const Field& field) {
 }
 
 }  // namespace logmask::detail
+
+namespace logmask {
+
+bool opensPair(std::string_view text, std::size_t start, std::size_t end) {
+  if (start < 2 || end >= text.size()) return false;
+  const char quote = text[start - 1];
+  if ((quote != '"' && quote != '\'') || text[end] != quote) return false;
+  const std::size_t open = text.find_last_not_of(' ', start - 2);
+  return open != std::string_view::npos && text[open] == '[';
+}
+
+}  // namespace logmask
 

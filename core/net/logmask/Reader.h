@@ -67,7 +67,6 @@ class Reader {
   std::size_t bearerTokenAt(std::size_t at, FieldSink& sink);
   std::size_t secretValueAt(Field field, Context context, FieldSink& sink);
   bool readsAsWords(const Field& field);
-  std::size_t pairCommaAfter(std::size_t start, std::size_t end, std::size_t fillerEnd) const;
   std::size_t nestedSecretsEnd(std::size_t at, std::size_t end, Context context);
   bool isSchemeBefore(std::size_t value, std::size_t slashes) const;
   void authorityAt(std::size_t at, FieldSink& sink);
