@@ -110,19 +110,20 @@ void addSecret(Shown& out, const Json& value, Spent& spent, int level) {
 // Whether a name is secret, read whole: as it came, and as the line gives it back masked (the
 // phrase "sessionid=ab\"S x" masked is "sessionid=ab***", one name that reads otherwise).
 // False, and the line ends, when the line may not read it.
-bool isSecretNameRead(std::string_view name, std::string_view written, Spent& spent) {
-  const bool writtenApart = written != name;
-  if (!spent.take(name.size() + (writtenApart ? written.size() : 0))) return false;
-  spent.read(name.size() + (writtenApart ? written.size() : 0));
-  return isSecretName(name) || (writtenApart && isSecretName(written));
+bool isSecretNameRead(std::string_view name, std::string_view masked, Spent& spent) {
+  const bool maskedApart = masked != name;
+  if (!spent.take(name.size() + (maskedApart ? masked.size() : 0))) return false;
+  spent.read(name.size() + (maskedApart ? masked.size() : 0));
+  return isSecretName(name) || (maskedApart && isSecretName(masked));
 }
 
-// A pair of a JSON pair list ([["passwd","..."]]): two values, the first a secret name.
+// A pair of a JSON pair list ([["passwd","..."]]): two values, the first a secret name of
+// `longestName` bytes at most.
 template <class Json>
-bool isSecretPair(const Json& value, Spent& spent) {
+bool isSecretPair(const Json& value, Spent& spent, std::size_t longestName = std::string::npos) {
   if (!value.is_array() || value.size() != 2 || !value.front().is_string()) return false;
   const std::string& name = value.front().template get_ref<const std::string&>();
-  return isSecretNameRead(name, name, spent);
+  return name.size() <= longestName && isSecretNameRead(name, name, spent);
 }
 
 // A pair whose first value is a secret name: its second masked.
@@ -139,9 +140,7 @@ void addPair(Shown& out, const Json& pair, Spent& spent, int level) {
 // a first value longer than a text is masked over is read as the text it is, not as a name.
 template <class Json>
 void addTop(Shown& out, const Json& value, Spent& spent, int level) {
-  const bool mayBePair = value.is_array() && value.size() == 2 && value.front().is_string() &&
-                         value.front().template get_ref<const std::string&>().size() <= kMostWindow;
-  if (mayBePair && isSecretPair(value, spent)) return addPair(out, value, spent, level);
+  if (isSecretPair(value, spent, kMostWindow)) return addPair(out, value, spent, level);
   addParsed(out, value, spent, level, false);
 }
 
