@@ -45,14 +45,15 @@
 //   masked too (as a parse of the line gives it back). A body that is no JSON, holds a NUL byte, or passes base::kMaxAnswerValues
 //   values or 512 levels logs its length.
 // - A line shows its first 4 KiB, then "... (N bytes)" with the size of what it was written
-//   from. It reads no more than that size, 16 KiB at least and 64 KiB at most (a header block
-//   16 KiB; the line of text(), url() or form() 64 KiB): every name, text, reading of the check
-//   and parse is counted where it is read (Cost::readBytes), and past that the line ends
-//   there, with its size. A text is masked and checked over its first 8 KiB, or a quarter of
-//   what its line may still read when that is less. A JSON text given to text() is parsed
-//   whole once before its line, as an answer is (linear in its size, and counted). The
-//   reader's scans count their steps (Cost::stepped): a run of any byte costs about what the
-//   same bytes of words cost.
+//   from. Past the one parse it stands on, it reads no more than that size, 16 KiB at least
+//   and 64 KiB at most (a header block 16 KiB; the line of text(), url() or form() 64 KiB):
+//   every name, text, reading of the check and parse of a text value is counted where it is
+//   read (Cost::readBytes), and past that the line ends there, with its size. The parse it
+//   stands on reads the whole text once, outside that bound: an answer's, before answer(), and
+//   a JSON text's given to text(), within it (linear in its size, and counted too). A text is
+//   masked and checked over its first 8 KiB, or a quarter of what its line may still read when
+//   that is less. The reader's scans count their steps (Cost::stepped): a run of any byte
+//   costs about what the same bytes of words cost.
 // - No writer lets an exception out: a fault of its own work logs the text's length and is
 //   counted (Cost::faults, faults()).
 // - No line holds a control byte, DEL, U+0085, U+2028 or U+2029: plain lines escape them
@@ -61,6 +62,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -109,20 +111,25 @@ std::string lengthOnly(std::size_t size);
 // count (logmask::faults()).
 void countFault(Cost* cost) noexcept;
 
-// What `write` gives, or, should its work throw, "(N bytes)" with `size`, the fault counted:
-// a log line never ends the app.
-template <class Write>
-std::string guarded(std::size_t size, Cost* cost, Write&& write) noexcept {
+// What `write` gives, or, should its work throw, what `instead` gives, the fault counted: a
+// log line never ends the app.
+template <class Instead, class Write>
+std::string guardedOr(Instead&& instead, Cost* cost, Write&& write) noexcept {
   try {
     return write();
   } catch (...) {
     countFault(cost);
   }
   try {
-    return lengthOnly(size);
+    return instead();
   } catch (...) {
     return {};  // not even that could be allocated
   }
+}
+// The same with "(N bytes)", `size` being that of the text the line is written from.
+template <class Write>
+std::string guarded(std::size_t size, Cost* cost, Write&& write) noexcept {
+  return guardedOr([size] { return lengthOnly(size); }, cost, std::forward<Write>(write));
 }
 // Whether a name's values never reach the log. A name with joining blanks in it (see the
 // promise) is a phrase: secret when its last word is, or its last two words run together
@@ -134,8 +141,9 @@ std::string guarded(std::size_t size, Cost* cost, Write&& write) noexcept {
 // dropped ("code[]", "cardNo[0]"); or a name whose words (split at every byte that is no
 // ASCII letter or digit, at case and between letters and digits) hold a secret word
 // (password, token, auth, cookie, apikey, sessionid, csrf, otp, jwt...), whose last word ends
-// in session, sid or sessionid (not a Wi-Fi network's ssid, bssid or essid, nor possession,
-// obsession, intersession and the words ending so), that put key after api, access, private,
+// in session, sid, sessionid or sessionkey (not a Wi-Fi network's ssid, bssid or essid, nor
+// possession, obsession, intersession and the words ending so), whose last two are a session's
+// id or key ("session_id", "X-Session-Id", "wx_session_key"), that put key after api, access, private,
 // secret or client or
 // factor after two, or whose letters run together hold password, passwd, secret, token,
 // credential or bearer.
@@ -171,7 +179,9 @@ std::string answer(const nlohmann::json* value, std::size_t textBytes, std::size
 std::string request(const nlohmann::json& value, std::size_t bodyBytes) noexcept;
 std::string request(const nlohmann::ordered_json& value, std::size_t bodyBytes) noexcept;
 // An answer already parsed, written as answer() writes it, then "... (more than N bytes)"
-// with what it showed; its size is in the line that logged the answer as received.
+// with what it showed; its size is in the line that logged the answer as received. A fault
+// logs kNotShown: there is no size to give.
+inline constexpr std::string_view kNotShown = "(not shown)";
 std::string parsed(const nlohmann::json& value, Cost* cost = nullptr) noexcept;
 // "{Name: value, ...}": a secret header's value masked, Location and Content-Location read as
 // URLs, other values as words; its size is that of the block as received.

@@ -250,9 +250,9 @@ std::string parsedLine(const nlohmann::json& value, Cost* cost) {
 
 }  // namespace
 
-// Its size is not known here: a fault logs the line's own bound.
+// Its size is not known here: a fault logs that nothing is shown, no size.
 std::string parsed(const nlohmann::json& value, Cost* cost) noexcept {
-  return guarded(kMostShown, cost, [&] { return parsedLine(value, cost); });
+  return guardedOr([] { return std::string(kNotShown); }, cost, [&] { return parsedLine(value, cost); });
 }
 
 }  // namespace logmask

@@ -39,9 +39,11 @@ constexpr std::string_view kSecretWords[] = {
     "credential", "credentials", "bearer",   "cookie",    "apikey",    "privatekey", "accesskey",
     "authkey",  "sessionid",  "phpsessid",  "jsessionid", "csrftoken", "xsrf",     "csrf",
     "otp",      "jwt"};
-// ...as the end of its last word ("mysession", "sentrysid", "irissessionid"; "session_id" ends
-// in "id", no session)...
-constexpr std::string_view kSecretEndings[] = {"session", "sid", "sessionid"};
+// ...as the end of its last word ("mysession", "sentrysid", "irissessionid", "wxsessionkey")...
+constexpr std::string_view kSecretEndings[] = {"session", "sid", "sessionid", "sessionkey"};
+// ...or as its last two, a session's own id or key ("session_id", "X-Session-Id", "wx_session_key";
+// not "session_id_count" or "sessionTimeout")...
+constexpr std::string_view kSessionSecrets[] = {"id", "key"};
 // ...but for the English words and the Wi-Fi names that end so: a shop's Wi-Fi network name is
 // no credential ("SSID: ShopGuest"), and "Possession: 2 keys" is prose.
 constexpr std::string_view kPlainEndings[] = {"possession", "obsession", "intersession"};
@@ -93,11 +95,29 @@ bool isPair(std::string_view first, std::string_view second) {
   });
 }
 
-// A name of one word or more with no blank between: the app's own names (unless `appNames` is
-// false), then its words.
-bool wordsHoldSecret(std::string_view key, bool appNames = true) {
+// Whether a word ends in "session", as a name's last word may ("mysession"; not "possession").
+bool endsInSession(std::string_view word) {
+  const auto endsIn = [&](std::string_view ending) {
+    return word.size() >= ending.size() && base::text::equalsIgnoringCase(word.substr(word.size() - ending.size()), ending);
+  };
+  return endsIn("session") && !std::any_of(std::begin(kPlainEndings), std::end(kPlainEndings), endsIn);
+}
+
+// Whether the last two words of a name are a session's id or key ("session id", "wx_session_key").
+bool isSessionSecret(std::string_view before, std::string_view last) {
+  return endsInSession(before) && isOneOf(last, kSessionSecrets);
+}
+
+// How a run of words without a blank between is read: as a whole name, or as one word of a
+// phrase, where the app's own names and a session's id or key name nothing by themselves ("QR
+// code scanned", "active session_id count": the phrase's last word says what it names).
+enum class Read { AsName, AsPhraseWord };
+
+// A name of one word or more with no blank between: the app's own names, then its words.
+bool wordsHoldSecret(std::string_view key, Read read = Read::AsName) {
   key = withoutIndexes(key);
-  if (appNames && (isOneOf(key, kSecretFields) || isOneOf(lastPart(key), kSecretFields))) return true;
+  const bool asName = read == Read::AsName;
+  if (asName && (isOneOf(key, kSecretFields) || isOneOf(lastPart(key), kSecretFields))) return true;
   // Words split at every byte that is no ASCII letter or digit, at a lower-case letter or a
   // digit before an upper-case one, before the last capital of a run that a word goes on
   // from ("APIKey" is "api key"), and between letters and digits. Each word is a view of the
@@ -106,12 +126,14 @@ bool wordsHoldSecret(std::string_view key, bool appNames = true) {
   std::size_t count = 0;
   std::size_t wordStart = 0;
   std::string_view previous;
+  std::string_view beforePrevious;
   auto endWord = [&] {
     const std::string_view word = std::string_view(letters).substr(wordStart, count - wordStart);
     if (word.empty()) return false;
     // No listed word is shorter or longer: a run of short words is read without a lookup.
     const bool listed = word.size() >= kShortestWord && word.size() <= kLongestWord;
     const bool secret = listed && (isOneOf(word, kSecretWords) || isPair(previous, word));
+    beforePrevious = previous;
     previous = word;
     wordStart = count;
     return secret;
@@ -137,6 +159,7 @@ bool wordsHoldSecret(std::string_view key, bool appNames = true) {
       !std::any_of(std::begin(kPlainEndings), std::end(kPlainEndings), endsIn) && !isOneOf(previous, kWifiNames)) {
     return true;
   }
+  if (asName && isSessionSecret(beforePrevious, previous)) return true;
   // The runs, each looked for where its first letter stands: one pass.
   const std::string_view run(letters.data(), count);
   for (std::size_t i = 0; i < run.size(); ++i) {
@@ -214,7 +237,8 @@ bool isSecretField(std::string_view key) {
   // Its last part: "a/pass word" runs together as "password" too.
   const std::string_view before = lastPart(withoutIndexes(key.substr(wordBefore, beforeEnd - wordBefore)));
   const std::string together = std::string(before) + std::string(last);
-  return isOneOf(together, kSecretFields) || isOneOf(together, kSecretWords) || isPair(before, last);
+  return isOneOf(together, kSecretFields) || isOneOf(together, kSecretWords) || isPair(before, last) ||
+         isSessionSecret(before, last);
 }
 
 namespace detail {
@@ -227,7 +251,7 @@ bool holdsSecretWord(std::string_view phrase) {
     std::size_t end = 0;
     while (end < rest.size() && !joiningBlankAt(rest, end)) ++end;
     const std::string_view word = trimmed(rest.substr(0, end));
-    if (!word.empty() && (wordsHoldSecret(word, false) || isPair(previous, word))) return true;
+    if (!word.empty() && (wordsHoldSecret(word, Read::AsPhraseWord) || isPair(previous, word))) return true;
     if (!word.empty()) previous = word;
     rest.remove_prefix(end);
     while (!rest.empty() && joiningBlankAt(rest, 0)) rest.remove_prefix(joiningBlankAt(rest, 0));

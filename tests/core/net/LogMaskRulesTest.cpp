@@ -247,6 +247,37 @@ TEST(LogMaskRulesTest, WifiNamesAndWordsEndingInSessionAreShown) {
   EXPECT_EQ(logmask::text(R"({"wifi":{"ssid":"ShopGuest"}})"), R"({"wifi":{"ssid":"ShopGuest"}})");
 }
 
+TEST(LogMaskRulesTest, ASessionsIdAndKeyAreSecretInEverySpelling) {
+  // After a password and a token, a session's id is the commonest secret of a web answer.
+  const std::string_view secret[] = {"sessionId", "session_id", "session-id", "session.id", "SessionID",
+                                     "SESSION_ID", "sessionKey", "session_key", "wx_session_key", "X-Session-Id",
+                                     "sessionkey", "wxsessionkey", "user_session_id", "session id", "Session Key"};
+  for (const auto name : secret) EXPECT_TRUE(logmask::isSecretField(name)) << name;
+  const std::string_view kept[] = {"sessionCount", "activeSessions", "sessionTimeout", "session_id_count",
+                                   "id", "key", "possession_id", "obsession_key", "sessions_id"};
+  for (const auto name : kept) EXPECT_FALSE(logmask::isSecretField(name)) << name;
+  EXPECT_TRUE(logmask::isSecretField("session"));  // a session as the last word, as before
+  const std::string& s = kSecret;
+  const Case cases[] = {
+      {"session_id=" + s + "&lang=zh", "session_id=SE***&lang=zh"},
+      {"X-Session-Id: " + s, "X-Session-Id: SE***"},
+      {"SESSION_ID=" + s, "SESSION_ID=SE***"},
+      {"https://shop.example/cb?sessionId=" + s + "&x=1", "https://shop.example/cb?sessionId=SE***&x=1"},
+      {"note wx_session_key: " + s, "note wx_session_key: SE***"},
+      {"Your session id is: " + s, "Your session id is: SE***"},
+      {"sessionCount=3&activeSessions=1&sessionTimeout=1800&session_id_count=42",
+       "sessionCount=3&activeSessions=1&sessionTimeout=1800&session_id_count=42"},
+      {"Session expired: please sign in again", "Session expired: please sign in again"},
+  };
+  for (const auto& c : cases) expectEverywhere(c);
+  EXPECT_EQ(json(R"({"code":0,"msg":"登录成功","data":{"userId":10086,"sessionId":")" + s + R"("}})"),
+            R"({"code":"***","data":{"sessionId":"SE***","userId":10086},"msg":"登录成功"})");
+  EXPECT_EQ(logmask::text(R"({"openid":"o1","session_key":")" + s + R"("})"), R"({"openid":"o1","session_key":"SE***"})");
+  EXPECT_EQ(logmask::url("https://shop.example/cb?sessionId=" + s + "&x=1"), "https://shop.example/cb?sessionId=SE***&x=1");
+  EXPECT_EQ(logmask::form("session-id=" + s + "&SessionID=" + s), "session-id=SE***&SessionID=SE***");
+  EXPECT_EQ(logmask::headers({{"X-Session-Id", s}, {"X-Session-Count", "3"}}), "{X-Session-Id: SE***, X-Session-Count: 3}");
+}
+
 TEST(LogMaskRulesTest, AWordOfProseAfterBearerIsNoToken) {
   const std::string& s = kSecret;
   const Case cases[] = {

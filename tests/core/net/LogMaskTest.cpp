@@ -471,7 +471,7 @@ TEST(LogMaskTest, NamesAreSecretByTheirWords) {
       "access_token", "refreshToken", "clientSecret", "X-Auth-Token", "X-Access-Token", "Proxy-Authorization",
       "Set-Cookie", "user[password]", "user pwd", "db.passwd", "Bearer", "credentials", "OAuthToken",
       // A session as the last word, a key after its owner.
-      "X-Session", "php_sid", "user.session", "api_key", "xApiKey", "APIKey", "privateKey", "client-key",
+      "X-Session", "php_sid", "user.session", "session_id", "sessionId", "api_key", "xApiKey", "APIKey", "privateKey", "client-key",
       // The letters run together.
       "pass_word", "uptoken", "mysecretvalue", "PASSWORD2",
       // A phrase that ends in a secret, or whose last two words run together into one or make a pair,
@@ -485,10 +485,10 @@ TEST(LogMaskTest, NamesAreSecretByTheirWords) {
       "otp", "two-factor", "two_factor", "csrf", "_vercel_jwt", "mysession", "irissessionid", "sentrysid"};
   for (const auto name : secret) EXPECT_TRUE(logmask::isSecretField(name)) << name;
   const std::string_view kept[] = {"barcode", "author", "authorId", "shortcode", "expires_in", "session_count",
-                                   "sessionId", "key", "publicKey", "keyword", "errorCode", "status", "msg", "",
+                                   "sessionCount", "key", "publicKey", "keyword", "errorCode", "status", "msg", "",
                                    // A phrase that only starts with a secret word.
                                    "Token expired", "Auth failed", "Set cookie failed", "Password incorrect",
-                                   "Token\texpired", "pass rate", "session_id", "code[x]", "is_authenticated"};
+                                   "Token\texpired", "pass rate", "session_id_count", "code[x]", "is_authenticated"};
   for (const auto name : kept) EXPECT_FALSE(logmask::isSecretField(name)) << name;
 }
 
