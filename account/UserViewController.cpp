@@ -7,6 +7,7 @@
 #include "account/UserHandler.h"
 #include "account/UserNameViewController.h"
 #include "core/common/CommonHelper.h"
+#include "core/net/LogMask.h"
 #include "platform/base/Log.h"
 #include "platform/media/ImageLoader.h"
 #include "platform/sdk/UploadManager.h"
@@ -160,7 +161,8 @@ void UserViewController::uploadImageToQNFilePath(const std::string& path) {
   sdk::UploadManager::shared().putFile(
       path, key, *uptoken,
       [me, picked](const sdk::UploadResponseInfo& info, const std::string& uploadedKey, const nlohmann::json&) {
-        if (!info.isOK()) return;
+        // The service's words may quote the upload token.
+        if (!info.isOK()) return base::log("avatar upload failed: %s", logmask::text(info.error).c_str());
         me->editAvatar(uploadedKey, picked);
       },
       options);

@@ -5,11 +5,9 @@
 #include <iterator>
 #include <memory>
 #include <optional>
-#include <string_view>
 #include <nlohmann/json.hpp>
 
 #include "platform/base/Json.h"
-#include "platform/base/Text.h"
 #include "platform/base/Log.h"
 #include "platform/base/MainQueue.h"
 #include "platform/net/HttpSession.h"
@@ -44,17 +42,6 @@ std::optional<std::string> readWhole(const std::filesystem::path& path) {
 nlohmann::json jsonObject(const std::string& body) {
   auto json = base::parseAnswer(body);
   return json && json->is_object() ? std::move(*json) : nlohmann::json();
-}
-
-// A server's error text as the log shows it: one line, cut to a few hundred bytes (at a
-// character's start), so a huge or many-lined answer cannot flood or forge the log.
-std::string loggableError(std::string_view text) {
-  constexpr std::size_t kMaxLogged = 200;
-  std::string out = base::text::startAndSize(text, kMaxLogged);
-  for (char& c : out) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
-  }
-  return out;
 }
 
 struct Upload {
@@ -137,7 +124,9 @@ void UploadManager::putFile(const std::filesystem::path& path, const std::string
       upload->progress(1.0);
       base::log("upload %s: done", upload->key.c_str());
     } else {
-      base::log("upload %s: failed (%s)", upload->key.c_str(), loggableError(info.error).c_str());
+      // The error may be the service's words, the token quoted among them; only the caller
+      // can reach the log mask, so it logs them.
+      base::log("upload %s: failed (status %d)", upload->key.c_str(), info.statusCode);
     }
     if (upload->completion) upload->completion(info, upload->key, body);
   });

@@ -2,7 +2,9 @@
 // UploadManager: the object-storage upload client. It puts a local file under a key with an
 // upload token, as one multipart POST ("token", "key", "file") to the configured upload URL,
 // through the real HTTP session. Progress goes up to 1.0; the completion runs once, on the
-// main queue, with the key and the answer's JSON. The token is never logged.
+// main queue, with the key and the answer's JSON. The token is never logged, nor is the
+// error's text, which may be the service's words: a failure's line holds the key and the
+// status, and the caller logs `info.error` through the log mask, which the platform is below.
 //
 //   sdk::UploadOptions options;
 //   options.progress = [](const std::string& key, double percent) { ... };
@@ -23,7 +25,7 @@ namespace sdk {
 
 struct UploadResponseInfo {
   int statusCode = 0;  // the HTTP status; 0 when no answer came (transport error, unreadable file)
-  std::string error;   // why it failed; empty on success
+  std::string error;   // why it failed, maybe in the service's words (not logged here); empty on success
   bool isOK() const { return statusCode == 200 && error.empty(); }
 };
 

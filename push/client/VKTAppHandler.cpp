@@ -4,6 +4,7 @@
 
 #include "core/app/AppKeys.h"
 #include "core/common/CommonHelper.h"
+#include "core/net/LogMask.h"
 #include "platform/base/AppInfo.h"
 #include "platform/base/Digest.h"
 #include "platform/base/Log.h"
@@ -47,6 +48,9 @@ std::optional<std::vector<std::string>> serverList(const json& data, const char*
   }
   return entries;
 }
+
+// A refusal's msg is the server's words, and may quote the token or sign it was sent.
+void logRefusal(const std::string& message) { base::log(">>>%s", logmask::text(message).c_str()); }
 
 }  // namespace
 
@@ -115,9 +119,7 @@ void VKTAppHandler::getPushTokenWithDeviceToken(const std::optional<std::string>
     settings->synchronize();
     VKTAppHandler::shared()->getServiceList();
   };
-  client->errorCallbackHandler = [](const std::string&, const std::string& message) {
-    base::log(">>>%s", VKTHttpClient::loggable(message).c_str());
-  };
+  client->errorCallbackHandler = [](const std::string&, const std::string& message) { logRefusal(message); };
   client->post(kTokenPath, params);
 }
 
@@ -199,9 +201,7 @@ void VKTAppHandler::getLongAndShortServiceList() {
     }
     self->startOnRandomLongServer();
   };
-  client->errorCallbackHandler = [](const std::string&, const std::string& message) {
-    base::log(">>>%s", VKTHttpClient::loggable(message).c_str());
-  };
+  client->errorCallbackHandler = [](const std::string&, const std::string& message) { logRefusal(message); };
   client->post(kListPath, params);
 }
 

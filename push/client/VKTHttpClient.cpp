@@ -8,7 +8,6 @@
 #include "platform/base/Log.h"
 #include "platform/base/MainQueue.h"
 #include "platform/base/SettingsStore.h"
-#include "platform/base/Text.h"
 #include "platform/net/NetworkType.h"
 #include "platform/net/Url.h"
 #include "push/store/VKTMessageModel.h"
@@ -20,18 +19,11 @@ using nlohmann::json;
 constexpr const char* kLoadFailed = "加载失败,请重新尝试";
 constexpr const char* kNetworkWeak = "网络不给力哟!";
 
-// The most of a push-service text one log line shows, as of an answer's body.
-constexpr std::size_t kMostLoggedText = 4096;
-
 }  // namespace
 
 VKTHttpClient::VKTHttpClient() : baseUrl(base::SettingsStore::standard()->string(keys::kPushUrl).value_or("")) {}
 
 std::string VKTHttpClient::textOf(const json* value) { return VKTMessageModel::toString(value); }
-
-std::string VKTHttpClient::loggable(std::string_view text) {
-  return base::text::startAndSize(text, kMostLoggedText);
-}
 
 std::optional<std::string> VKTHttpClient::converseToJson(const json& object) {
   // nlohmann writes objects with sorted keys and leaves "/" alone, as the service expects.

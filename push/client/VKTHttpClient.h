@@ -17,7 +17,6 @@
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "platform/net/HttpSession.h"
 
@@ -50,10 +49,6 @@ class VKTHttpClient : public std::enable_shared_from_this<VKTHttpClient> {
   // A JSON value's text form, the one the message record reads its fields with: text
   // itself, a number in decimal, "" for missing or null.
   static std::string textOf(const nlohmann::json* value);
-
-  // A text of the push service as a log line shows it: whole up to 4 KiB, else its first
-  // 4 KiB (cut at a character's start), then "... (N bytes)".
-  static std::string loggable(std::string_view text);
 
  private:
   void failOnMain(std::string status, std::string message);

@@ -12,6 +12,7 @@
 #include "platform/media/ImagePickerController.h"
 #include "platform/sdk/UploadManager.h"
 #include "tests/account/ProfileFixture.h"
+#include "tests/support/MaskedLines.h"
 
 namespace {
 
@@ -163,6 +164,40 @@ TEST_F(UserInfoTest, FailedUploadEditsNothing) {
   letAnswersIn();
   EXPECT_TRUE(requestsTo("/v1/user/editInfo").empty());
   EXPECT_EQ(avatarView()->image()->name(), "head_moren");
+}
+
+TEST_F(UserInfoTest, AFailedUploadIsLoggedWithTheServersWordsMasked) {
+  // The storage service's error may quote the upload token it refused.
+  const maskedlines::Case cases[] = {
+      {"token=SECRETvalue1 expired", "avatar upload failed: token=SE***"},
+      {"上传凭证无效 uptoken: SECRETvalue1", "avatar upload failed: 上传凭证无效 uptoken: SE***"},
+      {"see https://h.example/p?token=SECRETvalue1&x=1", "avatar upload failed: see https://h.example/p?token=SE***&x=1"},
+      {"bad token", "avatar upload failed: bad token"},
+  };
+  auto screen = openInfo();
+  choose(*screen, "取消");
+  waitUntil([&] { return screen->uptoken.has_value(); });
+  std::size_t uploads = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    server_.answer("POST", "/upload/", FakeAnswer(401, {}, nlohmann::json{{"error", c.text}}.dump()));
+    const std::size_t before = logLines().size();
+    pick(choose(*screen, "相册"), picture(media::Bitmap::PixelFormat::rgba, 0x77));
+    waitUntil([&] { return requestsTo("/upload/").size() == uploads + 1; });
+    ++uploads;
+    letAnswersIn();
+    const auto all = logLines();
+    std::vector<std::string> failures;
+    for (std::size_t i = before; i < all.size(); ++i) {
+      EXPECT_EQ(all[i].find(maskedlines::kSecretBytes), std::string::npos) << all[i];
+      const bool managers = all[i].rfind("upload ", 0) == 0 && all[i].find(": failed") != std::string::npos;
+      if (managers || all[i].rfind("avatar upload failed", 0) == 0) failures.push_back(all[i]);
+    }
+    ASSERT_EQ(failures.size(), 2u);
+    EXPECT_TRUE(failures[0].ends_with(": failed (status 401)")) << failures[0];
+    EXPECT_EQ(failures[1], c.logged);
+  }
+  EXPECT_TRUE(requestsTo("/v1/user/editInfo").empty());
 }
 
 TEST_F(UserInfoTest, FailedTokenAfterAGoodOneKeepsTheEarlier) {

@@ -174,34 +174,26 @@ std::string longChinese() {
   return text;
 }
 
-TEST_F(UploadManagerTest, AHugeErrorTextIsCutBeforeTheLog) {
-  struct Case {
-    std::string error;
-    std::string logged;  // how the log line starts
+TEST_F(UploadManagerTest, TheServersErrorTextReachesTheCallerNotTheLog) {
+  // Below the log mask, a failure's line holds no word of the service's: the caller logs them.
+  const std::string cases[] = {
+      "expired " + std::string(1 << 20, 'x') + "\n" + "upload 1700000000000_57: done",
+      longChinese(),
+      "e" + longChinese(),
+      "token=SECRETvalue1 expired",
   };
-  const Case cases[] = {
-      {"expired " + std::string(1 << 20, 'x') + "\n" + "upload 1700000000000_57: done",
-       "upload 1700000000000_57: failed (expired xxx"},
-      {longChinese(), "upload 1700000000000_57: failed (令牌过期令牌过期"},
-      {"e" + longChinese(), "upload 1700000000000_57: failed (e令牌过期令牌过期"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.logged);
+  for (const auto& error : cases) {
+    SCOPED_TRACE(error.substr(0, 40));
     outcome_ = {};
-    server_.answer("POST", "/upload/", FakeAnswer(401, {}, nlohmann::json{{"error", c.error}}.dump()));
+    const std::size_t before = logLines().size();
+    server_.answer("POST", "/upload/", FakeAnswer(401, {}, nlohmann::json{{"error", error}}.dump()));
     start(manager_, writeFile("png bytes"));
     finish();
     EXPECT_FALSE(outcome_.info.isOK());
-    EXPECT_EQ(outcome_.info.error, c.error);  // the caller still has all of it
-    bool failed = false;
-    for (const auto& line : logLines()) {
-      EXPECT_LE(line.size(), 400u);
-      EXPECT_EQ(line.find('\n'), std::string::npos);
-      EXPECT_NE(line, "upload 1700000000000_57: done");
-      EXPECT_TRUE(base::text::isValidUtf8(line)) << line;  // never half a character
-      failed |= line.rfind(c.logged, 0) == 0;
-    }
-    EXPECT_TRUE(failed);
+    EXPECT_EQ(outcome_.info.error, error);  // the caller still has all of it
+    const auto all = logLines();
+    std::vector<std::string> lines(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+    EXPECT_EQ(lines, std::vector<std::string>{"upload 1700000000000_57: failed (status 401)"});
   }
 }
 

@@ -16,6 +16,7 @@
 #include "push/client/VKTPushConfig.h"
 #include "tests/push/socket/PushSocketFixture.h"
 #include "tests/support/FakeHttpServer.h"
+#include "tests/support/MaskedLines.h"
 #include "tests/support/UiDriver.h"
 
 namespace pushtest {
@@ -224,6 +225,49 @@ TEST_F(VKTAppHandlerTest, ARefusalsLongMessageIsLoggedByItsStartAndSize) {
     EXPECT_EQ(logCount(said), refusals);
   }
   for (const auto& line : logLines()) EXPECT_LT(line.size(), 4200u) << line.substr(0, 100);
+}
+
+TEST_F(VKTAppHandlerTest, ARefusalsMessageIsLoggedMasked) {
+  // A refusal may quote what it was sent, a token among it.
+  const maskedlines::Case cases[] = {
+      {"token=SECRETvalue1", ">>>token=SE***"},
+      {"签名错误 sign: SECRETvalue1", ">>>签名错误 sign: SE***"},
+      {"see https://h.example/p?pushToken=SECRETvalue1&x=1", ">>>see https://h.example/p?pushToken=SE***&x=1"},
+      {R"({"pushToken":"SECRETvalue1"})", R"(>>>{"pushToken":"SE***"})"},
+      {"签名错误", ">>>签名错误"},
+  };
+  settings().setString(keys::kPushToken, kPushToken);
+  const struct {
+    const char* name;
+    std::function<void(const json&)> ask;
+  } handlers[] = {
+      {"registration",
+       [&](const json& refusal) {
+         answerToken(refusal.dump());
+         handler()->getPushTokenWithDeviceToken(std::nullopt);
+       }},
+      {"server lists",
+       [&](const json& refusal) {
+         http.answer("POST", "/apns/dns", {200, {}, refusal.dump()});
+         handler()->getLongAndShortServiceList();
+       }},
+  };
+  for (const auto& h : handlers) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(h.name) + ": " + c.text);
+      const std::size_t before = logLines().size();
+      const std::size_t said = logCount(">>>");
+      h.ask(json{{"status", 3}, {"msg", c.text}});
+      ASSERT_TRUE(waitFor([&] { return logCount(">>>") == said + 1; }));
+      const auto all = logLines();
+      std::vector<std::string> refusals;
+      for (std::size_t i = before; i < all.size(); ++i) {
+        EXPECT_EQ(all[i].find(maskedlines::kSecretBytes), std::string::npos) << all[i];
+        if (all[i].rfind(">>>", 0) == 0) refusals.push_back(all[i]);
+      }
+      EXPECT_EQ(refusals, std::vector<std::string>{c.logged});
+    }
+  }
 }
 
 TEST_F(VKTAppHandlerTest, APushTokenPastTheBoundFailsTheRegistration) {
