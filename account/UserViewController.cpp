@@ -161,8 +161,11 @@ void UserViewController::uploadImageToQNFilePath(const std::string& path) {
   sdk::UploadManager::shared().putFile(
       path, key, *uptoken,
       [me, picked](const sdk::UploadResponseInfo& info, const std::string& uploadedKey, const nlohmann::json&) {
-        // The service's words may quote the upload token.
-        if (!info.isOK()) return base::log("avatar upload failed: %s", logmask::text(info.error).c_str());
+        if (!info.isOK()) {
+          // The service's words may quote the upload token.
+          base::log("avatar upload failed: %s", logmask::text(info.error).c_str());
+          return;
+        }
         me->editAvatar(uploadedKey, picked);
       },
       options);
