@@ -85,9 +85,14 @@ TEST(LogMaskCostTest, ARunOfAnyByteCostsAboutWhatTheSameBytesOfWordsCost) {
 }
 
 TEST(LogMaskCostTest, ARunTwiceAsLongCostsAboutTwiceAsMuch) {
-  for (const auto& [name, unit] : kClasses) {
-    SCOPED_TRACE(name);
-    EXPECT_LE(stepsFor(run(unit, 8192)), 3 * stepsFor(run(unit, 4096)));
+  // Where no bound on what a line reads cuts the run short, so a square shows as four times: a
+  // control byte is four to six bytes of the lines it is read again in, so the bounds reach a
+  // run of them from about 2 KiB on and a square flattens there.
+  for (const std::size_t size : {std::size_t{256}, std::size_t{512}}) {
+    for (const auto& [name, unit] : kClasses) {
+      SCOPED_TRACE(std::string(name) + ", " + std::to_string(size) + " bytes, then twice that");
+      EXPECT_LE(stepsFor(run(unit, 2 * size)), 3 * stepsFor(run(unit, size)));
+    }
   }
 }
 
