@@ -61,6 +61,8 @@ class Reader {
   // quotes and all, a closing quote just before that end left out. Amortized, as later
   // values reuse the ends found.
   std::size_t valueEnd(const Field& field);
+  // Whether the text is the start of a longer one.
+  bool cut() const { return cut_; }
 
  private:
   std::size_t nameAt(std::size_t at, std::size_t& previousName, FieldSink& sink, Context context);

@@ -29,7 +29,7 @@ bool isFormCharacter(char c) {
 
 bool startsAsJson(std::string_view text) { return jsonStart(text) != std::string_view::npos; }
 
-bool nestedValue(std::string& out, std::string_view value, bool inForm, Spent& spent, int level);
+bool nestedValue(std::string& out, std::string_view value, bool inForm, bool cutShort, Spent& spent, int level);
 
 // Writes a text as the reader reads it: each secret value masked (a mask left as it is, so a
 // line masked again does not change), and with `nested` a URL's or form's value that holds an
@@ -66,7 +66,8 @@ class Writer final : public FieldSink {
     triedEnd_ = end;
     std::string masked;
     const bool inForm = formValues_ && field.context == Context::Words;
-    if (!nestedValue(masked, text_.substr(field.value, end - field.value), inForm, spent_, level_)) return;
+    const bool cutShort = reader_.cut() && end == text_.size();
+    if (!nestedValue(masked, text_.substr(field.value, end - field.value), inForm, cutShort, spent_, level_)) return;
     out_.append(text_.substr(copied_, field.value - copied_));
     out_ += masked;
     copied_ = end;
@@ -88,8 +89,9 @@ class Writer final : public FieldSink {
 // A value one level down masked into `out` as the URL, form or JSON it holds percent-escaped
 // (escaped again, but for "*", so its masks read as such; as it came when masking changed
 // nothing of it); false when it holds none of them, and the reader reads on within it, JSON
-// as it stands among them.
-bool nestedValue(std::string& out, std::string_view value, bool inForm, Spent& spent, int level) {
+// as it stands among them. JSON that the text's own window `cutShort` cannot parse is read as
+// words, as the start of a longer text is: its sender sent it whole.
+bool nestedValue(std::string& out, std::string_view value, bool inForm, bool cutShort, Spent& spent, int level) {
   if (value.find('%') == std::string_view::npos || !spent.take(value.size())) return false;
   spent.read(value.size());
   const std::string decoded = percentDecoded(value);
@@ -97,11 +99,13 @@ bool nestedValue(std::string& out, std::string_view value, bool inForm, Spent& s
   const Reading reading = readingOf(decoded, kMostWindow);
   std::string inner;
   if (reading == Reading::Plain) return false;
-  if (reading == Reading::Json) {
-    Shown json(kMostWindow);
-    if (!addJson(json, decoded, spent, level)) return false;
-    inner = json.bytes();
-  } else if (!maskText(inner, decoded, reading, Written::Nested, spent, level)) {
+  const bool json = reading == Reading::Json;
+  Shown parsed(kMostWindow);
+  if (json && addJson(parsed, decoded, spent, level)) {
+    inner = parsed.bytes();
+  } else if (json && !cutShort) {
+    return false;
+  } else if (!maskText(inner, decoded, json ? Reading::Plain : reading, Written::Nested, spent, level)) {
     // A secret escaped twice still shows once decoded. In a form its length is escaped as a
     // form's value, so the line still reads as a form.
     out = inForm ? net::percentEncode(lengthOnly(value.size()), "-._~*") : lengthOnly(value.size());

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -170,6 +171,33 @@ bool breaksLine(std::string_view line) {
   return false;
 }
 
+// What a writer shows of a shape's start: the line up to the padding, as it writes the shape
+// with a short padding and no cut; nothing when it logs such a text's length alone (a form's
+// writer given no form).
+std::optional<std::string> startOf(const Shape& shape, const Writer& writer) {
+  constexpr std::size_t kShort = 64;
+  const Line line = writer.write(sampleOf(shape, shape.head.size() + kShort), nullptr);
+  const std::size_t at = line.text.find(std::string(kShort, 'a'));
+  if (at == std::string::npos) return std::nullopt;
+  return line.text.substr(0, at);
+}
+
+// Whether a line shows its text's start as far as the mask lets it: the writer's start, then
+// the padding whole or up to the line's 4 KiB. A text value is masked within a quarter of what
+// its line may still read: it may end sooner, with its own size, as much of that as the line's
+// 4 KiB holds.
+bool showsItsStart(const Line& line, const std::optional<std::string>& start, const Sample& sample,
+                   std::size_t padding) {
+  if (!start) return line.text == logmask::lengthOnly(sample.text.size());
+  if (!line.text.starts_with(*start)) return false;
+  std::size_t run = 0;
+  while (start->size() + run < line.text.size() && line.text[start->size() + run] == 'a') ++run;
+  if (run == std::min(padding, logmask::kMostShown - start->size())) return true;
+  const std::string_view shown = std::string_view(line.text).substr(0, std::min(line.text.size(), logmask::kMostShown));
+  const std::string_view after = shown.substr(start->size() + run, 5);
+  return run >= logmask::kMostShown / 2 && !after.empty() && std::string_view("... (").starts_with(after);
+}
+
 // What failed over one line; empty when nothing did.
 std::vector<std::string> failuresOf(const Line& line, const logmask::Cost& cost, std::size_t countedBefore) {
   std::vector<std::string> failed;
@@ -210,13 +238,18 @@ TEST_P(LogMaskCutsTest, EveryWriterHoldsItsLineAtEveryCut) {
   std::map<std::string, std::string> example;
   const std::size_t nearFrom = logmask::kMostShown - shape.tail.size() - kNear;
   const std::size_t nearTo = logmask::kMostShown + kNear;
+  std::vector<std::optional<std::string>> starts;
+  for (const Writer& writer : writers()) starts.push_back(startOf(shape, writer));
   for (std::size_t cut = std::min(kFirstCut, nearFrom); cut <= std::max(kLastCut, nearTo); ++cut) {
     const Sample sample = sampleOf(shape, cut);
-    for (const Writer& writer : writers()) {
+    for (std::size_t w = 0; w < writers().size(); ++w) {
+      const Writer& writer = writers()[w];
       logmask::Cost cost;
       const std::size_t before = logmask::faults();
       const Line line = writer.write(sample, &cost);
-      for (const std::string& what : failuresOf(line, cost, before)) {
+      std::vector<std::string> failures = failuresOf(line, cost, before);
+      if (!showsItsStart(line, starts[w], sample, cut - shape.head.size())) failures.push_back("start not shown");
+      for (const std::string& what : failures) {
         const std::string key = std::string(writer.name) + ": " + what;
         failed[key].push_back(cut);
         if (!example.count(key)) example[key] = line.text.substr(line.text.size() - std::min<std::size_t>(line.text.size(), 100));

@@ -339,6 +339,22 @@ TEST(LogMaskTest, OnlyTheShownStartIsMaskedAndTheRestIsChecked) {
   for (const auto& c : cases) EXPECT_EQ(json(c.text), c.logged) << c.logged.substr(0, 60);
 }
 
+TEST(LogMaskTest, EscapedJsonThatTheWindowCutsShowsTheTextsStart) {
+  // A form value holding JSON percent-escaped, its secret past what a text's line masks (its
+  // first 8 KiB): the window's end at each byte of that JSON.
+  const std::string data = "%7B%22token%22%3A%22SECRETvalue1%22%2C%22n%22%3A1%7D";
+  constexpr std::size_t kWindow = 8192;
+  for (std::size_t at = 0; at <= data.size(); ++at) {
+    const std::string head = "a=1&pad=";
+    const std::string text = head + std::string(kWindow - head.size() - 6 - at, 'x') + "&data=" + data + "&x=1";
+    SCOPED_TRACE(data.substr(0, at));
+    logmask::Cost cost;
+    EXPECT_EQ(logmask::text(text, &cost), text.substr(0, 4096) + "... " + bytes(text.size()));
+    EXPECT_EQ(logmask::form(text), text.substr(0, 4096) + "... " + bytes(text.size()));
+    EXPECT_EQ(cost.faults, 0u);
+  }
+}
+
 TEST(LogMaskTest, TheLargestAnswersAreParsedOnceAndOnlyTheirStartVisited) {
   // Answers that cost seconds when each was a tree read again for the log: a version answer,
   // eleven texts each holding 30,001 values, a push batch holding the version answer and two
