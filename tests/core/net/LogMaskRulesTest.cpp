@@ -256,7 +256,12 @@ TEST(LogMaskRulesTest, ASessionsIdAndKeyAreSecretInEverySpelling) {
   const std::string_view kept[] = {"sessionCount", "activeSessions", "sessionTimeout", "session_id_count",
                                    "id", "key", "possession_id", "obsession_key", "sessions_id"};
   for (const auto name : kept) EXPECT_FALSE(logmask::isSecretField(name)) << name;
-  EXPECT_TRUE(logmask::isSecretField("session"));  // a session as the last word, as before
+  // The session names error-reporting scrubbers and web frameworks hide or set by default.
+  const std::string_view scrubbed[] = {"session",         "sessionid",   "session_id",   "session_key",
+                                       "_session",        "user_session", "aiohttp_session", "connect.sid",
+                                       "PHPSESSID",       "JSESSIONID",  "ASP.NET_SessionId", "laravel_session",
+                                       "ci_session",      "rack.session", "express.sid",  "SESSID"};
+  for (const auto name : scrubbed) EXPECT_TRUE(logmask::isSecretField(name)) << name;
   const std::string& s = kSecret;
   const Case cases[] = {
       {"session_id=" + s + "&lang=zh", "session_id=SE***&lang=zh"},
