@@ -952,15 +952,16 @@ TEST(LogMaskTest, HeaderNamesNestedDecodingsAndEmbeddedParsesAreCounted) {
 }
 
 TEST(LogMaskTest, AWriterThatMeetsAFaultLogsTheLengthAndCountsIt) {
-  testsupport::expectMaskFaults(1);
+  testsupport::expectMaskFaults(2);
   logmask::Cost cost;
   const std::size_t before = logmask::faults();
-  const std::string line = logmask::guarded(4123, &cost, []() -> std::string {
-    throw std::out_of_range("basic_string_view::substr");
-  });
-  EXPECT_EQ(line, bytes(4123));
+  const auto fault = []() -> std::string { throw std::out_of_range("basic_string_view::substr"); };
+  EXPECT_EQ(logmask::guarded(4123, &cost, fault), bytes(4123));
   EXPECT_EQ(cost.faults, 1u);
   EXPECT_EQ(logmask::faults(), before + 1);
+  // A line without a size to give (an answer already parsed) says only that it shows nothing.
+  EXPECT_EQ(logmask::guardedOr([] { return std::string(logmask::kNotShown); }, &cost, fault), "(not shown)");
+  EXPECT_EQ(cost.faults, 2u);
 }
 
 }  // namespace
