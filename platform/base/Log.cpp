@@ -1,5 +1,6 @@
 #include "platform/base/Log.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
@@ -13,28 +14,71 @@ std::mutex logMutex;
 Log::Sink sink;
 bool quiet = false;
 
-// The start of `line` whose escaped form fits `room` bytes, ending at a character's start,
-// never within an escape.
-std::string escapedStart(std::string_view line, std::size_t room) {
-  std::string shown;
-  std::size_t at = 0;
-  while (at < line.size()) {
-    std::size_t next = at + 1;
-    while (next < line.size() && (static_cast<unsigned char>(line[next]) & 0xC0) == 0x80) ++next;
-    const std::string character = text::escapedLineBreaks(line.substr(at, next - at));
-    if (shown.size() + character.size() > room) break;
-    shown += character;
-    at = next;
-  }
-  return shown;
+// text::lineBreakAt, all but the leads of U+0085, U+2028 and U+2029 told without the call:
+// the sink asks it of each byte.
+std::size_t lineBreakAt(std::string_view line, std::size_t at) {
+  const auto byte = static_cast<unsigned char>(line[at]);
+  if (byte < 0x20 || byte == 0x7F) return 1;
+  return byte == 0xC2 || byte == 0xE2 ? text::lineBreakAt(line, at) : 0;
 }
 
-// The line written for `line` as formatted: escaped, and cut to kMostLineBytes with its size.
-std::string logLine(std::string_view line) {
-  std::string escaped = text::escapedLineBreaks(line);
-  if (escaped.size() <= kMostLineBytes) return escaped;
-  const std::string size = "... (" + std::to_string(line.size()) + " bytes)";
-  return escapedStart(line, kMostLineBytes - size.size()) + size;
+bool isContinuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+
+// The longest escape, "\u2028": what the escaped form may pass kMostLineBytes by.
+constexpr std::size_t kLongestEscape = 6;
+
+// `line` as formatted turned into the line written, in one pass that stops at the cut: escaped,
+// and when that passes kMostLineBytes, the start of it that leaves room for "... (N bytes)" (to
+// a character's start, never within an escape), then the size. A line with nothing to escape
+// is cut in place, or kept as it is when it fits.
+void toWritten(std::string& line) {
+  const std::string_view formatted = line;
+  const std::string size = "... (" + std::to_string(formatted.size()) + " bytes)";
+  const std::size_t room = kMostLineBytes - size.size();
+  std::string escaped;  // the written form, from the first escape on; till then `line` is it
+  bool escaping = false;
+  std::size_t read = 0, written = 0;
+  // The last escape that starts within `room`: its start and end in the written form, and the
+  // formatted byte after it. Past it each byte that is no continuation byte starts a character;
+  // continuation bytes right after it are still the escaped character's.
+  struct {
+    bool any = false;
+    std::size_t start = 0, end = 0, after = 0;
+  } last;
+  for (;;) {
+    // Bytes that need no escape, read no further than one past what a line may hold.
+    const std::size_t end = std::min(formatted.size(), read + (kMostLineBytes + 1 - written));
+    std::size_t at = read, length = 0;
+    while (at < end && !(length = lineBreakAt(formatted, at))) ++at;
+    if (escaping && at > read) escaped.append(formatted.substr(read, at - read));
+    written += at - read;
+    if (written > kMostLineBytes || at == formatted.size()) break;
+    if (!escaping) {
+      escaping = true;
+      // Most lines hold a few escapes; kMostLineBytes and one escape is the most ever written.
+      escaped.reserve(std::min(formatted.size() + 16, kMostLineBytes + kLongestEscape));
+      escaped.append(formatted, 0, at);
+    }
+    text::appendLineBreakEscape(escaped, formatted.substr(at, length));
+    if (written <= room) last = {true, written, escaped.size(), at + length};
+    written = escaped.size();
+    read = at + length;
+    if (written > kMostLineBytes) break;
+  }
+  std::string& shown = escaping ? escaped : line;
+  if (written > kMostLineBytes) {
+    // Back from `room` to a character's start: the last escape's start when `room` is within
+    // it, else the nearest byte back that is no continuation byte.
+    std::size_t keep = last.start;
+    if (room >= last.end) {
+      std::size_t from = last.after + (room - last.end);
+      while (from > last.after && isContinuation(formatted[from])) --from;
+      if (!last.any || !isContinuation(formatted[from])) keep = last.end + (from - last.after);
+    }
+    shown.resize(keep);
+    shown += size;
+  }
+  if (escaping) line = std::move(escaped);
 }
 
 }  // namespace
@@ -49,7 +93,7 @@ void log(const char* format, ...) {
   std::string line(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
   if (size > 0) std::vsnprintf(line.data(), line.size() + 1, format, args);
   va_end(args);
-  line = logLine(line);
+  toWritten(line);
 
   std::lock_guard lock(logMutex);
   if (sink) {

@@ -2,8 +2,9 @@
 // The app's one log sink, standing in for the system log: plain lines to stderr.
 // Secrets never reach it in full: pass them through mask(), or a text as a whole through the
 // core's log mask. The sink keeps the line form by itself too: a line's control bytes and
-// Unicode line breaks are escaped (text::escapedLineBreaks) and a line past kMostLineBytes is
-// cut, so a line that forgot the mask is still one line; a masked line passes unchanged.
+// Unicode line breaks are escaped (as text::escapedLineBreaks escapes) and a line past
+// kMostLineBytes is cut, escaped no further than the cut, so a line that forgot the mask is
+// still one line; a masked line passes unchanged.
 
 #include <cstddef>
 #include <functional>

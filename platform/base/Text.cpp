@@ -224,20 +224,45 @@ std::size_t lineBreakAt(std::string_view text, std::size_t at) {
   return next == "\xE2\x80\xA8" || next == "\xE2\x80\xA9" ? 3 : 0;
 }
 
-std::string lineBreakEscape(std::string_view character, bool json) {
-  constexpr char kHex[] = "0123456789abcdef";
-  const auto byte = static_cast<unsigned char>(character[0]);
+namespace {
+
+// The escape of a character that has one by name, else empty.
+std::string_view namedEscape(std::string_view character, bool json) {
   if (character.size() == 2) return "\\u0085";
   if (character.size() == 3) return character[2] == '\xA8' ? "\\u2028" : "\\u2029";
-  switch (byte) {
+  switch (character[0]) {
     case '\n': return "\\n";
     case '\r': return "\\r";
     case '\t': return "\\t";
-    case '\b': if (json) return "\\b"; break;
-    case '\f': if (json) return "\\f"; break;
-    default: break;
+    case '\b': return json ? "\\b" : "";
+    case '\f': return json ? "\\f" : "";
+    default: return "";
   }
-  return std::string(json ? "\\u00" : "\\x") + kHex[byte >> 4] + kHex[byte & 0xF];
+}
+
+}  // namespace
+
+void appendLineBreakEscape(std::string& out, std::string_view character, bool json) {
+  if (const std::string_view named = namedEscape(character, json); !named.empty()) {
+    out += named;
+    return;
+  }
+  constexpr char kHex[] = "0123456789abcdef";
+  const auto byte = static_cast<unsigned char>(character[0]);
+  // Written in one append: the sink writes one such escape for each control byte of a line.
+  const char escape[] = {'\\', 'u', '0', '0', kHex[byte >> 4], kHex[byte & 0xF]};
+  const char plain[] = {'\\', 'x', escape[4], escape[5]};
+  if (json) {
+    out.append(escape, sizeof escape);
+  } else {
+    out.append(plain, sizeof plain);
+  }
+}
+
+std::string lineBreakEscape(std::string_view character, bool json) {
+  std::string escape;
+  appendLineBreakEscape(escape, character, json);
+  return escape;
 }
 
 std::string escapedLineBreaks(std::string_view text, bool json) {
@@ -248,7 +273,7 @@ std::string escapedLineBreaks(std::string_view text, bool json) {
     const std::size_t length = lineBreakAt(text, i);
     if (!length) continue;
     escaped.append(text.substr(run, i - run));
-    escaped += lineBreakEscape(text.substr(i, length), json);
+    appendLineBreakEscape(escaped, text.substr(i, length), json);
     run = i + length;
     i = run - 1;
   }

@@ -68,6 +68,8 @@ std::size_t lineBreakAt(std::string_view text, std::size_t at);
 // hex digits) for any other control byte and DEL, "\u0085", "\u2028", "\u2029"; `json` for a
 // JSON text's own ("\b", "\f", "\u001b").
 std::string lineBreakEscape(std::string_view character, bool json = false);
+// The same escape written at the end of `out`.
+void appendLineBreakEscape(std::string& out, std::string_view character, bool json = false);
 // `text` as one plain log line shows it (or a JSON text's inside, with `json`): each character
 // that would break the line escaped, everything else as it is. The log sink writes every line
 // so, and the log mask's lines escape the same.
