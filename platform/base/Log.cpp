@@ -14,14 +14,6 @@ std::mutex logMutex;
 Log::Sink sink;
 bool quiet = false;
 
-// text::lineBreakAt, all but the leads of U+0085, U+2028 and U+2029 told without the call:
-// the sink asks it of each byte.
-std::size_t lineBreakAt(std::string_view line, std::size_t at) {
-  const auto byte = static_cast<unsigned char>(line[at]);
-  if (byte < 0x20 || byte == 0x7F) return 1;
-  return byte == 0xC2 || byte == 0xE2 ? text::lineBreakAt(line, at) : 0;
-}
-
 bool isContinuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
 
 // The longest escape, "\u2028": what the escaped form may pass kMostLineBytes by.
@@ -49,7 +41,7 @@ void toWritten(std::string& line) {
     // Bytes that need no escape, read no further than one past what a line may hold.
     const std::size_t end = std::min(formatted.size(), read + (kMostLineBytes + 1 - written));
     std::size_t at = read, length = 0;
-    while (at < end && !(length = lineBreakAt(formatted, at))) ++at;
+    while (at < end && !(length = text::lineBreakAt(formatted, at))) ++at;
     if (escaping && at > read) escaped.append(formatted.substr(read, at - read));
     written += at - read;
     if (written > kMostLineBytes || at == formatted.size()) break;

@@ -215,36 +215,26 @@ bool isValidUtf8(std::string_view bytes) {
   return true;
 }
 
-std::size_t lineBreakAt(std::string_view text, std::size_t at) {
-  const auto byte = static_cast<unsigned char>(text[at]);
-  if (byte < 0x20 || byte == 0x7F) return 1;
-  if (byte != 0xC2 && byte != 0xE2) return 0;
+std::size_t unicodeLineBreakAt(std::string_view text, std::size_t at) {
   const std::string_view next = text.substr(at, 3);
   if (next.starts_with("\xC2\x85")) return 2;
   return next == "\xE2\x80\xA8" || next == "\xE2\x80\xA9" ? 3 : 0;
 }
 
-namespace {
-
-// The escape of a character that has one by name, else empty.
-std::string_view namedEscape(std::string_view character, bool json) {
-  if (character.size() == 2) return "\\u0085";
-  if (character.size() == 3) return character[2] == '\xA8' ? "\\u2028" : "\\u2029";
-  switch (character[0]) {
-    case '\n': return "\\n";
-    case '\r': return "\\r";
-    case '\t': return "\\t";
-    case '\b': return json ? "\\b" : "";
-    case '\f': return json ? "\\f" : "";
-    default: return "";
-  }
-}
-
-}  // namespace
-
 void appendLineBreakEscape(std::string& out, std::string_view character, bool json) {
-  if (const std::string_view named = namedEscape(character, json); !named.empty()) {
-    out += named;
+  if (character.size() == 2) {
+    out += "\\u0085";
+    return;
+  }
+  if (character.size() == 3) {
+    out += character[2] == '\xA8' ? "\\u2028" : "\\u2029";
+    return;
+  }
+  // "\n", "\r", "\t" on every line; "\b" and "\f" on a JSON line only.
+  const std::size_t letter = kEscapedBytes.find(character[0]);
+  if (letter != std::string_view::npos && (letter < kPlainEscapeLetters || json)) {
+    out += '\\';
+    out += kEscapeLetters[letter];
     return;
   }
   constexpr char kHex[] = "0123456789abcdef";

@@ -61,9 +61,20 @@ std::string startAndSize(std::string_view utf8, std::size_t most, std::size_t si
 inline std::string startAndSize(std::string_view utf8, std::size_t most) {
   return startAndSize(utf8, most, utf8.size());
 }
+// The length of U+0085, U+2028 or U+2029 at `at`, or 0.
+std::size_t unicodeLineBreakAt(std::string_view text, std::size_t at);
 // The length of a character that breaks a log line at `at` (a control byte, DEL, U+0085,
-// U+2028, U+2029), or 0.
-std::size_t lineBreakAt(std::string_view text, std::size_t at);
+// U+2028, U+2029), or 0. Inline: the log sink asks it of each byte of a line.
+inline std::size_t lineBreakAt(std::string_view text, std::size_t at) {
+  const auto byte = static_cast<unsigned char>(text[at]);
+  if (byte < 0x20 || byte == 0x7F) return 1;
+  return byte == 0xC2 || byte == 0xE2 ? unicodeLineBreakAt(text, at) : 0;
+}
+// The one-letter escapes a line writes, and the control bytes they stand for: the first
+// kPlainEscapeLetters on every line, the rest ("\b", "\f") on a JSON line only.
+inline constexpr std::string_view kEscapeLetters = "nrtbf";
+inline constexpr std::string_view kEscapedBytes = "\n\r\t\b\f";
+inline constexpr std::size_t kPlainEscapeLetters = 3;
 // The escape a plain line writes for that character: "\n", "\r", "\t", "\xNN" (two lower-case
 // hex digits) for any other control byte and DEL, "\u0085", "\u2028", "\u2029"; `json` for a
 // JSON text's own ("\b", "\f", "\u001b").

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/Text.h"
+
 namespace logmask::detail {
 
 // A set of bytes looked up in one step: find_first_of looks each byte up in its set with a call.
@@ -35,11 +37,26 @@ inline bool isControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c
 // further one would still change logs its length. An escaped mark is read as far.
 inline constexpr int kMostDecodings = 4;
 
-// The letters of the one-letter backslash escapes, and the control bytes they stand for: the
-// decoding reads them so, and a line's escape of a control byte is one of them or a "\\x" or
-// "\\u" escape.
-inline constexpr std::string_view kControlEscapes = "nrtbfv0";
-inline constexpr std::string_view kControlBytes("\n\r\t\b\f\v\0", 7);
+// `written` and then `more`: a list that goes on from the one a line writes.
+template <std::size_t N>
+struct Extended {
+  char bytes[N] = {};
+  constexpr Extended(std::string_view written, std::string_view more) {
+    std::size_t at = 0;
+    for (const char c : written) bytes[at++] = c;
+    for (const char c : more) bytes[at++] = c;
+  }
+  constexpr std::string_view view() const { return {bytes, N}; }
+};
+inline constexpr Extended<base::text::kEscapeLetters.size() + 2> kDecodedLetters(base::text::kEscapeLetters, "v0");
+inline constexpr Extended<base::text::kEscapedBytes.size() + 2> kDecodedBytes(base::text::kEscapedBytes,
+                                                                              std::string_view("\v\0", 2));
+
+// The letters of the one-letter backslash escapes, and the control bytes they stand for: those
+// a line writes (base::text::kEscapeLetters), then "\\v" and "\\0", which a decoding reads too.
+// A line's escape of a control byte is one of them or a "\\x" or "\\u" escape.
+inline constexpr std::string_view kControlEscapes = kDecodedLetters.view();
+inline constexpr std::string_view kControlBytes = kDecodedBytes.view();
 
 // Whether a backslash at `at` starts an escape of a control byte or line break, as a line
 // writes one ("\\t", "\\x01", "\\u2028") and a decoding reads it: one of kControlEscapes, or a
