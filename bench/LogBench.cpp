@@ -6,13 +6,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <cstdarg>
-#include <cstdio>
 #include <string>
 #include <string_view>
 
 #include "platform/base/Log.h"
+#include "tests/support/PlainEscaper.h"
 
 namespace {
 
@@ -33,38 +31,6 @@ std::string lineOf(std::string_view unit, std::size_t bytes) {
   return line;
 }
 
-// The reference: formatted in two calls as the sink does, then escaped up to kMostLineBytes.
-__attribute__((format(printf, 1, 2))) std::string plainEscaped(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  va_list copy;
-  va_copy(copy, args);
-  const int size = std::vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  std::string line(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
-  if (size > 0) std::vsnprintf(line.data(), line.size() + 1, format, args);
-  va_end(args);
-
-  constexpr char kHex[] = "0123456789abcdef";
-  std::string out(std::min(line.size() * 4, base::kMostLineBytes), '\0');
-  std::size_t written = 0;
-  for (const char c : line) {
-    const auto byte = static_cast<unsigned char>(c);
-    const bool control = byte < 0x20 || byte == 0x7F;
-    if (written + (control ? 4 : 1) > out.size()) break;
-    if (control) {
-      out[written++] = '\\';
-      out[written++] = 'x';
-      out[written++] = kHex[byte >> 4];
-      out[written++] = kHex[byte & 0xF];
-    } else {
-      out[written++] = c;
-    }
-  }
-  out.resize(written);
-  return out;
-}
-
 void logRow(benchmark::State& state, std::string_view unit, std::size_t bytes) {
   const std::string line = lineOf(unit, bytes);
   std::size_t shown = 0;
@@ -80,7 +46,7 @@ void logRow(benchmark::State& state, std::string_view unit, std::size_t bytes) {
 
 void escaperRow(benchmark::State& state, std::string_view unit, std::size_t bytes) {
   const std::string line = lineOf(unit, bytes);
-  for (auto _ : state) benchmark::DoNotOptimize(plainEscaped("%s", line.c_str()));
+  for (auto _ : state) benchmark::DoNotOptimize(testsupport::plainEscaped("%s", line.c_str()));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
 

@@ -5,36 +5,13 @@
 #include <time.h>
 
 #include <algorithm>
-#include <cstdarg>
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "platform/base/Text.h"
-#include "tests/support/CountsAllocations.h"
-
-#if PELORIN_COUNTS_ALLOCATIONS
-// The replacements below pair malloc with free themselves; g++ cannot see that where it inlines them.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-// What the test thread allocates while a count is on.
-namespace {
-thread_local std::size_t* tAllocated = nullptr;
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (tAllocated) *tAllocated += size;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#endif
+#include "tests/support/PlainEscaper.h"
+#include "tests/support/ThreadAllocations.h"
 
 namespace {
 
@@ -148,36 +125,6 @@ double cpuSeconds(const std::function<void()>& run) {
          static_cast<double>(end.tv_nsec - start.tv_nsec) / 1e9;
 }
 
-// What a line should cost: formatted as the sink formats it, then copied with each control byte
-// as \xNN up to what a line holds.
-__attribute__((format(printf, 1, 2))) std::string formattedAndEscaped(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  va_list copy;
-  va_copy(copy, args);
-  const int size = std::vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  std::string line(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
-  if (size > 0) std::vsnprintf(line.data(), line.size() + 1, format, args);
-  va_end(args);
-  constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(std::min(line.size() * 4, kMostLineBytes));
-  for (const char c : line) {
-    const auto byte = static_cast<unsigned char>(c);
-    const bool control = byte < 0x20 || byte == 0x7F;
-    if (out.size() + (control ? 4 : 1) > kMostLineBytes) break;
-    if (control) {
-      out += "\\x";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0xF];
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
 TEST_F(LogTest, ALineCostsWhatItsWrittenStartCosts) {
   // Past the cut a line costs its formatting and the start it writes, not the escape of all of
   // it: within 8x of a plain escaper in CPU time, and it allocates the formatted line and one
@@ -199,10 +146,7 @@ TEST_F(LogTest, ALineCostsWhatItsWrittenStartCosts) {
     SCOPED_TRACE(c.name);
     const std::size_t size = c.text.size();
 #if PELORIN_COUNTS_ALLOCATIONS
-    std::size_t allocated = 0;
-    tAllocated = &allocated;
-    base::log("%s", c.text.c_str());
-    tAllocated = nullptr;
+    const std::size_t allocated = testsupport::allocatedBy([&] { base::log("%s", c.text.c_str()); });
     EXPECT_LE(allocated, size + base::kJournaldLineMax + 64);
 #endif
     // Calls enough for a try to take milliseconds; the least of 7 tries of each, interleaved,
@@ -215,7 +159,7 @@ TEST_F(LogTest, ALineCostsWhatItsWrittenStartCosts) {
         for (int i = 0; i < calls; ++i) base::log("%s", c.text.c_str());
       }));
       plain = std::min(plain, cpuSeconds([&] {
-        for (int i = 0; i < calls; ++i) escaped += formattedAndEscaped("%s", c.text.c_str()).size();
+        for (int i = 0; i < calls; ++i) escaped += testsupport::plainEscaped("%s", c.text.c_str()).size();
       }));
     }
     EXPECT_LT(sink, 8 * plain) << "sink " << sink * 1e3 << " ms, plain " << plain * 1e3 << " ms";

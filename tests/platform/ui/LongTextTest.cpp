@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
-#include <new>
 
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertController.h"
@@ -15,28 +13,7 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextMeasure.h"
 #include "platform/ui/TextView.h"
-#include "tests/support/CountsAllocations.h"
-
-#if PELORIN_COUNTS_ALLOCATIONS
-// The replacements below pair malloc with free themselves; g++ cannot see that where it inlines them.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-// What the test thread allocates while a count is on, so a test can bound what an operation
-// allocates; other threads and the rest of the time are not counted.
-namespace {
-thread_local std::size_t* tAllocated = nullptr;
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (tAllocated) *tAllocated += size;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#endif
+#include "tests/support/ThreadAllocations.h"
 
 namespace {
 
@@ -44,14 +21,7 @@ using ui::Font;
 using ui::TextMeasure;
 
 #if PELORIN_COUNTS_ALLOCATIONS
-// The bytes `run` allocates on this thread.
-std::size_t allocatedBy(const std::function<void()>& run) {
-  std::size_t allocated = 0;
-  tAllocated = &allocated;
-  run();
-  tAllocated = nullptr;
-  return allocated;
-}
+using testsupport::allocatedBy;
 #endif
 
 std::string repeated(const std::string& piece, std::size_t times) {

@@ -1,0 +1,18 @@
+#pragma once
+// What an operation allocates with new on the calling thread, for a test program that adds
+// tests/support/allocations/ThreadAllocations.cpp to its sources (it replaces operator new),
+// where PELORIN_COUNTS_ALLOCATIONS is 1.
+
+#include <cstddef>
+#include <functional>
+
+#include "tests/support/CountsAllocations.h"
+
+namespace testsupport {
+
+#if PELORIN_COUNTS_ALLOCATIONS
+// The bytes `run` allocates on this thread.
+std::size_t allocatedBy(const std::function<void()>& run);
+#endif
+
+}  // namespace testsupport

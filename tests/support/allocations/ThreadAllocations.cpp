@@ -1,0 +1,38 @@
+// Replaces the global operator new of a test program that adds this file, so that a test can
+// bound what an operation allocates on its own thread; other threads are not counted.
+
+#include "tests/support/ThreadAllocations.h"
+
+#include <cstdlib>
+#include <new>
+
+#if PELORIN_COUNTS_ALLOCATIONS
+// The replacements below pair malloc with free themselves; g++ cannot see that where it inlines them.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
+namespace {
+thread_local std::size_t* tAllocated = nullptr;
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (tAllocated) *tAllocated += size;
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace testsupport {
+
+std::size_t allocatedBy(const std::function<void()>& run) {
+  std::size_t allocated = 0;
+  tAllocated = &allocated;
+  run();
+  tAllocated = nullptr;
+  return allocated;
+}
+
+}  // namespace testsupport
+#endif
