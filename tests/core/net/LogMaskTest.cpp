@@ -486,8 +486,9 @@ TEST(LogMaskTest, NamesAreSecretByTheirWords) {
       // A secret word anywhere, split at "-", "_", ".", blanks, brackets and case.
       "access_token", "refreshToken", "clientSecret", "X-Auth-Token", "X-Access-Token", "Proxy-Authorization",
       "Set-Cookie", "user[password]", "user pwd", "db.passwd", "Bearer", "credentials", "OAuthToken",
-      // A session as the last word, a key after its owner.
-      "X-Session", "php_sid", "user.session", "session_id", "sessionId", "api_key", "xApiKey", "APIKey", "privateKey", "client-key",
+      // A session as the last word, or its id after it; a key after its owner.
+      "X-Session", "php_sid", "user.session", "session_id", "sessionId", "api_key", "xApiKey", "APIKey",
+      "privateKey", "client-key",
       // The letters run together.
       "pass_word", "uptoken", "mysecretvalue", "PASSWORD2",
       // A phrase that ends in a secret, or whose last two words run together into one or make a pair,
