@@ -168,8 +168,7 @@ std::optional<std::string> decodedOnce(std::string_view text) {
     } else if (c == '\\' && i + 1 < text.size()) {
       // Any other backslash escape stands for its character.
       const char next = text[++i];
-      const std::size_t control = kControlEscapes.find(next);
-      decoded += control == std::string_view::npos ? next : kControlBytes[control];
+      decoded += controlEscaped(next).value_or(next);
       changed = true;
     } else {
       decoded += c;
@@ -181,7 +180,7 @@ std::optional<std::string> decodedOnce(std::string_view text) {
 
 std::size_t lineEscapeAt(std::string_view text, std::size_t at) {
   if (!startsControlEscape(text, at)) return 0;
-  if (kControlEscapes.find(text[at + 1]) != std::string_view::npos) return 2;
+  if (controlEscaped(text[at + 1])) return 2;
   std::uint32_t value = 0;
   const std::size_t length = escapeAt(text, at, value);
   return length && (value < 0x20 || value == 0x7F || value == 0x85) ? length : 0;

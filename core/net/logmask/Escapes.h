@@ -37,34 +37,25 @@ inline bool isControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c
 // further one would still change logs its length. An escaped mark is read as far.
 inline constexpr int kMostDecodings = 4;
 
-// `written` and then `more`: a list that goes on from the one a line writes.
-template <std::size_t N>
-struct Extended {
-  char bytes[N] = {};
-  constexpr Extended(std::string_view written, std::string_view more) {
-    std::size_t at = 0;
-    for (const char c : written) bytes[at++] = c;
-    for (const char c : more) bytes[at++] = c;
+// The control byte a one-letter backslash escape stands for: those a line writes
+// (base::text::kEscapeLetters), and "\\v" and "\\0", which a decoding reads too; nothing for
+// any other letter. A line's escape of a control byte is one of them or a "\\x" or "\\u" escape.
+inline std::optional<char> controlEscaped(char letter) {
+  if (const std::size_t at = base::text::kEscapeLetters.find(letter); at != std::string_view::npos) {
+    return base::text::kEscapedBytes[at];
   }
-  constexpr std::string_view view() const { return {bytes, N}; }
-};
-inline constexpr Extended<base::text::kEscapeLetters.size() + 2> kDecodedLetters(base::text::kEscapeLetters, "v0");
-inline constexpr Extended<base::text::kEscapedBytes.size() + 2> kDecodedBytes(base::text::kEscapedBytes,
-                                                                              std::string_view("\v\0", 2));
-
-// The letters of the one-letter backslash escapes, and the control bytes they stand for: those
-// a line writes (base::text::kEscapeLetters), then "\\v" and "\\0", which a decoding reads too.
-// A line's escape of a control byte is one of them or a "\\x" or "\\u" escape.
-inline constexpr std::string_view kControlEscapes = kDecodedLetters.view();
-inline constexpr std::string_view kControlBytes = kDecodedBytes.view();
+  if (letter == 'v') return '\v';
+  if (letter == '0') return '\0';
+  return std::nullopt;
+}
 
 // Whether a backslash at `at` starts an escape of a control byte or line break, as a line
-// writes one ("\\t", "\\x01", "\\u2028") and a decoding reads it: one of kControlEscapes, or a
-// hexadecimal one.
+// writes one ("\\t", "\\x01", "\\u2028") and a decoding reads it: a one-letter one
+// (controlEscaped), or a hexadecimal one.
 inline bool startsControlEscape(std::string_view text, std::size_t at) {
   if (text[at] != '\\' || at + 1 >= text.size()) return false;
   const char letter = text[at + 1];
-  return letter == 'x' || letter == 'u' || kControlEscapes.find(letter) != std::string_view::npos;
+  return letter == 'x' || letter == 'u' || controlEscaped(letter).has_value();
 }
 
 // The length of one escape at `at` that a decoding reads (a percent escape, a character

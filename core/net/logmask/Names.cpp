@@ -95,17 +95,23 @@ bool isPair(std::string_view first, std::string_view second) {
   });
 }
 
-// Whether a word ends in "session", as a name's last word may ("mysession"; not "possession").
-bool endsInSession(std::string_view word) {
-  const auto endsIn = [&](std::string_view ending) {
-    return word.size() >= ending.size() && base::text::equalsIgnoringCase(word.substr(word.size() - ending.size()), ending);
-  };
-  return endsIn("session") && !std::any_of(std::begin(kPlainEndings), std::end(kPlainEndings), endsIn);
+bool endsInOneOf(std::string_view word, std::span<const std::string_view> endings) {
+  return std::any_of(endings.begin(), endings.end(), [&](std::string_view ending) {
+    return word.size() >= ending.size() &&
+           base::text::equalsIgnoringCase(word.substr(word.size() - ending.size()), ending);
+  });
+}
+
+// Whether a word ends in one of `endings` as a secret's name does: not a Wi-Fi network's name
+// nor an English word that ends so ("mysession", "sentrysid"; not "ssid" or "possession").
+bool endsAsSecret(std::string_view word, std::span<const std::string_view> endings) {
+  return endsInOneOf(word, endings) && !endsInOneOf(word, kPlainEndings) && !isOneOf(word, kWifiNames);
 }
 
 // Whether the last two words of a name are a session's id or key ("session id", "wx_session_key").
 bool isSessionSecret(std::string_view before, std::string_view last) {
-  return endsInSession(before) && isOneOf(last, kSessionSecrets);
+  constexpr std::string_view kSession[] = {"session"};
+  return endsAsSecret(before, kSession) && isOneOf(last, kSessionSecrets);
 }
 
 // How a run of words without a blank between is read: as a whole name, or as one word of a
@@ -154,11 +160,7 @@ bool wordsHoldSecret(std::string_view key, Read read = Read::AsName) {
     letters[count++] = isUpper(c) ? static_cast<char>(c - 'A' + 'a') : c;
   }
   if (endWord()) return true;
-  const auto endsIn = [&](std::string_view ending) { return previous.ends_with(ending); };
-  if (std::any_of(std::begin(kSecretEndings), std::end(kSecretEndings), endsIn) &&
-      !std::any_of(std::begin(kPlainEndings), std::end(kPlainEndings), endsIn) && !isOneOf(previous, kWifiNames)) {
-    return true;
-  }
+  if (endsAsSecret(previous, kSecretEndings)) return true;
   if (asName && isSessionSecret(beforePrevious, previous)) return true;
   // The runs, each looked for where its first letter stands: one pass.
   const std::string_view run(letters.data(), count);
