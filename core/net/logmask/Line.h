@@ -13,10 +13,10 @@ namespace logmask::detail {
 
 // A line reads no more than kMostRead of what it is written from, whatever its shape: each
 // name and text it masks, each decoding its check reads, each text it parses again as JSON.
-// Past it the line ends with its size. (A JSON text given to text() is parsed whole once
-// before, as an answer is before its line: linear in its size, and counted.) A line of a smaller text reads no more than that
-// text's size, so it costs about what parsing it did, and at least kLeastRead, what one
-// text's check reads.
+// Past it the line ends with its size. The parse a line stands on is outside it: a JSON text
+// given to text() is parsed whole once before, as an answer is before its line (linear in its
+// size, and counted). A line of a smaller text reads no more than that text's size, so it
+// costs about what parsing it did, and at least kLeastRead, what one text's check reads.
 inline constexpr std::size_t kLeastRead = 16 * 1024;
 // The most of one text that is masked and checked: twice what a line shows, so the check sees
 // what follows the shown start (a URL's "@" just past it). A text is read over a quarter of
