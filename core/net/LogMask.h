@@ -3,8 +3,8 @@
 //
 // The promise, once:
 // - A name is secret when isSecretField says so (names compared as a server decodes them).
-// - One reader (logmask/Reader.h) reads every text: a name (words with a joining blank
-//   between, a blank, tab, "+", NBSP or U+3000, are one, a phrase: "pass word"), then blanks, quotes,
+// - One reader (logmask/Reader.h) reads every text: a name (words with a joining blank between,
+//   a blank, tab, "+", NBSP or U+3000, are one, a phrase: "pass word"), then blanks, quotes,
 //   backslashes, "+", control bytes, Unicode's blanks (and brackets before the mark), a mark
 //   ("=", ":", "：", "＝"; a ":" before "//" ends a scheme), the same fillers but for control
 //   bytes, line breaks and the backslash a line escapes them with, then the value, which ends
@@ -15,49 +15,48 @@
 //   of that value. A quoted value (a '"' before it) runs, in words, to its closing quote, "&"
 //   and all, and on to the "&" when more of it follows that quote; in a URL it holds its quotes
 //   and runs to its context's end, a closing quote just before that end left out. A mark right
-//   after a secret value, past fillers alone, starts a secret value too; a secret name and
-//   mark within a secret value or a URL's password, raw or escaped, carry it to their own
-//   value's end; a secret value that holds a URL's "//" takes that URL's authority with it; a
-//   token of 8 bytes or more after a name ending in "Bearer" and a joining blank is a secret
-//   value wherever it stands, unless it is a word of prose (up to 16 ASCII letters, lower-case
-//   but for the first: "Missing Bearer authentication"). A phrase that holds a secret word
-//   before its last names a secret when a token follows its mark, not a word of prose or one
-//   past ASCII ("Token generated: S"; "Token expired: please log in again"). The second value
-//   of a pair whose first is a quoted secret name after a "[" is secret ([["token", S]]).
-//   Fillers after a mark are read through the decoder too ("%20", "&quot;"), and a
-//   line's escape of a control byte ("\t") is filler before a mark, as the byte is. A URL's
-//   password is what stands between the first ":" and the last "@" of the authority after any
-//   "//" (and any further slashes), up to its "/", "?" or "#"; the authority is read as words
-//   too.
+//   after a secret value, past fillers alone, starts a secret value too; a secret name and mark
+//   within a secret value or a URL's password, raw or escaped, carry it to their own value's
+//   end; a secret value that holds a URL's "//" takes that URL's authority with it; a token of
+//   8 bytes or more after a name ending in "Bearer" and a joining blank is a secret value
+//   wherever it stands, unless it is a word of prose (up to 16 ASCII letters, lower-case but
+//   for the first: "Missing Bearer authentication"). A phrase that holds a secret word before
+//   its last names a secret when a token follows its mark, not a word of prose or one past
+//   ASCII ("Token generated: S"; "Token expired: please log in again"). The second value of a
+//   pair whose first is a quoted secret name after a "[" is secret ([["token", S]]). Fillers
+//   after a mark are read through the decoder too ("%20", "&quot;"), and a line's escape of a
+//   control byte ("\t") is filler before a mark, as the byte is. A URL's password is what
+//   stands between the first ":" and the last "@" of the authority after any "//" (and any
+//   further slashes), up to its "/", "?" or "#"; the authority is read as words too.
 // - Every secret value the reader finds is written as base::mask writes it: "***" after the
-//   whole characters of its first two bytes (up to a control byte) when it has 8 bytes or
-//   more, "***" alone else. A value that is a mask already is left as it is, so a line masked
-//   again does not change.
+//   whole characters of its first two bytes (up to a control byte) when it has 8 bytes or more,
+//   "***" alone else. A value that is a mask already is left as it is, so a line masked again
+//   does not change.
 // - Then the reader runs again over what was written, as the line shows it (control bytes
 //   escaped), and over each of its decodings, detail::kMostDecodings at most (percent escapes
 //   with "+" a blank, backslash escapes, numeric character references and the named ones of
 //   ASCII punctuation; percent escapes read as percentDecoded reads them). A secret value it
-//   finds that is not a mask, or a text one more decoding would still change, logs the text
-//   as its length: "(N bytes)".
+//   finds that is not a mask, or a text one more decoding would still change, logs the text as
+//   its length: "(N bytes)".
 // - JSON is written from the library's parsed value: secret members masked, and the second
 //   value of a pair in an array ([["passwd", "..."]]) whose first is a secret name; each name
 //   and text value masked as the JSON, URL, form or words it reads as, a name tested as it is
-//   masked too (as a parse of the line gives it back). A body that is no JSON, holds a NUL byte, or passes base::kMaxAnswerValues
-//   values or 512 levels logs its length.
+//   masked too (as a parse of the line gives it back). A body that is no JSON, holds a NUL
+//   byte, or passes base::kMaxAnswerValues values or 512 levels logs its length.
 // - A line shows its first 4 KiB, then "... (N bytes)" with the size of what it was written
-//   from. Past the one parse it stands on, it reads no more than that size, 16 KiB at least
-//   and 64 KiB at most (a header block 16 KiB; the line of text(), url() or form() 64 KiB):
-//   every name, text, reading of the check and parse of a text value is counted where it is
-//   read (Cost::readBytes), and past that the line ends there, with its size. The parse it
-//   stands on reads the whole text once, outside that bound: an answer's, before answer(), and
-//   a JSON text's given to text(), within it (linear in its size, and counted too). A text is
-//   masked and checked over its first 8 KiB, or a quarter of what its line may still read when
-//   that is less. The reader's scans count their steps (Cost::stepped): a run of any byte
-//   costs about what the same bytes of words cost.
+//   from. Past the one parse it stands on, it reads no more than that size, 16 KiB at least and
+//   64 KiB at most (a header block 16 KiB; the line of text(), url() or form() 64 KiB): every
+//   name, text, reading of the check and parse of a text value is counted where it is read
+//   (Cost::readBytes), and past that the line ends there, with its size. The parse it stands on
+//   reads the whole text once, outside that bound: an answer's, before answer(), and a JSON
+//   text's given to text(), within it (linear in its size, and counted too). A text is masked
+//   and checked over its first 8 KiB, or a quarter of what its line may still read when that is
+//   less. The reader's scans count their steps (Cost::stepped): a run of any byte costs about
+//   what the same bytes of words cost.
 // - No writer lets an exception out: a fault of its own work logs the text's length and is
 //   counted (Cost::faults, faults()).
-// - No line holds a control byte, DEL, U+0085, U+2028 or U+2029: plain lines escape them
-//   ("\n", "\x7f", "\u2028"), JSON lines as JSON does ("\u007f", "\u2028").
+// - No line holds a control byte, DEL, U+0085, U+2028 or U+2029: plain lines escape them ("\n",
+//   "\x7f", "\u2028"), JSON lines as JSON does ("\u007f", "\u2028").
 
 #include <cstddef>
 #include <string>
@@ -132,21 +131,20 @@ std::string guarded(std::size_t size, Cost* cost, Write&& write) noexcept {
   return guardedOr([size] { return lengthOnly(size); }, cost, std::forward<Write>(write));
 }
 // Whether a name's values never reach the log. A name with joining blanks in it (see the
-// promise) is a phrase: secret when its last word is, or its last two words run together
-// into a secret word or one of the app's names, or make a pair ("pass word", "api key",
-// "X-Auth Token"; not "Token expired": see the reader for a phrase with a secret word before
-// its last). Any other name, without the blanks and control bytes
-// around it: one of the app's own secret names, compared without case, whole or as the last
-// part of a bracketed, dotted or slashed name ("user[code]"), index brackets after it
-// dropped ("code[]", "cardNo[0]"); or a name whose words (split at every byte that is no
-// ASCII letter or digit, at case and between letters and digits) hold a secret word
-// (password, token, auth, cookie, apikey, sessionid, csrf, otp, jwt...), whose last word ends
-// in session, sid, sessionid or sessionkey (not a Wi-Fi network's ssid, bssid or essid, nor
-// possession, obsession, intersession and the words ending so), whose last two are a session's
-// id or key ("session_id", "X-Session-Id", "wx_session_key"), that put key after api, access, private,
-// secret or client or
-// factor after two, or whose letters run together hold password, passwd, secret, token,
-// credential or bearer.
+// promise) is a phrase: secret when its last word is, or its last two words run together into a
+// secret word or one of the app's names, or make a pair ("pass word", "api key", "X-Auth
+// Token"; not "Token expired": see the reader for a phrase with a secret word before its last).
+// Any other name, without the blanks and control bytes around it: one of the app's own secret
+// names, compared without case, whole or as the last part of a bracketed, dotted or slashed
+// name ("user[code]"), index brackets after it dropped ("code[]", "cardNo[0]"); or a name whose
+// words (split at every byte that is no ASCII letter or digit, at case and between letters and
+// digits) hold a secret word (password, token, auth, cookie, apikey, sessionid, csrf, otp,
+// jwt...), whose last word ends in session, sid, sessionid or sessionkey (not a Wi-Fi network's
+// ssid, bssid or essid, nor possession, obsession, intersession and the words ending so), whose
+// last two are a session's id or key or a list of them ("session_id", "X-Session-Id",
+// "wx_session_key", "sessionIds"; a secret word of a phrase too), that put key after api,
+// access, private, secret or client or factor after two, or whose letters run together hold
+// password, passwd, secret, token, credential or bearer.
 bool isSecretField(std::string_view key);
 // Whether the name from `start` to `end` of `text` is the quoted first value of a pair
 // (["token", ...], [ 'password', ...]): a quote on either side of it and a "[" before, blanks

@@ -41,9 +41,9 @@ constexpr std::string_view kSecretWords[] = {
     "otp",      "jwt"};
 // ...as the end of its last word ("mysession", "sentrysid", "irissessionid", "wxsessionkey")...
 constexpr std::string_view kSecretEndings[] = {"session", "sid", "sessionid", "sessionkey"};
-// ...or as its last two, a session's own id or key ("session_id", "X-Session-Id", "wx_session_key";
-// not "session_id_count" or "sessionTimeout")...
-constexpr std::string_view kSessionSecrets[] = {"id", "key"};
+// ...or as its last two, a session's own id or key, or a list of them ("session_id",
+// "X-Session-Id", "wx_session_key", "sessionIds"; not "session_id_count" or "sessionTimeout")...
+constexpr std::string_view kSessionSecrets[] = {"id", "key", "ids", "keys"};
 // ...but for the English words and the Wi-Fi names that end so: a shop's Wi-Fi network name is
 // no credential ("SSID: ShopGuest"), and "Possession: 2 keys" is prose.
 constexpr std::string_view kPlainEndings[] = {"possession", "obsession", "intersession"};
@@ -108,15 +108,16 @@ bool endsAsSecret(std::string_view word, std::span<const std::string_view> endin
   return endsInOneOf(word, endings) && !endsInOneOf(word, kPlainEndings) && !isOneOf(word, kWifiNames);
 }
 
-// Whether the last two words of a name are a session's id or key ("session id", "wx_session_key").
+// Whether the last two words of a name are a session's id or key ("session id", "wx_session_key"),
+// or a list of them ("sessionIds").
 bool isSessionSecret(std::string_view before, std::string_view last) {
   constexpr std::string_view kSession[] = {"session"};
   return endsAsSecret(before, kSession) && isOneOf(last, kSessionSecrets);
 }
 
 // How a run of words without a blank between is read: as a whole name, or as one word of a
-// phrase, where the app's own names and a session's id or key name nothing by themselves ("QR
-// code scanned", "active session_id count": the phrase's last word says what it names).
+// phrase, where the app's own names name nothing by themselves ("QR code scanned"). A
+// session's id or key is one in a phrase too ("session_id not found"), as "sessionid" is.
 enum class Read { AsName, AsPhraseWord };
 
 // A name of one word or more with no blank between: the app's own names, then its words.
@@ -161,7 +162,7 @@ bool wordsHoldSecret(std::string_view key, Read read = Read::AsName) {
   }
   if (endWord()) return true;
   if (endsAsSecret(previous, kSecretEndings)) return true;
-  if (asName && isSessionSecret(beforePrevious, previous)) return true;
+  if (isSessionSecret(beforePrevious, previous)) return true;
   // The runs, each looked for where its first letter stands: one pass.
   const std::string_view run(letters.data(), count);
   for (std::size_t i = 0; i < run.size(); ++i) {

@@ -283,6 +283,37 @@ TEST(LogMaskRulesTest, ASessionsIdAndKeyAreSecretInEverySpelling) {
   EXPECT_EQ(logmask::headers({{"X-Session-Id", s}, {"X-Session-Count", "3"}}), "{X-Session-Id: SE***, X-Session-Count: 3}");
 }
 
+TEST(LogMaskRulesTest, ASessionsIdOrKeyNamedInAPhraseIsSecret) {
+  // As "sessionid not found: S" and "api_key not found: S" are: a token after the mark.
+  const std::string& s = kSecret;
+  const Case cases[] = {
+      {"session_id not found: " + s, "session_id not found: SE***"},
+      {"Your session_id is: " + s, "Your session_id is: SE***"},
+      {"Your sessionId is: " + s, "Your sessionId is: SE***"},
+      {"X-Session-Id header invalid: " + s, "X-Session-Id header invalid: SE***"},
+      {"Your wx_session_key is: " + s, "Your wx_session_key is: SE***"},
+      {"session_key rejected: " + s, "session_key rejected: SE***"},
+      // A count of them reads as "active session count: 12" and "Token count: 1532" do.
+      {"active session_id count: 12", "active session_id count: ***"},
+      {"active session count: 12", "active session count: ***"},
+      // Session words that name no secret, or no mark, stay shown.
+      {"sessionIdCount: 42", "sessionIdCount: 42"},
+      {"session_id_count: 42", "session_id_count: 42"},
+      {"sessionId is required", "sessionId is required"},
+      {"Missing sessionId", "Missing sessionId"},
+      {"Invalid session id", "Invalid session id"},
+      {"Session key rotation: daily", "Session key rotation: daily"},
+  };
+  for (const auto& c : cases) expectEverywhere(c);
+  // A list of them is as secret as one.
+  for (const std::string_view name : {"session_ids", "sessionIds", "sessionKeys", "wx_session_keys"}) {
+    EXPECT_TRUE(logmask::isSecretField(name)) << name;
+  }
+  EXPECT_FALSE(logmask::isSecretField("session_ids_count"));
+  EXPECT_EQ(json(R"({"session_ids":[")" + s + R"("],"sessionIds":")" + s + R"(","sessionKeys":[")" + s + R"("]})"),
+            R"({"sessionIds":"SE***","sessionKeys":"[\"***","session_ids":"[\"***"})");
+}
+
 TEST(LogMaskRulesTest, AWordOfProseAfterBearerIsNoToken) {
   const std::string& s = kSecret;
   const Case cases[] = {
