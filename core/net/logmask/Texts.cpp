@@ -86,12 +86,49 @@ class Writer final : public FieldSink {
   std::size_t triedEnd_ = std::string_view::npos;
 };
 
+Context startsIn(Reading reading) { return reading == Reading::Url ? Context::Path : Context::Words; }
+
+// `text` read as `reading` over what the line may read of it, and masked into `masked`: its
+// first kMostWindow bytes at most, so that the check's readings of it fit too (as it stands
+// and a decoding or two); `cut` when that ends before the text. False, and the line ends, when
+// it may read none of it.
+bool maskedWindow(std::string& masked, bool& cut, std::string_view text, Reading reading, Written written,
+                  Spent& spent, int level) {
+  const std::size_t window = base::text::cutLength(text, std::min(kMostWindow, spent.readLeft / 4));
+  if ((window == 0 && !text.empty()) || !spent.take(window)) {
+    spent.end();
+    return false;
+  }
+  cut = window < text.size();
+  const std::string_view read = text.substr(0, window);
+  Reader reader(read, startsIn(reading), cut, spent.cost);
+  masked.reserve(masked.size() + read.size());
+  Writer writer(read, reader, reading == Reading::Form, written != Written::Nested, spent, level, masked);
+  reader.read(writer);
+  writer.finish();
+  return true;
+}
+
+// `value` without a percent escape that the text's window cut ("%2" of "%22"): its byte is not
+// there to show, and escaped again it would read as the text's own ("%252").
+std::string_view withoutCutEscape(std::string_view value) {
+  const std::size_t size = value.size();
+  if (size >= 1 && value[size - 1] == '%') return value.substr(0, size - 1);
+  if (size >= 2 && value[size - 2] == '%' && base::text::hexDigitValue(value[size - 1]) >= 0) {
+    return value.substr(0, size - 2);
+  }
+  return value;
+}
+
 // A value one level down masked into `out` as the URL, form or JSON it holds percent-escaped
 // (escaped again, but for "*", so its masks read as such; as it came when masking changed
 // nothing of it); false when it holds none of them, and the reader reads on within it, JSON
 // as it stands among them. JSON that the text's own window `cutShort` cannot parse is read as
-// words, as the start of a longer text is: its sender sent it whole.
+// words, as the start of a longer text is: its sender sent it whole. Its check is the text's
+// own, whose first decoding reads it: read here too, the two would pass what a line may read
+// wherever its JSON holds an escape of its own.
 bool nestedValue(std::string& out, std::string_view value, bool inForm, bool cutShort, Spent& spent, int level) {
+  if (cutShort) value = withoutCutEscape(value);
   if (value.find('%') == std::string_view::npos || !spent.take(value.size())) return false;
   spent.read(value.size());
   const std::string decoded = percentDecoded(value);
@@ -100,12 +137,16 @@ bool nestedValue(std::string& out, std::string_view value, bool inForm, bool cut
   std::string inner;
   if (reading == Reading::Plain) return false;
   const bool json = reading == Reading::Json;
-  Shown parsed(kMostWindow);
-  if (json && addJson(parsed, decoded, spent, level)) {
-    inner = parsed.bytes();
+  Shown asJson(kMostWindow);
+  if (json && addJson(asJson, decoded, spent, level)) {
+    inner = asJson.bytes();
   } else if (json && !cutShort) {
     return false;
-  } else if (!maskText(inner, decoded, json ? Reading::Plain : reading, Written::Nested, spent, level)) {
+  } else if (json) {
+    bool cut = false;
+    if (!maskedWindow(inner, cut, decoded, Reading::Plain, Written::Nested, spent, level)) return false;
+    if (cut) inner += "... " + lengthOnly(decoded.size());
+  } else if (!maskText(inner, decoded, reading, Written::Nested, spent, level)) {
     // A secret escaped twice still shows once decoded. In a form its length is escaped as a
     // form's value, so the line still reads as a form.
     out = inForm ? net::percentEncode(lengthOnly(value.size()), "-._~*") : lengthOnly(value.size());
@@ -148,24 +189,12 @@ Reading readingOf(std::string_view text, std::size_t shown) {
 }
 
 bool maskText(std::string& out, std::string_view text, Reading reading, Written written, Spent& spent, int level) {
-  // Read so that the check's readings of it fit too: as it stands and a decoding or two.
-  const std::size_t window = base::text::cutLength(text, std::min(kMostWindow, spent.readLeft / 4));
-  if ((window == 0 && !text.empty()) || !spent.take(window)) {
-    spent.end();
-    return false;
-  }
-  const bool cut = window < text.size();
-  const std::string_view read = text.substr(0, window);
-  const Context startsIn = reading == Reading::Url ? Context::Path : Context::Words;
-  Reader reader(read, startsIn, cut, spent.cost);
   std::string masked;
-  masked.reserve(read.size());
-  Writer writer(read, reader, reading == Reading::Form, written != Written::Nested, spent, level, masked);
-  reader.read(writer);
-  writer.finish();
+  bool cut = false;
+  if (!maskedWindow(masked, cut, text, reading, written, spent, level)) return false;
   // The check reads the text as the line shows it: a tab before "oken" shows "\token".
   const std::string shown = written == Written::Nested ? masked : escapedLineBreaks(masked, written == Written::InJson);
-  if (showsSecret(shown, startsIn, cut, spent)) return false;
+  if (showsSecret(shown, startsIn(reading), cut, spent)) return false;
   out += written == Written::OnALine ? shown : masked;
   if (cut) out += "... " + lengthOnly(text.size());
   return true;

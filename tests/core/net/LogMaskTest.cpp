@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/web/BridgeLog.h"
 #include "core/web/JavascriptHelper.h"
 #include "platform/base/Json.h"
 #include "platform/base/Text.h"
@@ -340,18 +341,51 @@ TEST(LogMaskTest, OnlyTheShownStartIsMaskedAndTheRestIsChecked) {
 }
 
 TEST(LogMaskTest, EscapedJsonThatTheWindowCutsShowsTheTextsStart) {
-  // A form value holding JSON percent-escaped, its secret past what a text's line masks (its
-  // first 8 KiB): the window's end at each byte of that JSON.
-  const std::string data = "%7B%22token%22%3A%22SECRETvalue1%22%2C%22n%22%3A1%7D";
+  // A value holding JSON percent-escaped that runs past what a text's line masks (its first
+  // 8 KiB), its secret past the start a line shows: the window's end at each byte of its last
+  // members, whatever escapes of its own the JSON holds, in a form and in a URL's query,
+  // through each writer of a text.
+  const std::string escapes[] = {"", "\\n", "\\/", "\\\"", "\\\\", "\\u0041", "\\u575a"};
+  const std::string last = net::percentEncode(R"(","token":"SECRETvalue1","m":1})", "");
   constexpr std::size_t kWindow = 8192;
-  for (std::size_t at = 0; at <= data.size(); ++at) {
-    const std::string head = "a=1&pad=";
-    const std::string text = head + std::string(kWindow - head.size() - 6 - at, 'x') + "&data=" + data + "&x=1";
-    SCOPED_TRACE(data.substr(0, at));
-    logmask::Cost cost;
-    EXPECT_EQ(logmask::text(text, &cost), text.substr(0, 4096) + "... " + bytes(text.size()));
-    EXPECT_EQ(logmask::form(text), text.substr(0, 4096) + "... " + bytes(text.size()));
-    EXPECT_EQ(cost.faults, 0u);
+  for (const std::string& escape : escapes) {
+    const std::string start = net::percentEncode(R"({"n":")" + escape + R"(","p":")", "");
+    for (const std::string head : {"a=1&data=", "https://shop.example/p?a=1&data="}) {
+      const bool isUrl = head.starts_with("https:");
+      for (std::size_t at = 0; at < last.size(); ++at) {
+        const std::string text =
+            head + start + std::string(kWindow - head.size() - start.size() - at, 'a') + last + "&x=1";
+        SCOPED_TRACE(escape + " " + head + " " + last.substr(0, at));
+        const std::string shown = text.substr(0, 4096) + "... " + bytes(text.size());
+        logmask::Cost cost;
+        EXPECT_EQ(logmask::text(text, &cost), shown);
+        EXPECT_EQ((isUrl ? logmask::url : logmask::form)(text, &cost), shown);
+        EXPECT_EQ(bridgelog::forLog(text, nullptr, &cost), shown);
+        EXPECT_EQ(cost.faults, 0u);
+        if (HasFailure()) return;
+      }
+    }
+  }
+}
+
+TEST(LogMaskTest, APercentEscapeThatTheWindowCutsIsDropped) {
+  // A long secret masked brings the window's end into the line's start: at each byte of the
+  // escaped JSON past its token's secret, what the window holds shows, but for an escape it
+  // cuts, which shows nothing of itself and is not escaped again ("%252").
+  const std::string before = net::percentEncode(R"({"n":"abc","token":")", "");
+  const std::string after = net::percentEncode(R"(","m":1})", "");
+  const std::string head = "password=";
+  for (std::size_t at = 0; at < after.size(); ++at) {
+    const std::string text =
+        head + std::string(8192 - head.size() - 6 - before.size() - 12 - at, 'S') + "&data=" + before + kSecret + after;
+    std::string shown = after.substr(0, at);
+    if (shown.ends_with("%")) shown.pop_back();
+    if (shown.size() >= 2 && shown[shown.size() - 2] == '%') shown.resize(shown.size() - 2);
+    SCOPED_TRACE(after.substr(0, at));
+    const std::string logged = head + "SS***&data=" + before + "SE***" + shown + "... " + bytes(text.size());
+    EXPECT_EQ(logmask::form(text), logged);
+    EXPECT_EQ(logmask::text(text), logged);
+    EXPECT_EQ(bridgelog::forLog(text), logged);
   }
 }
 
