@@ -143,7 +143,7 @@ class CacheFolderAsFile {
 // (1500 x 1125). The bodies waiting for the worker are files, not memory; when the disk takes
 // none, two are held in memory at a time and the others fetched again in turn.
 TEST_F(ImageLoaderBudgetTest, TwelveLargePhotosAtOnceIntoThumbnailsStayWithinTheBudget) {
-  if (!PELORIN_COUNTS_ALLOCATIONS) GTEST_SKIP() << "allocations are not counted under ThreadSanitizer";
+  if (!PELORIN_COUNTS_ALLOCATIONS) GTEST_SKIP() << "allocations are not counted under a sanitizer";
   testsupport::DescriptorLimit limit(1024);  // the common default
   ASSERT_TRUE(limit.ok());
   server_.answer("GET", "/p108.jpg", {200, {{"Content-Type", "image/jpeg"}}, photo108()});
@@ -179,7 +179,7 @@ TEST_F(ImageLoaderBudgetTest, TwelveLargePhotosAtOnceIntoThumbnailsStayWithinThe
 // Six files as large as a download may be (a small picture behind 64 MiB of comments) asked
 // at once: all shown, the bodies held one at a time; when the disk takes none, two at most.
 TEST_F(ImageLoaderBudgetTest, SixFilesOfTheLargestSizeAtOnceStayWithinTheBudget) {
-  if (!PELORIN_COUNTS_ALLOCATIONS) GTEST_SKIP() << "allocations are not counted under ThreadSanitizer";
+  if (!PELORIN_COUNTS_ALLOCATIONS) GTEST_SKIP() << "allocations are not counted under a sanitizer";
   testsupport::DescriptorLimit limit(1024);  // the common default
   ASSERT_TRUE(limit.ok());
   std::string file = padded(jpeg_, media::ImageCache::kMaxFileBytes);
