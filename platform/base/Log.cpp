@@ -16,6 +16,13 @@ bool quiet = false;
 
 bool isContinuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
 
+// The decimal digits `number` is written with.
+std::size_t digitsOf(std::size_t number) {
+  std::size_t digits = 1;
+  for (; number >= 10; number /= 10) ++digits;
+  return digits;
+}
+
 // The longest escape, "\u2028": what the escaped form may pass kMostLineBytes by.
 constexpr std::size_t kLongestEscape = 6;
 
@@ -25,8 +32,8 @@ constexpr std::size_t kLongestEscape = 6;
 // is cut in place, or kept as it is when it fits.
 void toWritten(std::string& line) {
   const std::string_view formatted = line;
-  const std::string size = "... (" + std::to_string(formatted.size()) + " bytes)";
-  const std::size_t room = kMostLineBytes - size.size();
+  // "... (N bytes)", N being the size as formatted: its length here, its text only past the cut.
+  const std::size_t room = kMostLineBytes - (std::string_view("... ( bytes)").size() + digitsOf(formatted.size()));
   std::string escaped;  // the written form, from the first escape on; till then `line` is it
   bool escaping = false;
   std::size_t read = 0, written = 0;
@@ -68,7 +75,7 @@ void toWritten(std::string& line) {
       if (!last.any || !isContinuation(formatted[from])) keep = last.end + (from - last.after);
     }
     shown.resize(keep);
-    shown += size;
+    shown.append("... (").append(std::to_string(formatted.size())).append(" bytes)");
   }
   if (escaping) line = std::move(escaped);
 }

@@ -104,6 +104,17 @@ TEST_F(LogTest, ALinePastJournaldsLineMaxIsCutAtACharactersStartWithItsSize) {
   }
 }
 
+TEST_F(LogTest, ACutLineLeavesRoomForEveryDigitOfItsSize) {
+  // Sizes on each side of a size's gaining a digit, with and without an escape: the start
+  // and "... (N bytes)" fill the line exactly.
+  for (const std::size_t size : {99'999u, 100'000u, 999'999u, 1'000'000u}) {
+    const std::string tail = "... (" + std::to_string(size) + " bytes)";
+    const std::size_t room = kMostLineBytes - tail.size();
+    EXPECT_TRUE(logged(lineOf(size)) == lineOf(room) + tail) << size;
+    EXPECT_TRUE(logged(lineOf(size, 0, "\x01")) == lineOf(room, 0, "\\x01") + tail) << size;
+  }
+}
+
 TEST_F(LogTest, ALineTheEscapesTakePastTheLimitIsCutToo) {
   // Short as written, but each newline shows as two bytes; its size is the size written.
   const std::string text(kMostLineBytes / 2 + 1, '\n');
