@@ -25,6 +25,8 @@ std::size_t digitsOf(std::size_t number) {
 
 // The longest escape, "\u2028": what the escaped form may pass kMostLineBytes by.
 constexpr std::size_t kLongestEscape = 6;
+// The most one formatted byte is written as: a control byte's "\xNN".
+constexpr std::size_t kMostWrittenPerByte = 4;
 
 // `line` as formatted turned into the line written, in one pass that stops at the cut: escaped,
 // and when that passes kMostLineBytes, the start of it that leaves room for "... (N bytes)" (to
@@ -54,8 +56,8 @@ void toWritten(std::string& line) {
     if (written > kMostLineBytes || at == formatted.size()) break;
     if (!escaping) {
       escaping = true;
-      // Most lines hold a few escapes; kMostLineBytes and one escape is the most ever written.
-      escaped.reserve(std::min(formatted.size() + 16, kMostLineBytes + kLongestEscape));
+      // All the written form can need, so it never grows: kMostLineBytes and one escape at most.
+      escaped.reserve(std::min(formatted.size() * kMostWrittenPerByte, kMostLineBytes + kLongestEscape));
       escaped.append(formatted, 0, at);
     }
     text::appendLineBreakEscape(escaped, formatted.substr(at, length));

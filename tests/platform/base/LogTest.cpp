@@ -138,8 +138,10 @@ double cpuSeconds(const std::function<void()>& run) {
 
 TEST_F(LogTest, ALineCostsWhatItsWrittenStartCosts) {
   // Past the cut a line costs its formatting and the start it writes, not the escape of all of
-  // it: within 8x of a plain escaper in CPU time, and it allocates the formatted line and one
-  // written line at most.
+  // it: within 8x of a plain escaper in CPU time. Where allocations are counted, one call
+  // allocates on this thread no more than the formatted line and one reserve for the written
+  // form: 4 bytes for each formatted byte (a control byte's \xNN) up to kMostLineBytes and the
+  // longest escape (\u2028, 6 bytes), and 32 bytes for the strings' terminators and rounding.
   std::string words;
   while (words.size() < (1u << 20)) words += "abc def ";
   const struct {
@@ -158,7 +160,7 @@ TEST_F(LogTest, ALineCostsWhatItsWrittenStartCosts) {
     const std::size_t size = c.text.size();
 #if PELORIN_COUNTS_ALLOCATIONS
     const std::size_t allocated = testsupport::allocatedBy([&] { base::log("%s", c.text.c_str()); });
-    EXPECT_LE(allocated, size + base::kJournaldLineMax + 64);
+    EXPECT_LE(allocated, size + std::min(4 * size, kMostLineBytes + 6) + 32);
 #endif
     // Calls enough for a try to take milliseconds; the least of 7 tries of each, interleaved,
     // is what each costs less what a loaded machine adds.
