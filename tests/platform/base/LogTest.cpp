@@ -137,22 +137,32 @@ double cpuSeconds(const std::function<void()>& run) {
 }
 
 TEST_F(LogTest, ALineCostsWhatItsWrittenStartCosts) {
-  // Past the cut a line costs its formatting and the start it writes, not the escape of all of
-  // it: within 8x of a plain escaper in CPU time. Where allocations are counted, one call
+  // For each line: base::log's CPU time is below `most` times that of testsupport::plainEscaped
+  // (the line formatted as the sink formats it, then escaped up to the cut; built with the
+  // sink's flags), the least of 7 tries of each. Where allocations are counted, one call
   // allocates on this thread no more than the formatted line and one reserve for the written
   // form: 4 bytes for each formatted byte (a control byte's \xNN) up to kMostLineBytes and the
   // longest escape (\u2028, 6 bytes), and 32 bytes for the strings' terminators and rounding.
+  // A 1 MiB line is twenty times what a line holds: its formatting (glibc's vsnprintf sizing
+  // it, about 2 ms a MiB) is most of what both pay, and a sink that escaped all of it before
+  // cutting would cost about 5x the plain escaper, so 3x. Lines of 48 and 4 KiB are escaped
+  // mostly or wholly by both, each escape a call the escaper's loop does not make (2-3x): 8x.
   std::string words;
   while (words.size() < (1u << 20)) words += "abc def ";
+  // Words with a control byte every 3 KiB: escaped from the first one on, plain runs between.
+  std::string escapedWords = words;
+  for (std::size_t at = 1000; at < escapedWords.size(); at += 3 << 10) escapedWords[at] = '\x01';
   const struct {
     const char* name;
     std::string text;
+    double most;
   } cases[] = {
-      {"1 MiB of words", words},
-      {"1 MiB of control bytes", std::string(1 << 20, '\x01')},
-      {"1 MiB of line feeds", std::string(1 << 20, '\n')},
-      {"48 KiB of control bytes", std::string(48 << 10, '\x01')},
-      {"4 KiB of control bytes", std::string(4 << 10, '\x01')},
+      {"1 MiB of words", words, 3},
+      {"1 MiB of words, a control byte every 3 KiB", escapedWords, 3},
+      {"1 MiB of control bytes", std::string(1 << 20, '\x01'), 3},
+      {"1 MiB of line feeds", std::string(1 << 20, '\n'), 3},
+      {"48 KiB of control bytes", std::string(48 << 10, '\x01'), 8},
+      {"4 KiB of control bytes", std::string(4 << 10, '\x01'), 8},
   };
   base::Log::setSink([](const std::string&) {});
   for (const auto& c : cases) {
@@ -175,7 +185,7 @@ TEST_F(LogTest, ALineCostsWhatItsWrittenStartCosts) {
         for (int i = 0; i < calls; ++i) escaped += testsupport::plainEscaped("%s", c.text.c_str()).size();
       }));
     }
-    EXPECT_LT(sink, 8 * plain) << "sink " << sink * 1e3 << " ms, plain " << plain * 1e3 << " ms";
+    EXPECT_LT(sink, c.most * plain) << "sink " << sink * 1e3 << " ms, plain " << plain * 1e3 << " ms";
     EXPECT_GT(escaped, 0u);
   }
 }
