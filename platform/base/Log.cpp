@@ -16,8 +16,17 @@ bool quiet = false;
 
 bool isContinuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
 
+// The decimal digits `number` is written with.
+std::size_t digitsOf(std::size_t number) {
+  std::size_t digits = 1;
+  for (; number >= 10; number /= 10) ++digits;
+  return digits;
+}
+
 // The longest escape, "\u2028": what the escaped form may pass kMostLineBytes by.
 constexpr std::size_t kLongestEscape = 6;
+// The most one formatted byte is written as: a control byte's "\xNN".
+constexpr std::size_t kMostWrittenPerByte = 4;
 
 // `line` as formatted turned into the line written, in one pass that stops at the cut: escaped,
 // and when that passes kMostLineBytes, the start of it that leaves room for "... (N bytes)" (to
@@ -25,8 +34,8 @@ constexpr std::size_t kLongestEscape = 6;
 // is cut in place, or kept as it is when it fits.
 void toWritten(std::string& line) {
   const std::string_view formatted = line;
-  const std::string size = "... (" + std::to_string(formatted.size()) + " bytes)";
-  const std::size_t room = kMostLineBytes - size.size();
+  // "... (N bytes)", N being the size as formatted: its length here, its text only past the cut.
+  const std::size_t room = kMostLineBytes - (std::string_view("... ( bytes)").size() + digitsOf(formatted.size()));
   std::string escaped;  // the written form, from the first escape on; till then `line` is it
   bool escaping = false;
   std::size_t read = 0, written = 0;
@@ -47,8 +56,8 @@ void toWritten(std::string& line) {
     if (written > kMostLineBytes || at == formatted.size()) break;
     if (!escaping) {
       escaping = true;
-      // Most lines hold a few escapes; kMostLineBytes and one escape is the most ever written.
-      escaped.reserve(std::min(formatted.size() + 16, kMostLineBytes + kLongestEscape));
+      // All the written form can need, so it never grows: kMostLineBytes and one escape at most.
+      escaped.reserve(std::min(formatted.size() * kMostWrittenPerByte, kMostLineBytes + kLongestEscape));
       escaped.append(formatted, 0, at);
     }
     text::appendLineBreakEscape(escaped, formatted.substr(at, length));
@@ -68,7 +77,7 @@ void toWritten(std::string& line) {
       if (!last.any || !isContinuation(formatted[from])) keep = last.end + (from - last.after);
     }
     shown.resize(keep);
-    shown += size;
+    shown.append("... (").append(std::to_string(formatted.size())).append(" bytes)");
   }
   if (escaping) line = std::move(escaped);
 }

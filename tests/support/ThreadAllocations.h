@@ -11,7 +11,7 @@
 namespace testsupport {
 
 #if PELORIN_COUNTS_ALLOCATIONS
-// The bytes `run` allocates on this thread.
+// The bytes `run` allocates on this thread, less those a count within it takes.
 std::size_t allocatedBy(const std::function<void()>& run);
 #endif
 

@@ -104,6 +104,17 @@ TEST_F(LogTest, ALinePastJournaldsLineMaxIsCutAtACharactersStartWithItsSize) {
   }
 }
 
+TEST_F(LogTest, ACutLineLeavesRoomForEveryDigitOfItsSize) {
+  // Sizes on each side of a size's gaining a digit, with and without an escape: the start
+  // and "... (N bytes)" fill the line exactly.
+  for (const std::size_t size : {99'999u, 100'000u, 999'999u, 1'000'000u}) {
+    const std::string tail = "... (" + std::to_string(size) + " bytes)";
+    const std::size_t room = kMostLineBytes - tail.size();
+    EXPECT_TRUE(logged(lineOf(size)) == lineOf(room) + tail) << size;
+    EXPECT_TRUE(logged(lineOf(size, 0, "\x01")) == lineOf(room, 0, "\\x01") + tail) << size;
+  }
+}
+
 TEST_F(LogTest, ALineTheEscapesTakePastTheLimitIsCutToo) {
   // Short as written, but each newline shows as two bytes; its size is the size written.
   const std::string text(kMostLineBytes / 2 + 1, '\n');
@@ -126,20 +137,32 @@ double cpuSeconds(const std::function<void()>& run) {
 }
 
 TEST_F(LogTest, ALineCostsWhatItsWrittenStartCosts) {
-  // Past the cut a line costs its formatting and the start it writes, not the escape of all of
-  // it: within 8x of a plain escaper in CPU time, and it allocates the formatted line and one
-  // written line at most.
+  // For each line: base::log's CPU time is below `most` times that of testsupport::plainEscaped
+  // (the line formatted as the sink formats it, then escaped up to the cut; built with the
+  // sink's flags), the least of 7 tries of each. Where allocations are counted, one call
+  // allocates on this thread no more than the formatted line and one reserve for the written
+  // form: 4 bytes for each formatted byte (a control byte's \xNN) up to kMostLineBytes and the
+  // longest escape (\u2028, 6 bytes), and 32 bytes for the strings' terminators and rounding.
+  // A 1 MiB line is twenty times what a line holds: its formatting (glibc's vsnprintf sizing
+  // it, about 2 ms a MiB) is most of what both pay, and a sink that escaped all of it before
+  // cutting would cost about 5x the plain escaper, so 3x. Lines of 48 and 4 KiB are escaped
+  // mostly or wholly by both, each escape a call the escaper's loop does not make (2-3x): 8x.
   std::string words;
   while (words.size() < (1u << 20)) words += "abc def ";
+  // Words with a control byte every 3 KiB: escaped from the first one on, plain runs between.
+  std::string escapedWords = words;
+  for (std::size_t at = 1000; at < escapedWords.size(); at += 3 << 10) escapedWords[at] = '\x01';
   const struct {
     const char* name;
     std::string text;
+    double most;
   } cases[] = {
-      {"1 MiB of words", words},
-      {"1 MiB of control bytes", std::string(1 << 20, '\x01')},
-      {"1 MiB of line feeds", std::string(1 << 20, '\n')},
-      {"48 KiB of control bytes", std::string(48 << 10, '\x01')},
-      {"4 KiB of control bytes", std::string(4 << 10, '\x01')},
+      {"1 MiB of words", words, 3},
+      {"1 MiB of words, a control byte every 3 KiB", escapedWords, 3},
+      {"1 MiB of control bytes", std::string(1 << 20, '\x01'), 3},
+      {"1 MiB of line feeds", std::string(1 << 20, '\n'), 3},
+      {"48 KiB of control bytes", std::string(48 << 10, '\x01'), 8},
+      {"4 KiB of control bytes", std::string(4 << 10, '\x01'), 8},
   };
   base::Log::setSink([](const std::string&) {});
   for (const auto& c : cases) {
@@ -147,7 +170,7 @@ TEST_F(LogTest, ALineCostsWhatItsWrittenStartCosts) {
     const std::size_t size = c.text.size();
 #if PELORIN_COUNTS_ALLOCATIONS
     const std::size_t allocated = testsupport::allocatedBy([&] { base::log("%s", c.text.c_str()); });
-    EXPECT_LE(allocated, size + base::kJournaldLineMax + 64);
+    EXPECT_LE(allocated, size + std::min(4 * size, kMostLineBytes + 6) + 32);
 #endif
     // Calls enough for a try to take milliseconds; the least of 7 tries of each, interleaved,
     // is what each costs less what a loaded machine adds.
@@ -162,7 +185,7 @@ TEST_F(LogTest, ALineCostsWhatItsWrittenStartCosts) {
         for (int i = 0; i < calls; ++i) escaped += testsupport::plainEscaped("%s", c.text.c_str()).size();
       }));
     }
-    EXPECT_LT(sink, 8 * plain) << "sink " << sink * 1e3 << " ms, plain " << plain * 1e3 << " ms";
+    EXPECT_LT(sink, c.most * plain) << "sink " << sink * 1e3 << " ms, plain " << plain * 1e3 << " ms";
     EXPECT_GT(escaped, 0u);
   }
 }

@@ -143,7 +143,6 @@ class CacheFolderAsFile {
 // (1500 x 1125). The bodies waiting for the worker are files, not memory; when the disk takes
 // none, two are held in memory at a time and the others fetched again in turn.
 TEST_F(ImageLoaderBudgetTest, TwelveLargePhotosAtOnceIntoThumbnailsStayWithinTheBudget) {
-  if (!PELORIN_COUNTS_ALLOCATIONS) GTEST_SKIP() << "allocations are not counted under ThreadSanitizer";
   testsupport::DescriptorLimit limit(1024);  // the common default
   ASSERT_TRUE(limit.ok());
   server_.answer("GET", "/p108.jpg", {200, {{"Content-Type", "image/jpeg"}}, photo108()});
@@ -163,7 +162,10 @@ TEST_F(ImageLoaderBudgetTest, TwelveLargePhotosAtOnceIntoThumbnailsStayWithinThe
       EXPECT_EQ(bitmap->height(), 1125);
       EXPECT_EQ(bitmap->size(), (ui::Size{1500, 1125}));
     }
-    EXPECT_LT(asked.mostHeld, disk.budget) << "most held: " << (asked.mostHeld >> 20) << " MiB";
+    // A sanitizer build counts no allocation: all else is checked there too.
+    if (PELORIN_COUNTS_ALLOCATIONS) {
+      EXPECT_LT(asked.mostHeld, disk.budget) << "most held: " << (asked.mostHeld >> 20) << " MiB";
+    }
     const auto requests = server_.requests().size() - before;
     before += requests;
     if (disk.fileSizeLimit) {
@@ -179,7 +181,6 @@ TEST_F(ImageLoaderBudgetTest, TwelveLargePhotosAtOnceIntoThumbnailsStayWithinThe
 // Six files as large as a download may be (a small picture behind 64 MiB of comments) asked
 // at once: all shown, the bodies held one at a time; when the disk takes none, two at most.
 TEST_F(ImageLoaderBudgetTest, SixFilesOfTheLargestSizeAtOnceStayWithinTheBudget) {
-  if (!PELORIN_COUNTS_ALLOCATIONS) GTEST_SKIP() << "allocations are not counted under ThreadSanitizer";
   testsupport::DescriptorLimit limit(1024);  // the common default
   ASSERT_TRUE(limit.ok());
   std::string file = padded(jpeg_, media::ImageCache::kMaxFileBytes);
@@ -196,7 +197,10 @@ TEST_F(ImageLoaderBudgetTest, SixFilesOfTheLargestSizeAtOnceStayWithinTheBudget)
       ASSERT_NE(bitmapOn(*view), nullptr);
       EXPECT_EQ(bitmapOn(*view)->width(), 48);
     }
-    EXPECT_LT(asked.mostHeld, disk.budget) << "most held: " << (asked.mostHeld >> 20) << " MiB";
+    // A sanitizer build counts no allocation: all else is checked there too.
+    if (PELORIN_COUNTS_ALLOCATIONS) {
+      EXPECT_LT(asked.mostHeld, disk.budget) << "most held: " << (asked.mostHeld >> 20) << " MiB";
+    }
   }
 }
 

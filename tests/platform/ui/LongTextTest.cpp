@@ -242,7 +242,7 @@ TEST(LongTextTest, MeasuringAllocatesNoMoreForAnyLength) {
     EXPECT_GT(size.height + width, 0);  // measured, not left out
   }
 #else
-  GTEST_SKIP() << "allocations are not counted under ThreadSanitizer, whose runtime defines operator new itself";
+  GTEST_SKIP() << "allocations are not counted under a sanitizer, whose runtime defines operator new itself";
 #endif
 }
 

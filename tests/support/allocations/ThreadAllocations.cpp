@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <new>
+#include <utility>
 
 #if PELORIN_COUNTS_ALLOCATIONS
 // The replacements below pair malloc with free themselves; g++ cannot see that where it inlines them.
@@ -28,9 +29,12 @@ namespace testsupport {
 
 std::size_t allocatedBy(const std::function<void()>& run) {
   std::size_t allocated = 0;
-  tAllocated = &allocated;
+  // Back to the count around this one when `run` returns or throws, never left on `allocated`.
+  struct Restore {
+    std::size_t* previous;
+    ~Restore() { tAllocated = previous; }
+  } restore{std::exchange(tAllocated, &allocated)};
   run();
-  tAllocated = nullptr;
   return allocated;
 }
 
