@@ -1,5 +1,6 @@
 #pragma once
-// What an operation allocates with new on the calling thread, for a test program that adds
+// What an operation allocates with new on the calling thread, and what it does when nothing
+// can be allocated there, for a test program that adds
 // tests/support/allocations/ThreadAllocations.cpp to its sources (it replaces operator new),
 // where PELORIN_COUNTS_ALLOCATIONS is 1.
 
@@ -13,6 +14,8 @@ namespace testsupport {
 #if PELORIN_COUNTS_ALLOCATIONS
 // The bytes `run` allocates on this thread, less those a count within it takes.
 std::size_t allocatedBy(const std::function<void()>& run);
+// Runs `run` with every operator new of this thread throwing std::bad_alloc.
+void withFailingAllocations(const std::function<void()>& run);
 #endif
 
 }  // namespace testsupport

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
@@ -12,6 +13,7 @@
 #include "platform/base/Text.h"
 #include "platform/net/Url.h"
 #include "tests/support/MaskedLines.h"
+#include "tests/support/ThreadAllocations.h"
 #include "tests/support/core/MaskFaults.h"
 
 namespace {
@@ -998,5 +1000,38 @@ TEST(LogMaskTest, AWriterThatMeetsAFaultLogsTheLengthAndCountsIt) {
   EXPECT_EQ(logmask::guardedOr([] { return std::string(logmask::kNotShown); }, &cost, fault), "(not shown)");
   EXPECT_EQ(cost.faults, 2u);
 }
+
+#if PELORIN_COUNTS_ALLOCATIONS
+TEST(LogMaskTest, WritersWhoseWorkCannotAllocateLogWhatTheyMayAndCountIt) {
+  // Nothing can be allocated, so each writer's own work throws: its line is what it logs in
+  // place of the text (each short enough to need no allocation), and the fault is counted.
+  const std::string text = "token=" + kSecret + "&x=" + std::string(4123, 'x');
+  const nlohmann::json value = {{"token", kSecret}, {"x", std::string(4123, 'x')}};
+  const std::string body = value.dump();
+  std::size_t values = 0;
+  const auto received = base::parseAnswer(body, &values);
+  ASSERT_TRUE(received);
+  const struct {
+    const char* writer;
+    std::function<std::string(logmask::Cost*)> write;
+    std::string logged;
+  } writers[] = {
+      {"parsed", [&](logmask::Cost* c) { return logmask::parsed(value, c); }, "(not shown)"},
+      {"answer", [&](logmask::Cost* c) { return logmask::answer(&*received, body.size(), values, c); },
+       bytes(body.size())},
+      {"text", [&](logmask::Cost* c) { return logmask::text(text, c); }, bytes(text.size())},
+      {"form", [&](logmask::Cost* c) { return logmask::form(text, c); }, bytes(text.size())},
+  };
+  testsupport::expectMaskFaults(std::size(writers));
+  for (const auto& w : writers) {
+    SCOPED_TRACE(w.writer);
+    logmask::Cost cost;
+    std::string line;
+    testsupport::withFailingAllocations([&] { line = w.write(&cost); });
+    EXPECT_EQ(line, w.logged);
+    EXPECT_EQ(cost.faults, 1u);
+  }
+}
+#endif
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Replaces the global operator new of a test program that adds this file, so that a test can
-// bound what an operation allocates on its own thread; other threads are not counted.
+// bound what an operation allocates on its own thread, or make every allocation there fail;
+// other threads are not counted.
 
 #include "tests/support/ThreadAllocations.h"
 
@@ -15,9 +16,11 @@
 
 namespace {
 thread_local std::size_t* tAllocated = nullptr;
+thread_local bool tFailing = false;
 }  // namespace
 
 void* operator new(std::size_t size) {
+  if (tFailing) throw std::bad_alloc();
   if (tAllocated) *tAllocated += size;
   if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
   throw std::bad_alloc();
@@ -36,6 +39,14 @@ std::size_t allocatedBy(const std::function<void()>& run) {
   } restore{std::exchange(tAllocated, &allocated)};
   run();
   return allocated;
+}
+
+void withFailingAllocations(const std::function<void()>& run) {
+  struct Restore {
+    bool previous;
+    ~Restore() { tFailing = previous; }
+  } restore{std::exchange(tFailing, true)};
+  run();
 }
 
 }  // namespace testsupport
