@@ -126,6 +126,18 @@ TEST_F(LogTest, ALineTheEscapesTakePastTheLimitIsCutToo) {
   EXPECT_LE(line.size(), kMostLineBytes);
 }
 
+// Runs `run` with the stack `bytes` deeper. glibc's vsnprintf sizes a long line through a
+// small buffer on the stack; where that buffer stands against the line's bytes (about one
+// place in 256 of the 16-byte steps a process's stack may start at) the sizing costs about
+// seven times as much, at every call from that depth. Of seven tries from seven depths, six at
+// least are spared.
+constexpr std::size_t kStackShift = 592;  // 37 steps of 16 bytes: 7 tries spread over 4 KiB
+void onStackShiftedBy(std::size_t bytes, const std::function<void()>& run) {
+  auto* pad = static_cast<volatile char*>(__builtin_alloca(bytes + 1));
+  pad[bytes] = 0;
+  run();
+}
+
 // The CPU time this thread spends on `run`.
 double cpuSeconds(const std::function<void()>& run) {
   timespec start{}, end{};
@@ -138,15 +150,16 @@ double cpuSeconds(const std::function<void()>& run) {
 
 TEST_F(LogTest, ALineCostsWhatItsWrittenStartCosts) {
   // For each line: base::log's CPU time is below `most` times that of testsupport::plainEscaped
-  // (the line formatted as the sink formats it, then escaped up to the cut; built with the
-  // sink's flags), the least of 7 tries of each. Where allocations are counted, one call
-  // allocates on this thread no more than the formatted line and one reserve for the written
-  // form: 4 bytes for each formatted byte (a control byte's \xNN) up to kMostLineBytes and the
-  // longest escape (\u2028, 6 bytes), and 32 bytes for the strings' terminators and rounding.
-  // A 1 MiB line is twenty times what a line holds: its formatting (glibc's vsnprintf sizing
-  // it, about 2 ms a MiB) is most of what both pay, and a sink that escaped all of it before
-  // cutting would cost about 5x the plain escaper, so 3x. Lines of 48 and 4 KiB are escaped
-  // mostly or wholly by both, each escape a call the escaper's loop does not make (2-3x): 8x.
+  // (the line formatted as the sink formats it, then escaped up to the cut; built with the sink's
+  // flags), the least of 7 tries of each, each from its own depth of the stack. Where allocations
+  // are counted, one call allocates on this thread no more than the formatted line and one reserve
+  // for the written form: 4 bytes for each formatted byte (a control byte's \xNN) up to
+  // kMostLineBytes and the longest escape (\u2028, 6 bytes), and 32 bytes for the strings'
+  // terminators and rounding. A 1 MiB line is twenty times what a line holds: its formatting
+  // (glibc's vsnprintf sizing it, about 2 ms a MiB) is most of what both pay, and a sink that
+  // escaped all of it before cutting would cost about 5x the plain escaper, so 3x. Lines of 48 and
+  // 4 KiB are escaped mostly or wholly by both, each escape a call the escaper's loop does not
+  // make (2-3x): 8x.
   std::string words;
   while (words.size() < (1u << 20)) words += "abc def ";
   // Words with a control byte every 3 KiB: escaped from the first one on, plain runs between.
@@ -173,17 +186,20 @@ TEST_F(LogTest, ALineCostsWhatItsWrittenStartCosts) {
     EXPECT_LE(allocated, size + std::min(4 * size, kMostLineBytes + 6) + 32);
 #endif
     // Calls enough for a try to take milliseconds; the least of 7 tries of each, interleaved,
-    // is what each costs less what a loaded machine adds.
+    // is what each costs less what a loaded machine adds. Each try stands at its own depth of
+    // the stack: see onStackShiftedBy.
     const int calls = static_cast<int>(std::max<std::size_t>(1, (1u << 20) / size));
     double sink = 1e9, plain = 1e9;
     std::size_t escaped = 0;  // used, so that the plain escaper's work is kept
     for (int round = 0; round < 7; ++round) {
-      sink = std::min(sink, cpuSeconds([&] {
-        for (int i = 0; i < calls; ++i) base::log("%s", c.text.c_str());
-      }));
-      plain = std::min(plain, cpuSeconds([&] {
-        for (int i = 0; i < calls; ++i) escaped += testsupport::plainEscaped("%s", c.text.c_str()).size();
-      }));
+      onStackShiftedBy(round * kStackShift, [&] {
+        sink = std::min(sink, cpuSeconds([&] {
+          for (int i = 0; i < calls; ++i) base::log("%s", c.text.c_str());
+        }));
+        plain = std::min(plain, cpuSeconds([&] {
+          for (int i = 0; i < calls; ++i) escaped += testsupport::plainEscaped("%s", c.text.c_str()).size();
+        }));
+      });
     }
     EXPECT_LT(sink, c.most * plain) << "sink " << sink * 1e3 << " ms, plain " << plain * 1e3 << " ms";
     EXPECT_GT(escaped, 0u);
