@@ -159,7 +159,8 @@ std::string url(std::string_view text, Cost* cost = nullptr) noexcept;
 // it, "(N bytes)" when it does not parse), a URL when a "://", "?" or "#" comes before any
 // mark, a strict form when an "=" is the first mark, else plain words. A URL's or form's
 // value that holds a URL, form or JSON percent-escaped is masked as such one level down
-// (escaped again, but for "*"); JSON that the text's window cuts short, as words.
+// (escaped again, but for "*"); JSON that the text's window cuts short, as words, which the
+// text's own check reads (a percent escape the window cuts dropped).
 std::string text(std::string_view text, Cost* cost = nullptr) noexcept;
 
 
