@@ -17,6 +17,20 @@
 namespace {
 thread_local std::size_t* tAllocated = nullptr;
 thread_local bool tFailing = false;
+
+// `value` in `at` while it lives; then what `at` held before, however the scope is left.
+template <class T>
+class Setting {
+ public:
+  Setting(T& at, T value) : at_(at), previous_(std::exchange(at, value)) {}
+  Setting(const Setting&) = delete;
+  Setting& operator=(const Setting&) = delete;
+  ~Setting() { at_ = previous_; }
+
+ private:
+  T& at_;
+  T previous_;
+};
 }  // namespace
 
 void* operator new(std::size_t size) {
@@ -33,19 +47,13 @@ namespace testsupport {
 std::size_t allocatedBy(const std::function<void()>& run) {
   std::size_t allocated = 0;
   // Back to the count around this one when `run` returns or throws, never left on `allocated`.
-  struct Restore {
-    std::size_t* previous;
-    ~Restore() { tAllocated = previous; }
-  } restore{std::exchange(tAllocated, &allocated)};
+  const Setting<std::size_t*> counting(tAllocated, &allocated);
   run();
   return allocated;
 }
 
 void withFailingAllocations(const std::function<void()>& run) {
-  struct Restore {
-    bool previous;
-    ~Restore() { tFailing = previous; }
-  } restore{std::exchange(tFailing, true)};
+  const Setting<bool> failing(tFailing, true);
   run();
 }
 
