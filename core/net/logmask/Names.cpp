@@ -39,8 +39,10 @@ constexpr std::string_view kSecretWords[] = {
     "credential", "credentials", "bearer",   "cookie",    "apikey",    "privatekey", "accesskey",
     "authkey",  "sessionid",  "phpsessid",  "jsessionid", "csrftoken", "xsrf",     "csrf",
     "otp",      "jwt"};
-// ...as the end of its last word ("mysession", "sentrysid", "irissessionid", "wxsessionkey")...
-constexpr std::string_view kSecretEndings[] = {"session", "sid", "sessionid", "sessionkey"};
+// ...as the end of its last word ("mysession", "sentrysid", "irissessionid", "wxsessionkey"),
+// a list of them run together too ("sessionids", "wxsessionkeys")...
+constexpr std::string_view kSecretEndings[] = {"session", "sid", "sessionid", "sessionkey", "sessionids",
+                                               "sessionkeys"};
 // ...or as its last two, a session's own id or key, or a list of them ("session_id",
 // "X-Session-Id", "wx_session_key", "sessionIds"; not "session_id_count" or "sessionTimeout")...
 constexpr std::string_view kSessionSecrets[] = {"id", "key", "ids", "keys"};

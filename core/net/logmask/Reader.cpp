@@ -284,15 +284,16 @@ std::size_t Reader::fillerEnd(std::size_t at, bool beforeMark) {
   return end;
 }
 
-// Whether a value reads as words, not as a token: its first word is a word of prose, or holds
-// a character past ASCII, which no token does.
+// Whether a value reads as words, not as a token: it starts with a character past ASCII, which
+// no token holds, or with a word of prose. That first word ends where ASCII does too: a token
+// keeps its secret whatever is glued to it ("S。", "Sé", "S\",\"t\":\"é"), as a word does its prose ("ok。").
 bool Reader::readsAsWords(const Field& field) {
   const std::size_t end = valueEnd(field);
   std::size_t at = field.value;
-  bool pastAscii = false;
-  while (at < end && !wordBreakAt(text_, at)) pastAscii |= static_cast<unsigned char>(text_[at++]) >= 0x80;
+  while (at < end && !wordBreakAt(text_, at) && static_cast<unsigned char>(text_[at]) < 0x80) ++at;
   steps_ += at - field.value;
-  return pastAscii || isPlainWord(text_.substr(field.value, at - field.value));
+  const bool startsPastAscii = at == field.value && at < end && !wordBreakAt(text_, at);
+  return startsPastAscii || isPlainWord(text_.substr(field.value, at - field.value));
 }
 
 // The value that starts past the fillers after a mark ending at `at`; its end not yet known.

@@ -8,6 +8,7 @@
 
 #include "core/web/BridgeLog.h"
 #include "platform/base/Json.h"
+#include "platform/net/Url.h"
 #include "tests/support/MaskedLines.h"
 
 namespace {
@@ -305,13 +306,57 @@ TEST(LogMaskRulesTest, ASessionsIdOrKeyNamedInAPhraseIsSecret) {
       {"Session key rotation: daily", "Session key rotation: daily"},
   };
   for (const auto& c : cases) expectEverywhere(c);
-  // A list of them is as secret as one.
-  for (const std::string_view name : {"session_ids", "sessionIds", "sessionKeys", "wx_session_keys"}) {
+  // A list of them is as secret as one, its words run together or not.
+  for (const std::string_view name : {"session_ids", "sessionIds", "sessionKeys", "wx_session_keys", "sessionids",
+                                      "sessionkeys", "wxsessionkeys", "SESSIONIDS", "SessionKeys"}) {
     EXPECT_TRUE(logmask::isSecretField(name)) << name;
   }
-  EXPECT_FALSE(logmask::isSecretField("session_ids_count"));
+  for (const std::string_view name : {"session_ids_count", "sessionidscount", "session_ids_total"}) {
+    EXPECT_FALSE(logmask::isSecretField(name)) << name;
+  }
+  for (const std::string name : {"sessionids", "sessionkeys", "wxsessionkeys", "SESSIONIDS"}) {
+    expectEverywhere({name + "=" + s, name + "=SE***"});
+  }
   EXPECT_EQ(json(R"({"session_ids":[")" + s + R"("],"sessionIds":")" + s + R"(","sessionKeys":[")" + s + R"("]})"),
             R"({"sessionIds":"SE***","sessionKeys":"[\"***","session_ids":"[\"***"})");
+}
+
+TEST(LogMaskRulesTest, AProseTokenStaysATokenWhateverIsGluedToIt) {
+  // A token after a phrase's mark, glued to a full stop, a comma, a letter past ASCII or the rest
+  // of the JSON it stands in; a word of prose or a text past ASCII stays shown, glued or not.
+  const std::string& s = kSecret;
+  const Case cases[] = {
+      {"Your token is: " + s + "。", "Your token is: SE***"},
+      {"Your token is: " + s + "，欢迎", "Your token is: SE***"},
+      {"Your password is: " + s + "。欢迎光临", "Your password is: SE***"},
+      {"The password is: " + s + "。", "The password is: SE***"},
+      {"Access token received: " + s + "。", "Access token received: SE***"},
+      {"Your token is: " + s + "é", "Your token is: SE***"},
+      {"session_id not found: " + s + "。", "session_id not found: SE***"},
+      {"Your token is: " + s + R"(","t":"é)", "Your token is: SE***"},
+      {"Token expired: 请重新登录", "Token expired: 请重新登录"},
+      {"Token generated: ok。", "Token generated: ok。"},
+      {"password error: 密码错误，请重试", "password error: 密码错误，请重试"},
+      {"Token expired: please log in again。", "Token expired: please log in again。"},
+      {"The password is: 错误。", "The password is: 错误。"},
+      {"The password is: wrong。", "The password is: wrong。"},
+      {"Access token received: 成功", "Access token received: 成功"},
+  };
+  for (const auto& c : cases) {
+    expectEverywhere(c);
+    // Percent-escaped in a form's value and a URL's query, words one level down: shown as they
+    // are, or, holding a secret, logged as their length.
+    const std::string form = "a=1&msg=" + net::percentEncode(c.text, "");
+    const std::string url = "https://shop.example/p?msg=" + net::percentEncode(c.text, "") + "&a=1";
+    const bool kept = c.logged == c.text;
+    EXPECT_EQ(logmask::form(form), kept ? form : bytes(form.size())) << c.text;
+    EXPECT_EQ(logmask::url(url), kept ? url : bytes(url.size())) << c.text;
+  }
+  // The whole answer, as text(), an answer and the bridge write it.
+  const std::string answer = R"({"code":1,"msg":"Your token is: )" + s + R"(。"})";
+  EXPECT_EQ(logmask::text(answer), R"({"code":"***","msg":"Your token is: SE***"})");
+  EXPECT_EQ(json(answer), R"({"code":"***","msg":"Your token is: SE***"})");
+  EXPECT_EQ(bridgelog::forLog("bridge.report(" + answer + ")"), R"(bridge.report({"code":"***","msg":"Your token is: SE***"}))");
 }
 
 TEST(LogMaskRulesTest, AWordOfProseAfterBearerIsNoToken) {

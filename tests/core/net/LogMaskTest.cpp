@@ -370,6 +370,39 @@ TEST(LogMaskTest, EscapedJsonThatTheWindowCutsShowsTheTextsStart) {
   }
 }
 
+TEST(LogMaskTest, APhrasesTokenInEscapedJsonThatTheWindowCutsIsMasked) {
+  // The JSON's start, read as words, holds a phrase's token glued to the rest of the JSON, a
+  // later value past ASCII in it: the token is masked and the start before it shown, for each
+  // escape of the JSON's own, in a form and in a URL's query, the window's end at each byte of
+  // its last members.
+  const std::string escapes[] = {"", "\\n", "\\/", "\\\"", "\\\\", "\\t", "\\u0041", "\\u575a"};
+  const std::string laterValues[] = {R"("t":"é")", R"("list":[{"name":"坚果礼盒","price":"9.90"}])",
+                                     R"("e":"😀")", R"("d":"café au lait")"};
+  const std::string last = net::percentEncode(R"(","m":1})", "");
+  constexpr std::size_t kWindow = 8192;
+  for (const std::string& escape : escapes) {
+    const std::string shownJson = R"({"n":")" + escape + R"(","msg":"Your token is: )";
+    for (const std::string& later : laterValues) {
+      const std::string start = net::percentEncode(shownJson + kSecret + R"(",)" + later + R"(,"desc":")", "");
+      for (const std::string head : {"page=1&data=", "https://shop.example/p?page=1&data="}) {
+        const bool isUrl = head.starts_with("https:");
+        for (std::size_t at = 0; at < last.size(); ++at) {
+          const std::string text =
+              head + start + std::string(kWindow - head.size() - start.size() - at, 'w') + last + "&x=1";
+          SCOPED_TRACE(escape + " " + later + " " + head + " " + last.substr(0, at));
+          const std::string shown = head + net::percentEncode(shownJson, "") + "SE***... " + bytes(text.size());
+          logmask::Cost cost;
+          EXPECT_EQ(logmask::text(text, &cost), shown);
+          EXPECT_EQ((isUrl ? logmask::url : logmask::form)(text, &cost), shown);
+          EXPECT_EQ(bridgelog::forLog(text, nullptr, &cost), shown);
+          EXPECT_EQ(cost.faults, 0u);
+          if (HasFailure()) return;
+        }
+      }
+    }
+  }
+}
+
 TEST(LogMaskTest, APercentEscapeThatTheWindowCutsIsDropped) {
   // A long secret masked brings the window's end into the line's start: at each byte of the
   // escaped JSON past its token's secret, what the window holds shows, but for an escape it
