@@ -12,9 +12,11 @@
 namespace testsupport {
 
 #if PELORIN_COUNTS_ALLOCATIONS
-// The bytes `run` allocates on this thread, less those a count within it takes.
+// The bytes `run` allocates on this thread with any form of new, over-aligned ones included,
+// less those a count within it takes.
 std::size_t allocatedBy(const std::function<void()>& run);
-// Runs `run` with every operator new of this thread throwing std::bad_alloc.
+// Runs `run` with every form of operator new of this thread, over-aligned ones included,
+// throwing std::bad_alloc.
 void withFailingAllocations(const std::function<void()>& run);
 #endif
 

@@ -156,10 +156,11 @@ TEST_F(LogTest, ALineCostsWhatItsWrittenStartCosts) {
   // for the written form: 4 bytes for each formatted byte (a control byte's \xNN) up to
   // kMostLineBytes and the longest escape (\u2028, 6 bytes), and 32 bytes for the strings'
   // terminators and rounding. A 1 MiB line is twenty times what a line holds: its formatting
-  // (glibc's vsnprintf sizing it, about 2 ms a MiB) is most of what both pay, and a sink that
-  // escaped all of it before cutting would cost about 5x the plain escaper, so 3x. Lines of 48 and
-  // 4 KiB are escaped mostly or wholly by both, each escape a call the escaper's loop does not
-  // make (2-3x): 8x.
+  // (glibc's vsnprintf sizing it, about 2 ms a MiB) is most of what both pay, so 3x. A sink that
+  // escaped all of a line before cutting it costs about 5x the plain escaper on 1 MiB of control
+  // bytes or of line feeds, which fail it; on the two 1 MiB cases of words, 1.3-2.4x, which pass:
+  // those two bound only what the sink's plain runs cost. Lines of 48 and 4 KiB are escaped
+  // mostly or wholly by both, each escape a call the escaper's loop does not make (2-3x): 8x.
   std::string words;
   while (words.size() < (1u << 20)) words += "abc def ";
   // Words with a control byte every 3 KiB: escaped from the first one on, plain runs between.

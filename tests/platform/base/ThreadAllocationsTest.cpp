@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <new>
 #include <stdexcept>
 
 #include "tests/support/StableSort.h"
@@ -29,6 +31,22 @@ TEST(ThreadAllocationsTest, ACountThatThrewLeavesTheOuterCountCounting) {
   });
   EXPECT_EQ(outer, kBytes);
   EXPECT_EQ(testsupport::allocatedBy(allocateAndFree), kBytes);
+}
+
+// Every form of new is counted and made to fail, the over-aligned and array ones too.
+TEST(ThreadAllocationsTest, EveryFormOfNewIsCountedAndFails) {
+  struct alignas(64) Wide {
+    char bytes[kBytes];
+  };
+  const std::function<void()> forms[] = {
+      [] { delete new Wide; },
+      [] { delete[] new Wide[2]; },
+      [] { delete[] new char[kBytes]; },
+  };
+  for (const auto& form : forms) {
+    EXPECT_GE(testsupport::allocatedBy(form), kBytes);
+    EXPECT_THROW(testsupport::withFailingAllocations(form), std::bad_alloc);
+  }
 }
 #endif
 

@@ -4,6 +4,7 @@
 
 #include "tests/support/ThreadAllocations.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 #include <utility>
@@ -41,6 +42,18 @@ void* operator new(std::size_t size) {
 }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+// The over-aligned forms do not go through the one above: counted and failed alike here.
+void* operator new(std::size_t size, std::align_val_t align) {
+  if (tFailing) throw std::bad_alloc();
+  if (tAllocated) *tAllocated += size;
+  const auto alignment = static_cast<std::size_t>(align);
+  // aligned_alloc takes only a whole number of alignments.
+  const std::size_t rounded = (std::max<std::size_t>(size, 1) + alignment - 1) / alignment * alignment;
+  if (void* p = std::aligned_alloc(alignment, rounded)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace testsupport {
 
