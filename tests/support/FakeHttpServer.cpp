@@ -143,14 +143,19 @@ struct FakeHttpServer::Impl {
       // httplib would gzip a text type whole before sending a byte of it.
       if (contentType == "text/plain") contentType = "application/octet-stream";
       response.set_chunked_content_provider(
-          contentType, [this, pieces = answer->pieces, interval = answer->interval](size_t offset, httplib::DataSink& sink) {
+          contentType, [this, key, pieces = answer->pieces, interval = answer->interval,
+                        piecesHeld = answer->piecesHeld](size_t offset, httplib::DataSink& sink) {
             std::size_t index = 0;
             for (std::size_t sent = 0; index < pieces.size() && sent < offset; ++index) sent += pieces[index].size();
             if (index == pieces.size()) {
               sink.done();
               return true;
             }
-            if (index > 0) {
+            if (index > 0 && piecesHeld) {
+              waitForRelease(key);
+              std::lock_guard lock(mutex);
+              if (stopping) return false;
+            } else if (index > 0) {
               std::unique_lock lock(mutex);
               if (changed.wait_for(lock, std::chrono::duration<double>(interval), [this] { return stopping; })) return false;
             }

@@ -14,6 +14,11 @@
 //   server.waitForHeld(1);
 //   server.release("GET", "/v1/list");
 //
+//   // A body whose second half comes only when the test lets it go:
+//   server.answer("GET", "/a.jpg", FakeAnswer::trickledOnRelease(200, {firstHalf, secondHalf}));
+//   server.waitForHeld(1);  // the first half is sent
+//   server.release("GET", "/a.jpg");
+//
 // An unscripted path gets 404. Answer header values are sent as the given bytes (UTF-8
 // included). cpp-httplib 0.11 reads request headers loosely: a header with an empty value
 // is not recorded, and percent escapes in values are decoded. A multipart body is recorded
@@ -67,6 +72,14 @@ struct FakeAnswer {
     return a;
   }
 
+  // As trickled(), but each piece after the first waits until the test releases it, the way a
+  // held answer does (heldCount() counts the answer while a piece waits).
+  static FakeAnswer trickledOnRelease(int status, std::vector<std::string> pieces) {
+    FakeAnswer a = trickled(status, std::move(pieces), 0);
+    a.piecesHeld = true;
+    return a;
+  }
+
   int status;
   Headers headers;
   std::string body;
@@ -76,6 +89,7 @@ struct FakeAnswer {
   std::optional<std::size_t> announcedLength;
   std::vector<std::string> pieces;
   double interval = 0;
+  bool piecesHeld = false;
 };
 
 struct RecordedRequest {

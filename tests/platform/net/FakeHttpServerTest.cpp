@@ -7,11 +7,14 @@
 #include <linux/sock_diag.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <optional>
+#include <string>
 
 #include "platform/net/HttpSession.h"
 #include "tests/support/TestEnvironment.h"
@@ -72,6 +75,80 @@ TEST_F(FakeHttpServerTest, StoppingLetsAHeldRequestGo) {
   ASSERT_TRUE(server->waitForHeld(1));
   server.reset();  // must not hang
   EXPECT_TRUE(queue().runUntil([&] { return !bodies.empty(); }, 10));
+}
+
+// A plain client socket: the request sent, the answer read as it comes.
+class RawClient {
+ public:
+  explicit RawClient(int port) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    timeval bound{10, 0};  // only a bound on a hang
+    ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  }
+  ~RawClient() { ::close(fd_); }
+  bool connected() const { return connected_; }
+  bool send(const std::string& text) {
+    return ::send(fd_, text.data(), text.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(text.size());
+  }
+  // Reads until `text` has come (true), or the peer closes or the bound passes (false).
+  bool readUntil(const std::string& text) {
+    char buffer[4096];
+    while (received_.find(text) == std::string::npos) {
+      const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+      if (n <= 0) return false;
+      received_.append(buffer, static_cast<std::size_t>(n));
+    }
+    return true;
+  }
+  // Takes in whatever has come by now, without waiting.
+  const std::string& received() {
+    char buffer[4096];
+    for (ssize_t n; (n = ::recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT)) > 0;) {
+      received_.append(buffer, static_cast<std::size_t>(n));
+    }
+    return received_;
+  }
+
+ private:
+  int fd_ = -1;
+  bool connected_ = false;
+  std::string received_;
+};
+
+TEST_F(FakeHttpServerTest, ATrickleHeldBetweenPiecesSendsTheNextPieceWhenReleased) {
+  server_.answer("GET", "/list", FakeAnswer::trickledOnRelease(200, {"first-", "second-", "third"}));
+  RawClient client(server_.port());
+  ASSERT_TRUE(client.connected());
+  ASSERT_TRUE(client.send("GET /list HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n"));
+  ASSERT_TRUE(client.readUntil("first-\r\n"));
+  ASSERT_TRUE(server_.waitForHeld(1));
+  EXPECT_EQ(client.received().find("second-"), std::string::npos);
+
+  server_.release("GET", "/list");
+  ASSERT_TRUE(client.readUntil("second-\r\n"));
+  ASSERT_TRUE(server_.waitForHeld(1));
+  EXPECT_EQ(client.received().find("third"), std::string::npos);
+
+  server_.release("GET", "/list");
+  ASSERT_TRUE(client.readUntil("\r\n0\r\n\r\n"));  // the last chunk: the body is whole
+  EXPECT_NE(client.received().find("third"), std::string::npos);
+  EXPECT_EQ(server_.heldCount(), 0u);
+}
+
+TEST_F(FakeHttpServerTest, StoppingEndsATrickleHeldBetweenPieces) {
+  auto server = std::make_unique<testsupport::FakeHttpServer>();
+  server->answer("GET", "/list", FakeAnswer::trickledOnRelease(200, {"first-", "second"}));
+  std::vector<std::string> outcomes;
+  session_.send(get(server->url("/list")), [&](net::HttpResult r) { outcomes.push_back(r.error ? "error" : "whole"); });
+  ASSERT_TRUE(server->waitForHeld(1));
+  server.reset();  // must not hang
+  ASSERT_TRUE(queue().runUntil([&] { return !outcomes.empty(); }, 10));
+  EXPECT_EQ(outcomes, std::vector<std::string>{"error"});  // the body was never sent whole
 }
 
 // The most connections the kernel queues, not yet accepted, for the TCP listener on loopback
