@@ -58,16 +58,17 @@ TEST_F(BindAndPasswordTest, WrongCodeStopsBeforeTheBind) {
 }
 
 TEST_F(BindAndPasswordTest, BindingSendsTheTextsOfTheTapEvenWhenEditedMeanwhile) {
-  server_.answer("POST", "/v1/common/message/verifyCode", FakeAnswer(200, {}, "{}", 0.3));
+  server_.answer("POST", "/v1/common/message/verifyCode", FakeAnswer::held({200, {}, "{}"}));
   server_.answer("POST", "/v1/user/oauthBind", FakeAnswer(200, {}, "{}"));
   showWindow();
   open<BindPhoneViewController>("BindPhoneViewController");
   fill({{1001, "13800138000"}, {1002, "123456"}, {1003, "abc123"}});
   ASSERT_TRUE(ui_.tapButton("确定"));
-  ASSERT_TRUE(server_.waitForRequests(1));
+  ASSERT_TRUE(server_.waitForHeld(1));
   ui_.deleteBackward(field(1001), 2);
   ui_.type(field(1001), "99");
   ui_.type(field(1003), "zz");
+  server_.release("POST", "/v1/common/message/verifyCode");
   waitForAnswers(2);
   ASSERT_EQ(sent().size(), 2u);
   EXPECT_EQ(sent()[1].path, "/v1/user/oauthBind");
@@ -82,7 +83,7 @@ TEST_F(BindAndPasswordTest, VerifyChecksInOrder) {
 }
 
 TEST_F(BindAndPasswordTest, ResetRunsFromTheVerifiedNumberBackToTheLowerLogin) {
-  server_.answer("POST", "/v1/common/message/verifyCode", FakeAnswer(200, {}, "{}", 0.3));
+  server_.answer("POST", "/v1/common/message/verifyCode", FakeAnswer::held({200, {}, "{}"}));
   server_.answer("POST", "/v1/user/forgetPassword", FakeAnswer(200, {}, "{}"));
   showWindow();
   auto lower = open<LoginViewController>("LoginViewController");
@@ -93,8 +94,9 @@ TEST_F(BindAndPasswordTest, ResetRunsFromTheVerifiedNumberBackToTheLowerLogin) {
   ASSERT_TRUE(verify);
   fill({{1001, "13800138000"}, {1002, "a1b2c3"}});  // six characters of any kind
   ASSERT_TRUE(ui_.tapButton("下一步"));
-  ASSERT_TRUE(server_.waitForRequests(1));
+  ASSERT_TRUE(server_.waitForHeld(1));
   verify->fieldWithTag(1001)->setText("13900139000");  // edited while the code is checked
+  server_.release("POST", "/v1/common/message/verifyCode");
   waitForAnswers(1);
   EXPECT_EQ(sent()[0].body, "mobile=13800138000&code=a1b2c3&appId=1");
   auto reset = std::dynamic_pointer_cast<NewPasswordViewController>(nav_->topViewController());

@@ -106,7 +106,7 @@ TEST_F(LoginTest, PasswordLoginSucceeds) {
 }
 
 TEST_F(LoginTest, SuccessAfterBackStillLogsIn) {
-  server_.answer("POST", "/v1/user/login", FakeAnswer(200, {}, R"({"userId":"57"})", 0.2));
+  server_.answer("POST", "/v1/user/login", FakeAnswer::held({200, {}, R"({"userId":"57"})"}));
   openLogin();
   typeLogin("13800138000", "abc123");
   ASSERT_TRUE(tapLabelled("立即登录"));
@@ -116,6 +116,8 @@ TEST_F(LoginTest, SuccessAfterBackStillLogsIn) {
   }))));  // the title bar stays reachable over the indicator
   settle();
   EXPECT_EQ(nav_->viewControllers().size(), 1u);
+  ASSERT_TRUE(runUntilHeld());
+  server_.release("POST", "/v1/user/login");
   waitForAnswers(1);
   expectLoggedIn("57");
 }

@@ -127,12 +127,15 @@ TEST_F(MyTabTest, PullDownLoadsAgainKeepingTheRecord) {
   waitUntil([&] { return !tab->userArray.empty(); });
   letAnswersIn();
   const auto loads = sentTo("/v1/user/info");
-  server_.answer("GET", "/v1/user/info", FakeAnswer(200, {}, userJson("小明"), 0.3));
+  server_.answerInTurn("GET", "/v1/user/info",
+                       {FakeAnswer::held({200, {}, userJson("小明")}), {200, {}, userJson("小明")}});
   ASSERT_TRUE(ui_.pull(tab->tableView, -120));
   settle();
   waitUntil([&] { return sentTo("/v1/user/info") == loads + 1; });
+  ASSERT_TRUE(server_.waitForHeld(1));
   EXPECT_FALSE(tab->userArray.empty());  // the pull keeps the held record meanwhile
   EXPECT_TRUE(tab->tableView->refreshHeader()->isRefreshing());
+  server_.release("GET", "/v1/user/info");
   waitUntil([&] { return !tab->tableView->refreshHeader()->isRefreshing(); });
 }
 
@@ -173,13 +176,16 @@ TEST_F(MyTabTest, DotsFollowTheReplyFlagAndTheUnreadCount) {
 
 TEST_F(MyTabTest, HeaderShowsTheStoredNameUntilTheRecordComes) {
   settings().setString(keys::kUserName, "旧名");
-  answerUser(userJson("新名"), 0.5);
+  server_.answerInTurn("GET", "/v1/user/info",
+                       {FakeAnswer::held({200, {}, userJson("新名")}), {200, {}, userJson("新名")}});
   server_.answer("GET", "/v1/point/num", FakeAnswer(200, {}, R"({"point":8})"));
   settings().setString(keys::kUserId, "57");
   auto tab = showMyTab();
   waitUntil([&] { return tab->goldNum == 8; });
+  ASSERT_TRUE(server_.waitForHeld(1));
   EXPECT_TRUE(tab->userArray.empty());
   EXPECT_EQ(texts(*tab->tableView, 0), std::vector<std::string>{"旧名"});
+  server_.release("GET", "/v1/user/info");
   waitUntil([&] { return !tab->userArray.empty(); });
   EXPECT_EQ(texts(*tab->tableView, 0), std::vector<std::string>{"新名"});
 }

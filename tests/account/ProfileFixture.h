@@ -54,8 +54,8 @@ class ProfileTest : public AccountTest {
                           {"qqOpenId", qq},       {"weixinOpenId", weixin}, {"sinaOpenId", sina}}
         .dump();
   }
-  void answerUser(const std::string& json, double delay = 0) {
-    server_.answer("GET", "/v1/user/info", FakeAnswer(200, {}, json, delay));
+  void answerUser(const std::string& json) {
+    server_.answer("GET", "/v1/user/info", FakeAnswer(200, {}, json));
   }
 
   // The app's shell in a key window; the root tab controller loads its tabs at once.

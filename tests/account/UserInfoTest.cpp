@@ -95,7 +95,8 @@ TEST_F(UserInfoTest, RowsShowTheRecord) {
 }
 
 TEST_F(UserInfoTest, PickBeforeTheTokenWritesOnlyThenAPickAfterUploads) {
-  server_.answer("GET", "/v1/common/qiniu", FakeAnswer(200, {}, R"({"uptoken":"tok-1"})", 0.4));
+  server_.answerInTurn("GET", "/v1/common/qiniu",
+                       {FakeAnswer::held({200, {}, R"({"uptoken":"tok-1"})"}), {200, {}, R"({"uptoken":"tok-1"})"}});
   auto screen = openInfo();
   const auto before = server_.requests().size();
   ASSERT_TRUE(ui_.selectRow(screen->tableView, 0, 0));
@@ -111,19 +112,25 @@ TEST_F(UserInfoTest, PickBeforeTheTokenWritesOnlyThenAPickAfterUploads) {
   auto first = picture(media::Bitmap::PixelFormat::rgba, 0x11);
   pick(ui_.front<media::ImagePickerController>(), first);
   EXPECT_EQ(read(avatarFile()), *media::encodePNG(*first));
+  ASSERT_TRUE(server_.waitForHeld(1));
+  server_.release("GET", "/v1/common/qiniu");
   waitUntil([&] { return screen->uptoken.has_value(); });
   letAnswersIn();
   EXPECT_TRUE(requestsTo("/upload/").empty());
 
   // The upload answers after the reload that the picker's dismissal brings.
-  server_.answer("POST", "/upload/", FakeAnswer(200, {}, R"({"key":"k"})", 0.3));
+  server_.answer("POST", "/upload/", FakeAnswer::held({200, {}, R"({"key":"k"})"}));
   auto second = picture(media::Bitmap::PixelFormat::rgba, 0x22);
   auto picker = choose(*screen, "相机");
   ASSERT_NE(picker, nullptr);
   EXPECT_EQ(picker->sourceType(), ImagePickerSourceType::camera);
   EXPECT_TRUE(picker->allowsEditing());
   const std::string key = keyNow();
+  const auto record = screen->userModel;
   pick(picker, second);
+  waitUntil([&] { return screen->userModel != record; });  // each record read is a new model
+  ASSERT_TRUE(server_.waitForHeld(1));
+  server_.release("POST", "/upload/");
   waitUntil([&] { return requestsTo("/v1/user/editInfo").size() == 1; });
   letAnswersIn();
   const auto upload = requestsTo("/upload/");
@@ -136,7 +143,7 @@ TEST_F(UserInfoTest, PickBeforeTheTokenWritesOnlyThenAPickAfterUploads) {
 }
 
 TEST_F(UserInfoTest, ALaterPickNeverChangesAnUploadUnderWay) {
-  server_.answer("POST", "/upload/", FakeAnswer(200, {}, R"({"key":"k"})", 0.3));
+  server_.answer("POST", "/upload/", FakeAnswer::held({200, {}, R"({"key":"k"})"}));
   auto screen = openInfo();
   auto picker = choose(*screen, "相册");
   waitUntil([&] { return screen->uptoken.has_value(); });
@@ -144,6 +151,9 @@ TEST_F(UserInfoTest, ALaterPickNeverChangesAnUploadUnderWay) {
   pick(picker, first);
   auto second = picture(media::Bitmap::PixelFormat::grey, 0x62);
   pick(choose(*screen, "相册"), second);
+  ASSERT_TRUE(server_.waitForHeld(2));
+  server_.release("POST", "/upload/");
+  server_.release("POST", "/upload/");
   waitUntil([&] { return requestsTo("/v1/user/editInfo").size() == 2; });
   const auto uploads = requestsTo("/upload/");
   ASSERT_EQ(uploads.size(), 2u);

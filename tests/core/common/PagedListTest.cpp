@@ -9,6 +9,7 @@
 #include "core/app/AppKeys.h"
 #include "core/net/RequestHandler.h"
 #include "platform/base/MainQueue.h"
+#include "platform/net/HttpSession.h"
 #include "platform/ui/RefreshControl.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
@@ -60,7 +61,7 @@ class PagedListTest : public testsupport::AppTest {
   }
 
   // The list asks the loopback server, each page on a path of its own so a test can script
-  // and delay pages one by one.
+  // and hold pages one by one.
   void open(PagingCore::Rules rules = {}) {
     screen_ = std::make_shared<Screen>();
     auto fetch = [](int page, int limit, List::Done done) {
@@ -88,8 +89,31 @@ class PagedListTest : public testsupport::AppTest {
     screen_->list->addRefreshFooter(screen_->table);
     window_->layoutIfNeeded();
   }
-  void serve(int page, int count, double delay = 0) {
-    server_.answer("GET", "/v1/list/" + std::to_string(page), {200, {}, pageBody(page, count), delay});
+  void serve(int page, int count) { server_.answer("GET", pagePath(page), {200, {}, pageBody(page, count)}); }
+  // The page's answer waits at the server until release(page) lets it go.
+  void serveHeld(int page, int count) {
+    server_.answer("GET", pagePath(page), FakeAnswer::held({200, {}, pageBody(page, count)}));
+  }
+  void release(int page) { server_.release("GET", pagePath(page)); }
+  static std::string pagePath(int page) { return "/v1/list/" + std::to_string(page); }
+  // Waits, the queue not run, until every answer is on the main queue: in, not yet applied.
+  void waitUntilAnswersPosted() {
+    const auto& session = net::HttpSession::shared();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (session.inFlight() > 0 && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(session.inFlight(), 0u);
+  }
+  // Runs the queue until every answer has come in and been handled.
+  void letAnswersIn() {
+    const auto& session = net::HttpSession::shared();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    // In short slices: the session's last step posts nothing that would wake the queue.
+    while (!queue().runUntil([&] { return session.inFlight() == 0; }, 0.005)) {
+      ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "requests still on the way";
+    }
+    queue().runUntilIdle();
   }
   // Waits until `n` answers were applied.
   void settle(std::size_t n) { ASSERT_TRUE(queue().runUntil([&] { return screen_->answers.size() >= n; }, 10)); }
@@ -223,15 +247,17 @@ TEST_F(PagedListTest, AFailedPageKeepsTheRowsStepsBackAndToasts) {
 TEST_F(PagedListTest, AnOvertakenAnswerIsDropped) {
   open();
   serve(1, 10);
-  serve(2, 10, 0.3);  // held while a reload starts
+  serveHeld(2, 10);  // held while a reload starts
   list().refresh();
   settle(1);
   pullUp();
   ASSERT_TRUE(server_.waitForRequests(2));
+  ASSERT_TRUE(server_.waitForHeld(1));
   serve(1, 5);
   list().refresh();
   settle(2);
-  queue().runUntil([] { return false; }, 0.6);  // the held page has come in meanwhile
+  release(2);
+  letAnswersIn();  // the held page has come in meanwhile
   ASSERT_EQ(screen_->answers.size(), 2u);
   EXPECT_EQ(screen_->answers.back().page, 1);
   EXPECT_EQ(list().page(), 1);
@@ -242,12 +268,15 @@ TEST_F(PagedListTest, AnOvertakenAnswerIsDropped) {
   serve(1, 10);
   list().refresh();
   settle(3);
-  serve(2, 10, 0.1);
-  serve(1, 3, 0.3);
+  serve(2, 10);
+  serveHeld(1, 3);
   pullUp();
   ASSERT_TRUE(server_.waitForRequests(5));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // in, not yet applied
+  waitUntilAnswersPosted();  // in, not yet applied
   list().refresh();
+  ASSERT_TRUE(server_.waitForHeld(1));
+  queue().runUntilIdle();  // the next page's answer comes while the reload is out
+  release(1);
   settle(4);
   queue().runUntil([] { return false; }, 0.1);
   ASSERT_EQ(screen_->answers.size(), 4u);
@@ -257,10 +286,12 @@ TEST_F(PagedListTest, AnOvertakenAnswerIsDropped) {
 
 TEST_F(PagedListTest, ANextPageWaitsForTheFirst) {
   open();
-  serve(1, 10, 0.3);
+  serveHeld(1, 10);
   list().refresh();
   pullUp();
   EXPECT_EQ(footerState(), RefreshState::Idle);
+  ASSERT_TRUE(server_.waitForHeld(1));
+  release(1);
   settle(1);
   queue().runUntilIdle();
   EXPECT_EQ(askedPages(), (std::vector<std::string>{"page=1&limit=10"}));
@@ -287,10 +318,12 @@ TEST_F(PagedListTest, AClosedGateAsksNothingAndEndsThePulls) {
   EXPECT_EQ(list().rows().size(), 2u);
 
   // Emptied while a page is under way (a logout): its answer is dropped.
-  serve(1, 10, 0.2);
+  serveHeld(1, 10);
   list().refresh();
   list().clear();
-  queue().runUntil([] { return false; }, 0.4);
+  ASSERT_TRUE(server_.waitForHeld(1));
+  release(1);
+  letAnswersIn();
   EXPECT_EQ(screen_->answers.size(), 1u);
   EXPECT_TRUE(list().rows().empty());
   EXPECT_EQ(list().header()->state(), RefreshState::Idle);
@@ -311,11 +344,14 @@ TEST_F(PagedListTest, AGateClosedWhileAPageIsUnderWayDropsItsAnswer) {
     serve(1, 10);
     list().refresh();
     settle(1);
-    serve(c.firstPage ? 1 : 2, 10, 0.2);
+    const int held = c.firstPage ? 1 : 2;
+    serveHeld(held, 10);
     c.firstPage ? list().refresh() : list().loadMore();
     gateOpen = false;
     list().refresh();
-    queue().runUntil([] { return false; }, 0.5);
+    ASSERT_TRUE(server_.waitForHeld(1));
+    release(held);
+    letAnswersIn();
     EXPECT_EQ(screen_->answers.size(), 1u);
     EXPECT_EQ(list().rows().size(), 10u);
     EXPECT_EQ(list().rows().front(), "p1-0");

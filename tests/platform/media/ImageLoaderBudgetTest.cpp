@@ -501,8 +501,8 @@ TEST_F(ImageLoaderBudgetTest, APictureNotFetchedAgainAfterAResetIsNotLoggedAsFet
 TEST_F(ImageLoaderBudgetTest, ABodyFileBeingWrittenOutlivesAPruneAndClearDisk) {
   const auto dir = media::ImageCache::diskDirectory();
   const std::string halves[] = {jpeg_.substr(0, jpeg_.size() / 2), jpeg_.substr(jpeg_.size() / 2)};
-  // The rest of the body a second after its first half: the removal comes between.
-  server_.answer("GET", "/coming.jpg", FakeAnswer::trickled(200, {halves[0], halves[1]}, 1));
+  // The rest of the body only when the test lets it go: the removal comes between.
+  server_.answer("GET", "/coming.jpg", FakeAnswer::trickledOnRelease(200, {halves[0], halves[1]}));
   const struct {
     const char* name;
     std::function<void()> remove;
@@ -536,6 +536,8 @@ TEST_F(ImageLoaderBudgetTest, ABodyFileBeingWrittenOutlivesAPruneAndClearDisk) {
     c.remove();
     ASSERT_EQ(bodyFiles(), 1);
     ASSERT_FALSE(done);  // the second half has not come yet
+    ASSERT_TRUE(server_.waitForHeld(1));
+    server_.release("GET", "/coming.jpg");
     ASSERT_TRUE(queue().runUntil([&] { return done; }, 10));
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->width(), 48);

@@ -218,7 +218,7 @@ TEST_F(ImageLoaderTest, WithoutPlaceholderTheViewIsEmptyUntilLoaded) {
 
 TEST_F(ImageLoaderTest, TheLatestUrlSetOnAViewWins) {
   const std::string slow = pngOf(9, 9);
-  server_.answer("GET", "/slow.png", FakeAnswer(200, {}, slow, 0.3));
+  server_.answer("GET", "/slow.png", FakeAnswer::held({200, {}, slow}));
   server_.answer("GET", "/fast.png", {200, {}, png_});
   auto view = newView();
   bool slowReported = false;
@@ -230,7 +230,7 @@ TEST_F(ImageLoaderTest, TheLatestUrlSetOnAViewWins) {
 
   // Another view waits for the slow picture too, so we know when it has come in.
   auto witness = newView();
-  ASSERT_NE(load(witness, server_.url("/slow.png")), nullptr);
+  ASSERT_NE(loadHeld(witness, "/slow.png"), nullptr);
   queue().runUntilIdle();
   EXPECT_EQ(bitmapOn(*view), fast);
   EXPECT_FALSE(slowReported);
@@ -239,7 +239,7 @@ TEST_F(ImageLoaderTest, TheLatestUrlSetOnAViewWins) {
 }
 
 TEST_F(ImageLoaderTest, TheViewIsHeldWeakly) {
-  server_.answer("GET", "/w.png", FakeAnswer(200, {}, png_, 0.2));
+  server_.answer("GET", "/w.png", FakeAnswer::held({200, {}, png_}));
   auto view = newView();
   std::weak_ptr<ui::ImageView> weak = view;
   bool reported = false;
@@ -248,7 +248,7 @@ TEST_F(ImageLoaderTest, TheViewIsHeldWeakly) {
   EXPECT_TRUE(weak.expired());
 
   auto witness = newView();
-  ASSERT_NE(load(witness, server_.url("/w.png")), nullptr);
+  ASSERT_NE(loadHeld(witness, "/w.png"), nullptr);
   queue().runUntilIdle();
   EXPECT_FALSE(reported);
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -74,6 +75,27 @@ class ImageLoaderTest : public testsupport::AppTest {
       reported = std::move(image);
     }, shown);
     EXPECT_TRUE(queue().runUntil([&] { return done; }, seconds));
+    return reported;
+  }
+
+  // As load(), for a picture whose answer the server holds: once its GET waits at the server,
+  // the answer is let go.
+  std::shared_ptr<media::Bitmap> loadHeld(const std::shared_ptr<ui::ImageView>& view, const std::string& path) {
+    bool done = false;
+    std::shared_ptr<media::Bitmap> reported;
+    media::setImageWithURL(view, server_.url(path), placeholder_, [&](std::shared_ptr<media::Bitmap> image) {
+      EXPECT_TRUE(queue().isMainThread());
+      done = true;
+      reported = std::move(image);
+    });
+    // In short slices: a request reaching the server posts nothing that would wake the queue.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (server_.heldCount() == 0 && !done && std::chrono::steady_clock::now() < deadline) {
+      queue().runUntil([&] { return done || server_.heldCount() > 0; }, 0.005);
+    }
+    EXPECT_EQ(server_.heldCount(), 1u);
+    server_.release("GET", path);
+    EXPECT_TRUE(queue().runUntil([&] { return done; }, 60));
     return reported;
   }
 

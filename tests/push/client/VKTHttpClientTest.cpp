@@ -140,7 +140,8 @@ TEST_F(VKTHttpClientTest, Http999CallsNothing) {
 }
 
 TEST_F(VKTHttpClientTest, TransportFailures) {
-  auto timedOut = answerWith(FakeAnswer(200, {}, R"({"status":0})", 0.5), 0.1);
+  // Held until the server stops: only the client's own timeout can end this call.
+  auto timedOut = answerWith(FakeAnswer::held({200, {}, R"({"status":0})"}), 0.1);
   ASSERT_EQ(timedOut->calls, 1);
   EXPECT_EQ(timedOut->status, "-1001");
   EXPECT_EQ(timedOut->message, "网络不给力哟!");
