@@ -342,6 +342,23 @@ TEST(LogMaskTest, OnlyTheShownStartIsMaskedAndTheRestIsChecked) {
   for (const auto& c : cases) EXPECT_EQ(json(c.text), c.logged) << c.logged.substr(0, 60);
 }
 
+// A form or URL (`head`) whose last value is `start`, `filler` bytes, then `last`, the window
+// of a text's line (its first 8 KiB) ending `at` bytes into `last`.
+std::string cutByTheWindow(const std::string& head, const std::string& start, char filler, const std::string& last,
+                           std::size_t at) {
+  constexpr std::size_t kWindow = 8192;
+  return head + start + std::string(kWindow - head.size() - start.size() - at, filler) + last + "&x=1";
+}
+
+// Each writer of a text (text(), form() or url(), the bridge) logs `shown` and meets no fault.
+void expectEachWriterLogs(const std::string& text, bool isUrl, const std::string& shown) {
+  logmask::Cost cost;
+  EXPECT_EQ(logmask::text(text, &cost), shown);
+  EXPECT_EQ((isUrl ? logmask::url : logmask::form)(text, &cost), shown);
+  EXPECT_EQ(bridgelog::forLog(text, nullptr, &cost), shown);
+  EXPECT_EQ(cost.faults, 0u);
+}
+
 TEST(LogMaskTest, EscapedJsonThatTheWindowCutsShowsTheTextsStart) {
   // A value holding JSON percent-escaped that runs past what a text's line masks (its first
   // 8 KiB), its secret past the start a line shows: the window's end at each byte of its last
@@ -349,21 +366,13 @@ TEST(LogMaskTest, EscapedJsonThatTheWindowCutsShowsTheTextsStart) {
   // through each writer of a text.
   const std::string escapes[] = {"", "\\n", "\\/", "\\\"", "\\\\", "\\u0041", "\\u575a"};
   const std::string last = net::percentEncode(R"(","token":"SECRETvalue1","m":1})", "");
-  constexpr std::size_t kWindow = 8192;
   for (const std::string& escape : escapes) {
     const std::string start = net::percentEncode(R"({"n":")" + escape + R"(","p":")", "");
     for (const std::string head : {"a=1&data=", "https://shop.example/p?a=1&data="}) {
-      const bool isUrl = head.starts_with("https:");
       for (std::size_t at = 0; at < last.size(); ++at) {
-        const std::string text =
-            head + start + std::string(kWindow - head.size() - start.size() - at, 'a') + last + "&x=1";
+        const std::string text = cutByTheWindow(head, start, 'a', last, at);
         SCOPED_TRACE(escape + " " + head + " " + last.substr(0, at));
-        const std::string shown = text.substr(0, 4096) + "... " + bytes(text.size());
-        logmask::Cost cost;
-        EXPECT_EQ(logmask::text(text, &cost), shown);
-        EXPECT_EQ((isUrl ? logmask::url : logmask::form)(text, &cost), shown);
-        EXPECT_EQ(bridgelog::forLog(text, nullptr, &cost), shown);
-        EXPECT_EQ(cost.faults, 0u);
+        expectEachWriterLogs(text, head.starts_with("https:"), text.substr(0, 4096) + "... " + bytes(text.size()));
         if (HasFailure()) return;
       }
     }
@@ -379,23 +388,16 @@ TEST(LogMaskTest, APhrasesTokenInEscapedJsonThatTheWindowCutsIsMasked) {
   const std::string laterValues[] = {R"("t":"é")", R"("list":[{"name":"坚果礼盒","price":"9.90"}])",
                                      R"("e":"😀")", R"("d":"café au lait")"};
   const std::string last = net::percentEncode(R"(","m":1})", "");
-  constexpr std::size_t kWindow = 8192;
   for (const std::string& escape : escapes) {
     const std::string shownJson = R"({"n":")" + escape + R"(","msg":"Your token is: )";
     for (const std::string& later : laterValues) {
       const std::string start = net::percentEncode(shownJson + kSecret + R"(",)" + later + R"(,"desc":")", "");
       for (const std::string head : {"page=1&data=", "https://shop.example/p?page=1&data="}) {
-        const bool isUrl = head.starts_with("https:");
         for (std::size_t at = 0; at < last.size(); ++at) {
-          const std::string text =
-              head + start + std::string(kWindow - head.size() - start.size() - at, 'w') + last + "&x=1";
+          const std::string text = cutByTheWindow(head, start, 'w', last, at);
           SCOPED_TRACE(escape + " " + later + " " + head + " " + last.substr(0, at));
-          const std::string shown = head + net::percentEncode(shownJson, "") + "SE***... " + bytes(text.size());
-          logmask::Cost cost;
-          EXPECT_EQ(logmask::text(text, &cost), shown);
-          EXPECT_EQ((isUrl ? logmask::url : logmask::form)(text, &cost), shown);
-          EXPECT_EQ(bridgelog::forLog(text, nullptr, &cost), shown);
-          EXPECT_EQ(cost.faults, 0u);
+          expectEachWriterLogs(text, head.starts_with("https:"),
+                               head + net::percentEncode(shownJson, "") + "SE***... " + bytes(text.size()));
           if (HasFailure()) return;
         }
       }
