@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -88,13 +87,7 @@ class AccountTest : public testsupport::AppTest {
   // Runs the main queue until the server holds `count` answers back (a screen may send its
   // request only after an earlier answer reached it).
   bool runUntilHeld(std::size_t count = 1) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (server_.heldCount() < count) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      // In short slices: a request reaching the server posts nothing that would wake the queue.
-      queue().runUntil([&] { return server_.heldCount() >= count; }, 0.005);
-    }
-    return true;
+    return runInSlicesUntil([&] { return server_.heldCount() >= count; }, 5);
   }
   // Lets the answer the server holds for `method` `path` go, and runs the main queue until it
   // has been delivered; the clock stays where it is, so a running transition still runs.

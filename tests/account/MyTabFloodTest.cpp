@@ -84,15 +84,8 @@ class MyTabFloodTest : public accounttest::ProfileTest {
     VKTLongSocketService::sharedInstance()->startServiceWithHost("127.0.0.1", push_.port());
     ASSERT_TRUE(waitFor([&] { return push_.frames(101).size() == 1; }));
   }
-  // Runs the main queue until `done` holds, in short slices: what the servers see posts
-  // nothing that would wake it.
-  bool waitFor(const std::function<bool()>& done, double seconds = 60.0) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (queue().runUntil(done, 0.005)) return true;
-    }
-    return done();
-  }
+  // Runs the main queue until `done` holds: what the servers see posts nothing that would wake it.
+  bool waitFor(const std::function<bool()>& done, double seconds = 60.0) { return runInSlicesUntil(done, seconds); }
   std::size_t restRequests() const { return sent().size(); }
   // Reads the app made, on any push connection.
   std::size_t socketReads() const {

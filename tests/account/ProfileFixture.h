@@ -3,7 +3,6 @@
 // controller in the outer navigation controller), the balance and new-reply requests wired
 // to their real handlers, the user record as the server answers it, and row reading.
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -86,13 +85,10 @@ class ProfileTest : public AccountTest {
   // another), then settles.
   void letAnswersIn() {
     const auto& session = net::HttpSession::shared();
+    const auto& images = media::ImageLoader::shared();
     do {
-      // In short slices: the session's last step posts nothing that would wake the queue.
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-      const auto& images = media::ImageLoader::shared();
-      while (!queue().runUntil([&] { return session.inFlight() == 0 && images.loadsUnderWay() == 0; }, 0.005)) {
-        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "requests still on the way";
-      }
+      ASSERT_TRUE(runInSlicesUntil([&] { return session.inFlight() == 0 && images.loadsUnderWay() == 0; }, 10))
+          << "requests still on the way";
     } while (queue().runUntilIdle() > 0);
     settle();
   }

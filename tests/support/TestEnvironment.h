@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,6 +44,16 @@ class AppTest : public ::testing::Test {
   base::SettingsStore& settings() { return env_->settings(); }
   const std::filesystem::path& home() const { return env_->home(); }
   std::vector<std::string> logLines() const { return env_->logLines(); }
+  // Runs the main queue until `done` holds, up to `seconds` of real time, in slices of 5 ms:
+  // what only another thread or process sees (a request reaching the server, a file written,
+  // the HTTP session's last step) posts nothing that would wake the queue.
+  bool runInSlicesUntil(const std::function<bool()>& done, double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (queue().runUntil(done, 0.005)) return true;
+    }
+    return done();
+  }
 
   void SetUp() override { env_ = std::make_unique<TestEnvironment>(); }
   void TearDown() override { env_.reset(); }

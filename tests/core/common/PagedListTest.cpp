@@ -108,11 +108,7 @@ class PagedListTest : public testsupport::AppTest {
   // Runs the queue until every answer has come in and been handled.
   void letAnswersIn() {
     const auto& session = net::HttpSession::shared();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    // In short slices: the session's last step posts nothing that would wake the queue.
-    while (!queue().runUntil([&] { return session.inFlight() == 0; }, 0.005)) {
-      ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "requests still on the way";
-    }
+    ASSERT_TRUE(runInSlicesUntil([&] { return session.inFlight() == 0; }, 10)) << "requests still on the way";
     queue().runUntilIdle();
   }
   // Waits until `n` answers were applied.

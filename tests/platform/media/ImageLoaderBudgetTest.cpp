@@ -80,15 +80,9 @@ class ImageLoaderBudgetTest : public loadertest::ImageLoaderTest {
     }
     return files;
   }
-  // Looks every few milliseconds, running the main queue meanwhile, 10 s at most: a file
-  // written or removed posts nothing to the main queue.
-  bool poll(const std::function<bool()>& done) {
-    for (int tries = 0; tries < 2000; ++tries) {
-      if (done()) return true;
-      queue().runUntil([] { return false; }, 0.005);
-    }
-    return done();
-  }
+  // Runs the main queue until `done` holds, 10 s at most: a file written or removed posts
+  // nothing to the main queue.
+  bool poll(const std::function<bool()>& done) { return runInSlicesUntil(done, 10); }
   int logged(const std::string& text) const {
     int lines = 0;
     for (const auto& line : logLines()) lines += line.find(text) != std::string::npos;

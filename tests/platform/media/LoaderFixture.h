@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -88,11 +87,7 @@ class ImageLoaderTest : public testsupport::AppTest {
       done = true;
       reported = std::move(image);
     });
-    // In short slices: a request reaching the server posts nothing that would wake the queue.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (server_.heldCount() == 0 && !done && std::chrono::steady_clock::now() < deadline) {
-      queue().runUntil([&] { return done || server_.heldCount() > 0; }, 0.005);
-    }
+    runInSlicesUntil([&] { return done || server_.heldCount() > 0; }, 60);
     EXPECT_EQ(server_.heldCount(), 1u);
     server_.release("GET", path);
     EXPECT_TRUE(queue().runUntil([&] { return done; }, 60));

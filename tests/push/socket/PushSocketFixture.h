@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <string>
 
 #include "push/socket/VKTLongSocketService.h"
@@ -41,15 +40,9 @@ class PushSocketTest : public testsupport::AppTest {
 
   std::shared_ptr<VKTLongSocketService> longService() { return VKTLongSocketService::sharedInstance(); }
 
-  // Runs the main queue until `done` holds, up to `seconds` of real time. Polls in short
-  // slices: the server's side of the traffic posts nothing to the queue.
-  bool waitFor(const std::function<bool()>& done, double seconds = 5.0) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (queue().runUntil(done, 0.005)) return true;
-    }
-    return done();
-  }
+  // Runs the main queue until `done` holds, up to `seconds` of real time: the server's side of
+  // the traffic posts nothing to the queue.
+  bool waitFor(const std::function<bool()>& done, double seconds = 5.0) { return runInSlicesUntil(done, seconds); }
   // Lets in-flight socket traffic land, for checks that something did not happen.
   void settle() { waitFor([] { return false; }, 0.25); }
 

@@ -60,10 +60,7 @@ TEST_F(ScanResultTest, AStoreScannedOnAScannerTheShopperLeftOpensNothing) {
                      FakeAnswer::held({200, {}, R"({"action":"showShopDetail","data":25})"}));
       auto scanner = openScanner();
       media::Camera::showFrame({{media::CodeFormat::qrCode, "shop:25", {0.35, 0.3, 0.1, 0.1}}});
-      // In short slices: the request reaching the server posts nothing that would wake the queue.
-      for (int i = 0; i < 1000 && server_.heldCount() < 1; ++i) {
-        queue().runUntil([&] { return server_.heldCount() >= 1; }, 0.005);
-      }
+      runInSlicesUntil([&] { return server_.heldCount() >= 1; }, 5);
       ASSERT_EQ(server_.heldCount(), 1u);
       if (how == Leave::Swipe) {
         nav_->setSwipeBackEnabled(true);
