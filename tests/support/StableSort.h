@@ -17,7 +17,7 @@ namespace testsupport {
 inline bool stableSortsLongStrings(std::size_t count = 4096) {
   std::vector<std::string> inOrder;
   for (std::size_t i = 0; i < count; ++i) {
-    char number[16];
+    char number[24];  // room for any std::size_t: 20 digits and the NUL
     std::snprintf(number, sizeof number, "%08zu", i);
     inOrder.push_back(std::string("a string past the small-string size, ") + number + "!");
   }

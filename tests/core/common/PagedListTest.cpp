@@ -264,10 +264,12 @@ TEST_F(PagedListTest, AnOvertakenAnswerIsDropped) {
   serve(1, 10);
   list().refresh();
   settle(3);
-  serve(2, 10);
+  serveHeld(2, 10);  // kept out of the pull's own turns
   serveHeld(1, 3);
   pullUp();
   ASSERT_TRUE(server_.waitForRequests(5));
+  ASSERT_TRUE(server_.waitForHeld(1));
+  release(2);
   waitUntilAnswersPosted();  // in, not yet applied
   list().refresh();
   ASSERT_TRUE(server_.waitForHeld(1));
